@@ -1,0 +1,78 @@
+// Files of the shop, opened by bare name inside one base folder: open, read and write at an
+// offset, size, flush to disk, existence and the free space of the folder. Operating-system
+// errors are turned into an IoStatus here and nowhere else.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qm::platform {
+
+enum class IoStatus {
+  kOk,
+  kNotFound,     // no such file
+  kExists,       // create of a file that is already there
+  kNoSpace,      // the disk is full
+  kShortRead,    // fewer bytes than asked: the file ends first
+  kError,        // any other failure reported by the system
+};
+
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads exactly n bytes at offset; kShortRead when the file ends first (*got tells how many
+  // bytes were read, when got is given).
+  virtual IoStatus ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got = nullptr) = 0;
+  // Writes all n bytes at offset, growing the file when needed.
+  virtual IoStatus WriteAt(uint64_t offset, const void* buffer, size_t n) = 0;
+  virtual IoStatus Size(uint64_t* size) = 0;
+  // Forces the file's data to disk (fsync).
+  virtual IoStatus Sync() = 0;
+};
+
+struct FreeSpace {
+  uint64_t free_bytes = 0;   // bytes available to this user
+  uint64_t block_size = 0;   // allocation unit of the file system (stands in for a cluster)
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Creates a new empty file; kExists when one is there already.
+  virtual IoStatus Create(const std::string& name, std::unique_ptr<File>* file) = 0;
+  // Opens an existing file for reading and writing; kNotFound when there is none.
+  virtual IoStatus Open(const std::string& name, std::unique_ptr<File>* file) = 0;
+  virtual bool Exists(const std::string& name) = 0;
+  // Free space of the folder that holds (or would hold) the named file.
+  virtual IoStatus QueryFreeSpace(const std::string& name, FreeSpace* space) = 0;
+  // Removes a file (tests and tools only; the program never deletes its files).
+  virtual IoStatus Remove(const std::string& name) = 0;
+};
+
+// A file system that passes every call on to another one, so that a test double overrides only
+// what it changes (a full disk, a failing Nth write).
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& target) : target_(target) {}
+  IoStatus Create(const std::string& name, std::unique_ptr<File>* file) override {
+    return target_.Create(name, file);
+  }
+  IoStatus Open(const std::string& name, std::unique_ptr<File>* file) override {
+    return target_.Open(name, file);
+  }
+  bool Exists(const std::string& name) override { return target_.Exists(name); }
+  IoStatus QueryFreeSpace(const std::string& name, FreeSpace* space) override {
+    return target_.QueryFreeSpace(name, space);
+  }
+  IoStatus Remove(const std::string& name) override { return target_.Remove(name); }
+
+ protected:
+  FileSystem& target_;
+};
+
+// The real file system: POSIX files under base_folder (no trailing slash needed).
+std::unique_ptr<FileSystem> MakePosixFileSystem(const std::string& base_folder);
+
+}  // namespace qm::platform
