@@ -2,6 +2,7 @@
 // (setting it never touches the host clock); tests use a manual clock.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace qm::platform {
@@ -20,6 +21,10 @@ bool IsValidDateTime(const DateTime& when);
 // "MM-DD-YYYY" and "HH:MM:SS", as the system shows them.
 std::string DateText(const DateTime& when);
 std::string TimeText(const DateTime& when);
+// Seconds since 01-01-1970 00:00:00 of a valid date and time, counted on the calendar alone (no
+// time zone), and back. They let a clock move on by seconds across days, months and years.
+int64_t ToCivilSeconds(const DateTime& when);
+DateTime FromCivilSeconds(int64_t seconds);
 
 class Clock {
  public:

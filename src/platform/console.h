@@ -41,6 +41,9 @@ class Console {
   void SetCursorShape(int first_line, int last_line);
   int CursorFirstLine() const { return cursor_first_; }
   int CursorLastLine() const { return cursor_last_; }
+  // The cursor shows when its first line is 0..7 and not below its last line (a PC hides the
+  // cursor with a start line past the box).
+  bool CursorVisible() const;
 
   // A plain print at a 1-based position in the normal attribute (or the given one); the text
   // runs on to the right and is cut at the right edge. The cursor is left after the text.

@@ -12,11 +12,11 @@ namespace qm::platform {
 
 enum class IoStatus {
   kOk,
-  kNotFound,     // no such file
-  kExists,       // create of a file that is already there
-  kNoSpace,      // the disk is full
-  kShortRead,    // fewer bytes than asked: the file ends first
-  kError,        // any other failure reported by the system
+  kNotFound,   // no such file
+  kExists,     // create of a file that is already there
+  kNoSpace,    // the disk is full
+  kShortRead,  // fewer bytes than asked: the file ends first
+  kError,      // any other failure reported by the system
 };
 
 class File {
@@ -33,8 +33,8 @@ class File {
 };
 
 struct FreeSpace {
-  uint64_t free_bytes = 0;   // bytes available to this user
-  uint64_t block_size = 0;   // allocation unit of the file system (stands in for a cluster)
+  uint64_t free_bytes = 0;  // bytes available to this user
+  uint64_t block_size = 0;  // allocation unit of the file system (stands in for a cluster)
 };
 
 class FileSystem {

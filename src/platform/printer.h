@@ -6,7 +6,7 @@
 
 namespace qm::platform {
 
-constexpr uint8_t kStatusReady = 0x90;       // not busy, selected
+constexpr uint8_t kStatusReady = 0x90;            // not busy, selected
 constexpr uint8_t kStatusNotReady = 0x08 | 0x01;  // I/O error, time-out
 
 class Printer {

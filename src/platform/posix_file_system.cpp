@@ -1,0 +1,164 @@
+// The real file system: POSIX files under one base folder. Every operating-system error becomes
+// an IoStatus in IoStatusFromErrno and nowhere else.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_system.h"
+
+namespace qm::platform {
+namespace {
+
+IoStatus IoStatusFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return IoStatus::kNotFound;
+    case EEXIST:
+      return IoStatus::kExists;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return IoStatus::kNoSpace;
+    default:
+      return IoStatus::kError;
+  }
+}
+
+// The program names its files by bare name; anything that would leave the base folder is
+// refused rather than followed.
+bool IsBareName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+class PosixFile : public File {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+  ~PosixFile() override { ::close(fd_); }
+
+  IoStatus ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+    size_t done = 0;
+    IoStatus status = IoStatus::kOk;
+    while (done < n) {
+      ssize_t count = ::pread(fd_, static_cast<char*>(buffer) + done, n - done,
+                              static_cast<off_t>(offset + done));
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        status = IoStatusFromErrno(errno);
+        break;
+      }
+      if (count == 0) {
+        status = IoStatus::kShortRead;
+        break;
+      }
+      done += static_cast<size_t>(count);
+    }
+    if (got) *got = done;
+    return status;
+  }
+
+  IoStatus WriteAt(uint64_t offset, const void* buffer, size_t n) override {
+    size_t done = 0;
+    while (done < n) {
+      ssize_t count = ::pwrite(fd_, static_cast<const char*>(buffer) + done, n - done,
+                               static_cast<off_t>(offset + done));
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        return IoStatusFromErrno(errno);
+      }
+      // A write that takes nothing and reports no error means the disk is full.
+      if (count == 0) return IoStatus::kNoSpace;
+      done += static_cast<size_t>(count);
+    }
+    return IoStatus::kOk;
+  }
+
+  IoStatus Size(uint64_t* size) override {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) return IoStatusFromErrno(errno);
+    *size = static_cast<uint64_t>(info.st_size);
+    return IoStatus::kOk;
+  }
+
+  IoStatus Sync() override {
+    while (::fsync(fd_) != 0) {
+      if (errno != EINTR) return IoStatusFromErrno(errno);
+    }
+    return IoStatus::kOk;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(std::string base_folder) : base_(std::move(base_folder)) {
+    if (base_.empty()) base_ = ".";
+    if (base_.back() != '/') base_ += '/';
+  }
+
+  IoStatus Create(const std::string& name, std::unique_ptr<File>* file) override {
+    return OpenWith(name, O_RDWR | O_CREAT | O_EXCL, file);
+  }
+
+  IoStatus Open(const std::string& name, std::unique_ptr<File>* file) override {
+    return OpenWith(name, O_RDWR, file);
+  }
+
+  bool Exists(const std::string& name) override {
+    struct stat info {};
+    return IsBareName(name) && ::stat(PathOf(name).c_str(), &info) == 0;
+  }
+
+  IoStatus QueryFreeSpace(const std::string&, FreeSpace* space) override {
+    struct statvfs info {};
+    if (::statvfs(base_.c_str(), &info) != 0) return IoStatusFromErrno(errno);
+    uint64_t unit = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+    space->free_bytes = static_cast<uint64_t>(info.f_bavail) * unit;
+    space->block_size = unit;
+    return IoStatus::kOk;
+  }
+
+  IoStatus Remove(const std::string& name) override {
+    if (!IsBareName(name)) return IoStatus::kError;
+    if (::unlink(PathOf(name).c_str()) != 0) return IoStatusFromErrno(errno);
+    return IoStatus::kOk;
+  }
+
+ private:
+  std::string PathOf(const std::string& name) const { return base_ + name; }
+
+  IoStatus OpenWith(const std::string& name, int flags, std::unique_ptr<File>* file) {
+    if (!IsBareName(name)) return IoStatus::kError;
+    int fd;
+    do {
+      fd = ::open(PathOf(name).c_str(), flags | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return IoStatusFromErrno(errno);
+    // Only plain files hold shop data; a folder or a device of that name is refused.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      return IoStatus::kError;
+    }
+    *file = std::make_unique<PosixFile>(fd);
+    return IoStatus::kOk;
+  }
+
+  std::string base_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakePosixFileSystem(const std::string& base_folder) {
+  return std::make_unique<PosixFileSystem>(base_folder);
+}
+
+}  // namespace qm::platform

@@ -1,0 +1,34 @@
+// The destinations printer port 1 can be bound to, chosen by the environment variable
+// QMK_PRINTER (it stands in for the machine's parallel port; the system keeps no other setting):
+//   unset or empty   bytes are appended to LPT1.TXT in the current folder
+//   a path           a file, appended to (created when missing), or a character device such as
+//                    /dev/lp0 or /dev/usb/lp0, whose readiness comes from the kernel's status
+//   "|command"       each print job is given to the command (run by /bin/sh -c) on its
+//                    standard input; the job ends at EndJob, when the program next waits for a key
+// A destination that cannot be opened or written answers a not-ready status; nothing a printer
+// does ends the program.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/printer.h"
+
+namespace qm::platform {
+
+constexpr const char* kPrinterVariable = "QMK_PRINTER";
+constexpr const char* kDefaultPrinterFile = "LPT1.TXT";
+
+// The PC status byte from the raw port status that a parallel port device (/dev/lp*) reports.
+uint8_t StatusFromParallelPort(int raw);
+// The PC status byte from the USB printer class port status (/dev/usb/lp*): 0x20 paper empty,
+// 0x10 selected, 0x08 no error.
+uint8_t StatusFromUsbPort(int port_status);
+
+// The printer for a binding text as QMK_PRINTER holds it.
+std::unique_ptr<Printer> MakePrinter(const std::string& binding);
+// The printer QMK_PRINTER names in the environment.
+std::unique_ptr<Printer> MakePrinterFromEnvironment();
+
+}  // namespace qm::platform

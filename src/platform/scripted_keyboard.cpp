@@ -1,0 +1,35 @@
+// The scripted keyboard of the tests.
+#include "platform/scripted_keyboard.h"
+
+namespace qm::platform {
+
+void ScriptedKeyboard::Type(std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) TypeOne(name);
+}
+
+void ScriptedKeyboard::Type(const std::vector<std::string>& names) {
+  for (const std::string& name : names) TypeOne(name);
+}
+
+void ScriptedKeyboard::TypeText(std::string_view text) {
+  for (char c : text) script_.push_back(KeyText(1, c));
+}
+
+void ScriptedKeyboard::TypeOne(std::string_view name) {
+  if (auto key = KeyFromName(name)) {
+    script_.push_back(*key);
+  } else {
+    TypeText(name);
+  }
+}
+
+KeyText ScriptedKeyboard::Read() {
+  if (script_.empty()) throw InputEnded(InputEnded::Reason::kScriptUsedUp);
+  KeyText key = std::move(script_.front());
+  script_.pop_front();
+  ++consumed_;
+  if (on_read_) on_read_(key);
+  return key;
+}
+
+}  // namespace qm::platform

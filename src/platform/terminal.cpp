@@ -1,0 +1,417 @@
+// The terminal backend on ncursesw: painting the console, reading keys, and giving the terminal
+// back on every way out (destructor, termination signals via the main loop, crash handler).
+
+#include "platform/terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_look.h"
+#include "platform/terminal_signals.h"
+
+#undef Read  // term.h is generous with macros
+
+namespace qm::platform {
+namespace {
+
+// How long the blocking read waits before it looks at the signal flag again. ncurses may retry
+// a read that a signal interrupted, so the flag is also polled.
+constexpr int kReadSliceMs = 200;
+// ncurses' wait for the rest of an escape sequence; a lone Esc arrives after it.
+constexpr int kEscapeDelayMs = 25;
+// After an Esc, how long the letter of an Alt-letter may take (it is normally already there).
+constexpr int kAltFollowerMs = 10;
+// Real xterm's "meta sends escape": Alt-letter arrives as Esc + letter, not with the high bit.
+constexpr const char* kMetaSendsEscapeOn = "\033[?1036h";
+constexpr const char* kMetaSendsEscapeOff = "\033[?1036l";
+
+bool g_open = false;  // one terminal at a time
+
+std::string Capability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+void WriteAll(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t count = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (count <= 0) return;
+    done += static_cast<size_t>(count);
+  }
+}
+
+// The line-drawing fallback outside a UTF-8 locale: box characters as the terminal's
+// alternate character set, the rest as the nearest ASCII.
+chtype AcsOf(uint8_t byte) {
+  switch (byte) {
+    case 0xB3:
+    case 0xBA:
+      return ACS_VLINE;
+    case 0xC4:
+    case 0xCD:
+      return ACS_HLINE;
+    case 0xDA:
+    case 0xC9:
+    case 0xD5:
+    case 0xD6:
+      return ACS_ULCORNER;
+    case 0xBF:
+    case 0xBB:
+    case 0xB8:
+    case 0xB7:
+      return ACS_URCORNER;
+    case 0xC0:
+    case 0xC8:
+    case 0xD4:
+    case 0xD3:
+      return ACS_LLCORNER;
+    case 0xD9:
+    case 0xBC:
+    case 0xBE:
+    case 0xBD:
+      return ACS_LRCORNER;
+    case 0xC3:
+    case 0xCC:
+    case 0xC6:
+    case 0xC7:
+      return ACS_LTEE;
+    case 0xB4:
+    case 0xB9:
+    case 0xB5:
+    case 0xB6:
+      return ACS_RTEE;
+    case 0xC2:
+    case 0xCB:
+    case 0xD1:
+    case 0xD2:
+      return ACS_TTEE;
+    case 0xC1:
+    case 0xCA:
+    case 0xCF:
+    case 0xD0:
+      return ACS_BTEE;
+    case 0xC5:
+    case 0xCE:
+    case 0xD7:
+    case 0xD8:
+      return ACS_PLUS;
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+      return ACS_CKBOARD;
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF:
+    case 0xFE:
+      return ACS_BLOCK;
+    case 0x18:
+    case 0x1E:
+      return ACS_UARROW;
+    case 0x19:
+    case 0x1F:
+      return ACS_DARROW;
+    case 0x1A:
+    case 0x10:
+      return ACS_RARROW;
+    case 0x1B:
+    case 0x11:
+      return ACS_LARROW;
+    case 0xF8:
+      return ACS_DEGREE;
+    case 0xF1:
+      return ACS_PLMINUS;
+    case 0xF9:
+    case 0xFA:
+    case 0x07:
+      return ACS_BULLET;
+    default:
+      if (byte >= 0x20 && byte < 0x7F) return byte;
+      return byte == 0x00 || byte == 0xFF ? ' ' : '?';
+  }
+}
+
+}  // namespace
+
+struct Terminal::State {
+  Console& console;
+  SCREEN* screen = nullptr;
+  bool utf8 = false;
+  int colours = 0;  // 0: monochrome
+  TerminalKeyCodes codes;
+  bool meta_escape = false;
+  std::map<int, short> pairs;  // (foreground << 8 | background) -> colour pair
+  short next_pair = 1;
+  uint64_t painted_generation = ~uint64_t{0};
+  bool too_small_shown = false;
+  std::deque<KeyText> pending;
+  int fast_errors = 0;
+
+  explicit State(Console& shown) : console(shown) {}
+
+  short PairOf(const TerminalLook& look) {
+    if (colours <= 0) return 0;
+    if (look.foreground == COLOR_WHITE && look.background == COLOR_BLACK) return 0;
+    int key = look.foreground << 8 | look.background;
+    auto found = pairs.find(key);
+    if (found != pairs.end()) return found->second;
+    if (next_pair >= COLOR_PAIRS) return 0;  // out of pairs: the normal colours
+    short pair = next_pair++;
+    init_pair(pair, static_cast<short>(look.foreground), static_cast<short>(look.background));
+    pairs[key] = pair;
+    return pair;
+  }
+
+  void Paint() {
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) {
+        Cell cell = console.At(row, column);
+        TerminalLook look = LookOfAttribute(cell.attribute, colours);
+        attr_t attributes = A_NORMAL;
+        if (look.bold) attributes |= A_BOLD;
+        if (look.reverse) attributes |= A_REVERSE;
+        if (look.underline) attributes |= A_UNDERLINE;
+        if (look.blink) attributes |= A_BLINK;
+        uint8_t character = look.invisible ? ' ' : cell.character;
+        short pair = PairOf(look);
+        if (utf8) {
+          wchar_t text[2] = {static_cast<wchar_t>(UnicodeFromCp437(character)), L'\0'};
+          cchar_t shown;
+          setcchar(&shown, text, attributes, pair, nullptr);
+          mvadd_wch(row, column, &shown);
+        } else {
+          mvaddch(row, column, AcsOf(character) | attributes | COLOR_PAIR(pair));
+        }
+      }
+    }
+    painted_generation = console.Generation();
+  }
+
+  bool LargeEnough() const { return LINES >= kRows && COLS >= kColumns; }
+
+  void ShowTooSmall() {
+    erase();
+    attrset(A_NORMAL);
+    mvaddstr(0, 0, "This terminal is too small.");
+    mvprintw(1, 0, "It needs 80 x 25; it has %d x %d.", COLS, LINES);
+    mvaddstr(2, 0, "Please enlarge it.");
+    curs_set(0);
+    refresh();
+    too_small_shown = true;
+  }
+
+  void Show() {
+    if (!LargeEnough()) {
+      ShowTooSmall();
+      return;
+    }
+    if (too_small_shown) {
+      too_small_shown = false;
+      clearok(curscr, TRUE);
+      painted_generation = ~uint64_t{0};
+    }
+    if (painted_generation != console.Generation()) Paint();
+    if (console.CursorVisible()) {
+      curs_set(console.CursorFirstLine() <= 3 ? 2 : 1);
+      int column = console.CursorColumn() < kColumns ? console.CursorColumn() : kColumns - 1;
+      move(console.CursorRow(), column);
+    } else {
+      curs_set(0);
+    }
+    if (console.TakePendingBells() > 0) beep();
+    refresh();
+  }
+
+  void ThrowIfEnded() {
+    InputEnded::Reason reason;
+    if (TerminationRequested(&reason)) throw InputEnded(reason);
+  }
+
+  // One input within timeout_ms; false when none came. Throws when the terminal has gone.
+  bool ReadInput(int timeout_ms, TerminalInput* input) {
+    auto start = std::chrono::steady_clock::now();
+    timeout(timeout_ms);
+    wint_t character = 0;
+    int result = get_wch(&character);
+    if (result == ERR) {
+      // Either the time ran out or the terminal is gone; a hang-up shows in poll, an end of
+      // input as reads that fail at once again and again.
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&in, 1, 0) > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        throw InputEnded(InputEnded::Reason::kHangUp);
+      }
+      auto waited = std::chrono::steady_clock::now() - start;
+      if (timeout_ms > 0 && waited < std::chrono::milliseconds(timeout_ms / 2)) {
+        if (++fast_errors > 50) throw InputEnded(InputEnded::Reason::kHangUp);
+      } else {
+        fast_errors = 0;
+      }
+      return false;
+    }
+    fast_errors = 0;
+    input->is_key_code = result == KEY_CODE_YES;
+    input->value = static_cast<int>(character);
+    return true;
+  }
+
+  void Unget(const TerminalInput& input) {
+    if (input.is_key_code) {
+      ungetch(input.value);
+    } else {
+      unget_wch(static_cast<wchar_t>(input.value));
+    }
+  }
+
+  // Decodes one input, pairing an Esc with the letter that follows it at once.
+  std::optional<KeyText> Decode(const TerminalInput& input) {
+    if (input.is_key_code && input.value == KEY_RESIZE) {
+      clearok(curscr, TRUE);
+      painted_generation = ~uint64_t{0};
+      Show();
+      return std::nullopt;
+    }
+    if (!input.is_key_code && input.value == kEsc) {
+      TerminalInput next;
+      if (ReadInput(kAltFollowerMs, &next)) {
+        if (auto alt = DecodeAltPair(next)) return alt;
+        Unget(next);
+      }
+      return KeyText(1, kEsc);
+    }
+    return DecodeTerminalInput(input, codes, utf8);
+  }
+
+  // Waits up to timeout_ms for one key; while the terminal is too small, keys are dropped.
+  std::optional<KeyText> NextKey(int timeout_ms) {
+    ThrowIfEnded();
+    if (!pending.empty()) {
+      KeyText key = pending.front();
+      pending.pop_front();
+      return key;
+    }
+    Show();
+    TerminalInput input;
+    if (!ReadInput(timeout_ms, &input)) return std::nullopt;
+    std::optional<KeyText> key = Decode(input);
+    if (key && !LargeEnough()) {
+      beep();
+      return std::nullopt;
+    }
+    return key;
+  }
+};
+
+std::unique_ptr<Terminal> Terminal::Open(Console& console, std::string* error) {
+  if (g_open) {
+    if (error) *error = "the terminal is already in use";
+    return nullptr;
+  }
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    if (error) *error = "standard input and output must be a terminal";
+    return nullptr;
+  }
+  termios saved{};
+  bool have_modes = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  // Our handlers go in first, so that ncurses leaves SIGINT and SIGTERM to us.
+  InstallTerminalSignals(have_modes ? &saved : nullptr);
+  std::setlocale(LC_CTYPE, "");
+
+  auto state = std::make_unique<State>(console);
+  state->screen = newterm(nullptr, stdout, stdin);
+  if (state->screen == nullptr) {
+    RemoveTerminalSignals();
+    if (error) *error = "the terminal type is unknown (check TERM)";
+    return nullptr;
+  }
+  set_term(state->screen);
+  state->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(kEscapeDelayMs);
+  if (has_colors()) {
+    start_color();
+    state->colours = COLORS;
+  }
+  console.SetMonochrome(state->colours <= 0);
+
+  // Ctrl-End has no fixed key code: take the entry's kEND5 where it has one.
+  std::string ctrl_end = Capability("kEND5");
+  if (!ctrl_end.empty() && key_defined(ctrl_end.c_str()) > 0) {
+    state->codes.ctrl_end = key_defined(ctrl_end.c_str());
+  } else {
+    state->codes.ctrl_end = OwnCtrlEndCode();
+  }
+  for (const FallbackSequence& fallback : FallbackSequences()) {
+    if (key_defined(fallback.bytes) != 0) continue;
+    define_key(fallback.bytes, fallback.key_code < 0 ? state->codes.ctrl_end : fallback.key_code);
+  }
+
+  const char* term = std::getenv("TERM");
+  state->meta_escape = term != nullptr && std::strstr(term, "xterm") != nullptr;
+  if (state->meta_escape) {
+    std::fflush(stdout);
+    WriteAll(kMetaSendsEscapeOn);
+  }
+  // What the crash handler writes: leave the alternate screen, plain video, a visible cursor.
+  std::string reset = state->meta_escape ? kMetaSendsEscapeOff : "";
+  reset += Capability("sgr0") + Capability("cnorm") + Capability("rmcup") + "\r\n";
+  SetCrashResetSequence(reset);
+
+  g_open = true;
+  return std::unique_ptr<Terminal>(new Terminal(std::move(state)));
+}
+
+Terminal::Terminal(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+Terminal::~Terminal() {
+  if (!state_) return;
+  curs_set(1);
+  endwin();
+  if (state_->meta_escape) WriteAll(kMetaSendsEscapeOff);
+  delscreen(state_->screen);
+  RemoveTerminalSignals();
+  g_open = false;
+}
+
+void Terminal::Show() { state_->Show(); }
+
+bool Terminal::KeyPressed() {
+  InputEnded::Reason reason;
+  if (TerminationRequested(&reason)) return true;
+  if (!state_->pending.empty()) return true;
+  state_->Show();
+  TerminalInput input;
+  if (!state_->ReadInput(5, &input)) return false;
+  if (auto key = state_->Decode(input)) {
+    state_->pending.push_back(*key);
+    return true;
+  }
+  return false;
+}
+
+KeyText Terminal::Read() {
+  for (;;) {
+    if (auto key = state_->NextKey(kReadSliceMs)) return *key;
+  }
+}
+
+}  // namespace qm::platform

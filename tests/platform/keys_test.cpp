@@ -1,0 +1,100 @@
+// Key texts and names.
+#include "platform/keys.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::platform {
+namespace {
+
+TEST(KeysTest, NamesGiveTheKeyTextsOfTheConventions) {
+  struct Case {
+    const char* name;
+    KeyText key;
+  };
+  const Case cases[] = {
+      {"F1", std::string("\0\x3b", 2)},
+      {"F10", std::string("\0\x44", 2)},
+      {"Up", std::string("\0\x48", 2)},
+      {"Down", std::string("\0\x50", 2)},
+      {"Left", std::string("\0\x4b", 2)},
+      {"Right", std::string("\0\x4d", 2)},
+      {"PgUp", std::string("\0\x49", 2)},
+      {"PgDn", std::string("\0\x51", 2)},
+      {"Home", std::string("\0\x47", 2)},
+      {"End", std::string("\0\x4f", 2)},
+      {"Del", std::string("\0\x53", 2)},
+      {"Ctrl-End", std::string("\0\x75", 2)},
+      {"Alt-Q", std::string("\0\x10", 2)},
+      {"Alt-S", std::string("\0\x1f", 2)},
+      {"Alt-C", std::string("\0\x2e", 2)},
+      {"Alt-D", std::string("\0\x20", 2)},
+      {"Alt-H", std::string("\0\x23", 2)},
+      {"Enter", "\r"},
+      {"Esc", "\x1b"},
+      {"Tab", "\t"},
+      {"Backspace", "\b"},
+      {"Space", " "},
+      {"a", "a"},
+      {"H", "H"},
+      {"0", "0"},
+      {"Ext-99", std::string("\0\x63", 2)},
+      {"Char-1", "\x01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto key = KeyFromName(c.name);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(*key, c.key);
+  }
+}
+
+TEST(KeysTest, UnknownNamesGiveNothing) {
+  for (const char* name : {"", "F0", "F11", "Alt-1", "Alt-", "Ext-256", "Ext-", "Ext-1x", "Fx",
+                           "Enterr", "0306406152"}) {
+    EXPECT_FALSE(KeyFromName(name).has_value()) << name;
+  }
+}
+
+TEST(KeysTest, AltLetterTableMatchesThePcScanCodes) {
+  const int codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  for (int i = 0; i < 26; ++i) {
+    char letter = static_cast<char>('A' + i);
+    EXPECT_EQ(ScanCode(AltLetter(letter)), codes[i]) << letter;
+    EXPECT_EQ(AltLetter(static_cast<char>('a' + i)), AltLetter(letter));
+    EXPECT_EQ(AltLetterOf(codes[i]), letter);
+  }
+  EXPECT_EQ(AltLetter('1'), "");
+  EXPECT_EQ(AltLetterOf(scan::kF1), 0);
+}
+
+TEST(KeysTest, EveryKeyTextRoundTripsThroughItsName) {
+  for (int c = 0; c < 256; ++c) {
+    KeyText plain(1, static_cast<char>(c));
+    EXPECT_EQ(KeyFromName(KeyName(plain)), plain) << c;
+    KeyText extended = Extended(c);
+    EXPECT_EQ(KeyFromName(KeyName(extended)), extended) << c;
+  }
+}
+
+TEST(KeysTest, NamesOfKeysReadWell) {
+  EXPECT_EQ(KeyName(FunctionKey(7)), "F7");
+  EXPECT_EQ(KeyName(AltLetter('q')), "Alt-Q");
+  EXPECT_EQ(KeyName(Extended(scan::kCtrlEnd)), "Ctrl-End");
+  EXPECT_EQ(KeyName("\r"), "Enter");
+  EXPECT_EQ(KeyName("x"), "x");
+  EXPECT_EQ(KeyName(Extended(133)), "Ext-133");
+}
+
+TEST(KeysTest, ExtendedAndScanCode) {
+  EXPECT_TRUE(IsExtended(FunctionKey(1)));
+  EXPECT_FALSE(IsExtended("a"));
+  EXPECT_FALSE(IsExtended(""));
+  EXPECT_FALSE(IsExtended(std::string("\0", 1)));
+  EXPECT_EQ(ScanCode(FunctionKey(10)), 68);
+  EXPECT_EQ(ScanCode(Extended(200)), 200);
+  EXPECT_EQ(ScanCode("a"), -1);
+}
+
+}  // namespace
+}  // namespace qm::platform

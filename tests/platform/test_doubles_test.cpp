@@ -1,0 +1,62 @@
+// The scripted keyboard and the capturing printer that other layers' tests rely on.
+#include <gtest/gtest.h>
+
+#include "platform/testing.h"
+
+namespace qm::platform {
+namespace {
+
+TEST(ScriptedKeyboardTest, HandsOutNamedKeysThenEndsTheRun) {
+  ScriptedKeyboard keyboard{"F1", "A", "0", "Enter"};
+  keyboard.Type("Alt-Q", "12/21/90");
+  std::vector<KeyText> read;
+  while (keyboard.KeyPressed()) read.push_back(keyboard.ReadKey());
+  const std::vector<KeyText> expected = {
+      FunctionKey(1), "A", "0", "\r", AltLetter('Q'), "1", "2", "/", "2", "1", "/", "9", "0"};
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(keyboard.Consumed(), expected.size());
+  try {
+    keyboard.ReadKey();
+    FAIL() << "no exception";
+  } catch (const InputEnded& ended) {
+    EXPECT_EQ(ended.reason, InputEnded::Reason::kScriptUsedUp);
+  }
+}
+
+TEST(ScriptedKeyboardTest, TypeTextTakesNamesLiterally) {
+  ScriptedKeyboard keyboard;
+  keyboard.TypeText("F1");
+  keyboard.TypeKey(Extended(scan::kQuitRequest));
+  EXPECT_EQ(keyboard.ReadKey(), "F");
+  EXPECT_EQ(keyboard.ReadKey(), "1");
+  EXPECT_EQ(ScanCode(keyboard.ReadKey()), scan::kQuitRequest);
+}
+
+TEST(ScriptedKeyboardTest, RunsTheHooksBeforeEachKey) {
+  ScriptedKeyboard keyboard{"a", "b"};
+  int waits = 0;
+  std::string seen;
+  keyboard.SetBeforeWait([&] { ++waits; });
+  keyboard.SetOnRead([&](const KeyText& key) { seen += key; });
+  keyboard.ReadKey();
+  keyboard.ReadKey();
+  EXPECT_THROW(keyboard.ReadKey(), InputEnded);
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(seen, "ab");
+}
+
+TEST(CapturingPrinterTest, KeepsBytesAndAnswersTheChosenStatus) {
+  CapturingPrinter printer;
+  EXPECT_EQ(printer.Send('A'), kStatusReady);
+  printer.QueueStatus(0x30);
+  printer.SetStatus(kStatusNotReady);
+  EXPECT_EQ(printer.Send(' '), 0x30);
+  EXPECT_EQ(printer.Send(8), kStatusNotReady);
+  EXPECT_EQ(printer.Sent(), "A \b");
+  printer.EndJob();
+  printer.EndJob();
+  EXPECT_EQ(printer.Jobs(), 1);
+}
+
+}  // namespace
+}  // namespace qm::platform
