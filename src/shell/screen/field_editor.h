@@ -1,0 +1,33 @@
+// The one-line field editor behind InputField and EditField: overtyping, no insert mode, no
+// scrolling; the cursor moves over the field's cells and one cell beyond its end.
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "shell/screen/screen_field.h"
+
+namespace qm::screen {
+
+// The edit buffer holds this many characters, the widest field there is.
+constexpr int kEditWidth = 80;
+
+struct EditOutcome {
+  int key = 0;       // 13 Enter, 27 Esc, 9 Tab, or the scan code of an extended key
+  int position = 0;  // where the cursor stood when the edit ended, 0..field length
+};
+
+// Edits buffer (kEditWidth characters, its first cells mirroring the field) from position 0 until
+// Enter, Esc, Tab or an extended key the editor does not consume. Keys and their effect:
+//   character 32..255 except 127  stored at the position and shown; bell at the field's end
+//   Backspace (8), 127, Del       back one cell and blank it; bell at the first cell
+//   Left / Right                  move one cell; bell at the first cell / after the last
+//   Home / End                    to the first cell / just after the last cell
+//   Ctrl-End                      blank from the position to the field's end, then go there
+//   other characters below 32     ignored
+// Before each key the cursor is shown on the field in the two-bottom-line shape.
+EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard,
+                        const ScreenField& field, std::string& buffer);
+
+}  // namespace qm::screen

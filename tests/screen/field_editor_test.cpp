@@ -1,0 +1,223 @@
+// The field editor through InputField and EditField: tables of keystroke scripts with the text
+// returned, the key that ended the edit, the bells and what the field shows afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/scripted_keyboard.h"
+#include "screen_test_util.h"
+#include "shell/screen/screen_engine.h"
+
+namespace qm::screen {
+namespace {
+
+using testing::FieldHasAttribute;
+using testing::FieldText;
+using testing::Padded;
+
+// On the inventory screen field 10 (Qty On Hand) has 5 cells, field 1 (ISBN) 10.
+constexpr int k5Cells = 10;
+constexpr int k10Cells = 1;
+// Field 26 is the whole-width prompt line.
+constexpr int kPromptLine = 26;
+
+constexpr int kF3 = 61;
+constexpr int kUp = 72;
+constexpr int kPgUp = 73;
+constexpr int kAltQ = 16;
+
+class FieldEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine_.ShowScreen(kInventoryScreen); }
+
+  // A script of key names separated by blanks ("ab Left Enter"): a key name is that key, a
+  // single character is itself, a longer word is typed character by character.
+  void Type(std::string_view script) {
+    size_t at = 0;
+    while ((at = script.find_first_not_of(' ', at)) != std::string_view::npos) {
+      size_t end = std::min(script.find(' ', at), script.size());
+      std::string word(script.substr(at, end - at));
+      if (word.size() == 1) {
+        keyboard_.TypeKey(word);
+      } else {
+        keyboard_.Type(std::vector<std::string>{word});
+      }
+      at = end;
+    }
+  }
+
+  platform::Console console_;
+  platform::ScriptedKeyboard keyboard_;
+  ScreenEngine engine_{console_, keyboard_};
+};
+
+// Each case: name, field, keys, destination length, what the destination then holds (without
+// trailing blanks), the ending key, the bells rung and what the field shows (without trailing
+// blanks). The destination starts as question marks, so that every character must be written.
+struct InputCase {
+  const char* name;
+  int field;
+  const char* keys;
+  size_t length;
+  std::string returned;
+  int key;
+  int bells;
+  std::string shown;
+};
+
+// Names the case instead of dumping its bytes.
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+using In = InputCase;
+
+class InputFieldTest : public FieldEditorTest, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(InputFieldTest, ReturnsTheTextUpToTheCursor) {
+  const InputCase& c = GetParam();
+  const ScreenField& field = engine_.Field(c.field);
+  // Something in the field beforehand: the edit starts on a blank field.
+  engine_.PutField("old text in it", c.field);
+  Type(c.keys);
+  std::string destination(c.length, '?');
+  EXPECT_EQ(engine_.InputField(destination, c.field), c.key);
+  EXPECT_EQ(destination, Padded(c.returned, c.length));
+  EXPECT_EQ(console_.Bells(), c.bells);
+  EXPECT_EQ(FieldText(console_, field), Padded(c.shown, field.length));
+  EXPECT_TRUE(FieldHasAttribute(console_, field, field.attribute));
+  EXPECT_EQ(keyboard_.Remaining(), 0u) << "the edit ended before its last key";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, InputFieldTest,
+    ::testing::Values(
+        In{"EnterAtOnce", k5Cells, "Enter", 5, "", 13, 0, ""},
+        In{"ThreeCharacters", k10Cells, "abc Enter", 10, "abc", 13, 0, "abc"},
+        In{"SixIntoFive", k5Cells, "abcdef Enter", 8, "abcde", 13, 1, "abcde"},
+        In{"ErasedCharacterIsGone", k5Cells, "ab Backspace End Enter", 5, "a", 13, 0, "a"},
+        In{"LeftAtFirstCell", k5Cells, "Left x Enter", 5, "x", 13, 1, "x"},
+        In{"RightAfterLastCell", k5Cells, "abcde Right Enter", 5, "abcde", 13, 1, "abcde"},
+        In{"EndThenRight", k5Cells, "End Right Enter", 5, "", 13, 1, ""},
+        In{"HomeReturnsNothing", k10Cells, "abc Home Enter", 10, "", 13, 0, "abc"},
+        In{"EndReturnsTheWholeWidth", k10Cells, "abc End Enter", 12, "abc", 13, 0, "abc"},
+        In{"RightOfTheCursorIsDropped", k10Cells, "abcd Left Left Enter", 10, "ab", 13, 0, "abcd"},
+        In{"RightPassesOver", k10Cells, "abc Home Right Right Right Right Enter", 10, "abc", 13, 0,
+           "abc"},
+        In{"TypingOverwrites", k10Cells, "abc Home X End Enter", 10, "Xbc", 13, 0, "Xbc"},
+        In{"BlankTyped", k5Cells, "a Space b Enter", 5, "a b", 13, 0, "a b"},
+        In{"BackspaceAtFirstCell", k5Cells, "Backspace Enter", 5, "", 13, 1, ""},
+        In{"DelAtFirstCell", k5Cells, "Del Enter", 5, "", 13, 1, ""},
+        In{"DeleteCharacterAtFirstCell", k5Cells, "\x7f Enter", 5, "", 13, 1, ""},
+        In{"DelErasesBackwards", k5Cells, "abc Del Enter", 5, "ab", 13, 0, "ab"},
+        In{"DeleteCharacterErasesBackwards", k5Cells, "abc \x7f \x7f End Enter", 5, "a", 13, 0,
+           "a"},
+        In{"BackspaceInTheMiddle", k10Cells, "abcd Left Backspace End Enter", 10, "ab d", 13, 0,
+           "ab d"},
+        In{"CtrlEndBlanksToTheEnd", k10Cells, "abcdef Home Right Right Ctrl-End Enter", 10, "ab",
+           13, 0, "ab"},
+        In{"ControlCharactersIgnored", k5Cells, "a \x01 \x1f \x0a b Enter", 5, "ab", 13, 0, "ab"},
+        In{"HighCharactersTyped", k5Cells, "\x80 \xff Enter", 5, "\x80\xff", 13, 0, "\x80\xff"},
+        In{"EscEnds", k5Cells, "ab Esc", 5, "ab", 27, 0, "ab"},
+        In{"TabEnds", k5Cells, "ab Tab", 5, "ab", 9, 0, "ab"},
+        In{"F3Ends", k10Cells, "abc F3", 10, "abc", kF3, 0, "abc"},
+        In{"UpEnds", k10Cells, "abc Left Up", 10, "ab", kUp, 0, "abc"},
+        In{"PgUpEnds", k10Cells, "PgUp", 10, "", kPgUp, 0, ""},
+        In{"AltQEnds", k10Cells, "x Alt-Q", 10, "x", kAltQ, 0, "x"},
+        In{"ShortDestination", k10Cells, "abcdef Enter", 3, "abc", 13, 0, "abcdef"},
+        In{"EmptyDestination", k10Cells, "abc Enter", 0, "", 13, 0, "abc"},
+        In{"WholeScreenWidth", kPromptLine, "End Backspace z Enter", 80, std::string(79, ' ') + "z",
+           13, 0, std::string(79, ' ') + "z"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// EditField on the 10-cell field: as InputCase, with the initial text in place of the field.
+struct EditCase {
+  const char* name;
+  std::string initial;
+  const char* keys;
+  size_t length;
+  std::string returned;
+  int key;
+  int bells;
+  std::string shown;
+};
+
+// Names the case instead of dumping its bytes.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+using Ed = EditCase;
+
+class EditFieldTest : public FieldEditorTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditFieldTest, ReturnsTheInitialTextAsEdited) {
+  const EditCase& c = GetParam();
+  const ScreenField& field = engine_.Field(k10Cells);
+  Type(c.keys);
+  std::string destination(c.length, '?');
+  EXPECT_EQ(engine_.EditField(destination, c.initial, k10Cells), c.key);
+  EXPECT_EQ(destination, Padded(c.returned, c.length));
+  EXPECT_EQ(console_.Bells(), c.bells);
+  EXPECT_EQ(FieldText(console_, field), Padded(c.shown, field.length));
+  EXPECT_TRUE(FieldHasAttribute(console_, field, 0x0F));
+  EXPECT_EQ(keyboard_.Remaining(), 0u) << "the edit ended before its last key";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, EditFieldTest,
+    ::testing::Values(
+        Ed{"EnterAtOnce", "HELLO", "Enter", 10, "HELLO", 13, 0, "HELLO"},
+        Ed{"TypingOverwritesTheStart", "HELLO", "ab Enter", 10, "abLLO", 13, 0, "abLLO"},
+        Ed{"CtrlEndShortens", "HELLO", "ab Ctrl-End Enter", 10, "ab", 13, 0, "ab"},
+        Ed{"TypingPastTheInitialText", "HE", "abcd Enter", 10, "abcd", 13, 0, "abcd"},
+        Ed{"EndReturnsTheWholeWidth", "HELLO", "End Enter", 12, "HELLO     ", 13, 0, "HELLO"},
+        Ed{"HomeKeepsTheInitialText", "HELLO", "End Home Enter", 10, "HELLO", 13, 0, "HELLO"},
+        Ed{"ShortDestination", "HELLO", "Enter", 3, "HEL", 13, 0, "HELLO"},
+        Ed{"BackspaceAtFirstCell", "HELLO", "Backspace Enter", 10, "HELLO", 13, 1, "HELLO"},
+        Ed{"BackspaceBlanksInside", "HELLO", "Right Right Backspace Enter", 10, "H LLO", 13, 0,
+           "H LLO"},
+        Ed{"FullField", "0306406152", "X End y Enter", 10, "X306406152", 13, 1, "X306406152"},
+        Ed{"F3AfterTyping", "HELLO", "x F3", 10, "xELLO", kF3, 0, "xELLO"},
+        Ed{"EscKeepsTheEdits", "HELLO", "x Esc", 10, "xELLO", 27, 0, "xELLO"},
+        Ed{"TabEnds", "HELLO", "Tab", 10, "HELLO", 9, 0, "HELLO"},
+        Ed{"InitialWiderThanTheField", "ABCDEFGHIJKLMNO", "x Enter", 20, "xBCDEFGHIJKLMNO", 13, 0,
+           "xBCDEFGHIJ"},
+        Ed{"InitialWithZero", std::string("AB\0CD", 5), "Enter", 6, std::string("AB\0CD", 5), 13, 0,
+           "AB"},
+        Ed{"EmptyInitial", "", "Enter", 4, "", 13, 0, ""},
+        // Callers pass at most 80 characters; more are cut at the edit buffer's width.
+        Ed{"InitialOver80", std::string(100, 'z'), "Enter", 90, std::string(80, 'z'), 13, 0,
+           std::string(10, 'z')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FieldEditorTest, CursorSitsOnTheEditPositionInTheEditShape) {
+  console_.SetCursorShape(0, 7);
+  std::vector<std::pair<int, int>> seen;  // cursor column and first scan line before each key
+  keyboard_.SetOnRead([&](const platform::KeyText&) {
+    seen.emplace_back(console_.CursorColumn(), console_.CursorFirstLine());
+    EXPECT_EQ(console_.CursorRow(), 9);
+    EXPECT_EQ(console_.CursorLastLine(), 7);
+  });
+  keyboard_.Type("ab", "End", "Left", "Home", "Enter");
+  std::string destination(5, ' ');
+  engine_.InputField(destination, k5Cells);  // row 9, column 16
+  std::vector<std::pair<int, int>> expected = {{16, 6}, {17, 6}, {18, 6},
+                                               {21, 6}, {20, 6}, {16, 6}};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(FieldEditorTest, EachEditStartsOnAFreshBuffer) {
+  keyboard_.Type("abcde", "Enter", "End", "Enter");
+  std::string first(5, ' ');
+  std::string second(5, ' ');
+  engine_.InputField(first, k5Cells);
+  engine_.InputField(second, k5Cells);
+  EXPECT_EQ(first, "abcde");
+  EXPECT_EQ(second, "     ");
+}
+
+TEST_F(FieldEditorTest, UsedUpScriptEndsTheRun) {
+  keyboard_.Type("ab");
+  std::string destination(5, ' ');
+  EXPECT_THROW(engine_.InputField(destination, k5Cells), platform::InputEnded);
+}
+
+}  // namespace
+}  // namespace qm::screen
