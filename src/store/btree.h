@@ -1,0 +1,79 @@
+// The B-tree engine of one key file: exact search, forward and backward steps from the
+// position kept in the header, insert with splits around the middle entry, delete with
+// successor replacement and merges with the left, then the right neighbour.
+//
+// Real keys live in inner nodes as well as in leaves. Entry 0 of node 1 is the null key (K zero
+// bytes), smaller than every other key; node 1 is always the leftmost leaf.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "store/key_file.h"
+#include "store/key_layout.h"
+#include "store/store_status.h"
+
+namespace qm::store {
+
+class BTree {
+ public:
+  explicit BTree(KeyFile& file);
+
+  // Exact search. 0: the position is on the key (found_key/found_record tell it). 200: the
+  // position is in the gap where the key would be. 204 when only the null key is stored
+  // (position reset), 210 deeper than the path stack holds, 224 a damaged node.
+  StoreStatus Find(const uint8_t* key);
+  // One step forward / backward from the position. 0 with the key reached; 202 past the last
+  // key (the position stays); 203 before the first (position reset); 204 empty.
+  StoreStatus StepForward();
+  StoreStatus StepBackward();
+
+  // Called once the new key is known to be absent, before anything changes: the free-space
+  // check and the other refusals (205, 224 ...).
+  using Precheck = std::function<StoreStatus()>;
+  // Gives the record number the new key points at (allocating a record where it must).
+  using TakeRecord = std::function<StoreStatus(uint32_t*)>;
+  // Inserts key. 201 when it is stored already (nothing changes); otherwise the statuses of the
+  // search, the precheck and the writes. The position ends on the new key.
+  StoreStatus Insert(const uint8_t* key, const Precheck& precheck, const TakeRecord& take_record);
+
+  // Checks the record number of the entry about to be removed, before anything changes.
+  using CheckRecord = std::function<StoreStatus(uint32_t)>;
+  // Removes key (exact match); *record tells the record it pointed at. 200 absent, 204 empty.
+  // The position ends in the gap where the key was.
+  StoreStatus Delete(const uint8_t* key, const CheckRecord& check_record, uint32_t* record);
+
+  const uint8_t* found_key() const { return found_key_.data(); }
+  uint32_t found_record() const { return found_record_; }
+
+ private:
+  StoreStatus Descend(uint16_t start, const uint8_t* key);
+  // Node search in node_: index of the equal entry (true) or of the first greater one.
+  bool SearchNode(const uint8_t* key, int* index) const;
+  void SetPosition(uint16_t node, int index, int gap);
+  StoreStatus Push(uint16_t node, int index);
+  bool Pop(PathLevel* level);
+  // True when n is already on the path being walked: a loop in a damaged tree.
+  bool OnPath(uint16_t n) const;
+  StoreStatus Read(uint16_t n);
+  void TakeResult(int index);
+  void ResetPosition() { file_.ResetPosition(); }
+
+  // Insert helpers.
+  void InsertEntry(NodeBytes& node, int gap, const NewEntry& entry) const;
+  StoreStatus Split(uint16_t n, NodeBytes& area, NewEntry* middle);
+  // Delete helpers.
+  void RemoveEntry(NodeBytes& node, int index) const;
+
+  KeyFile& file_;
+  KeyFileHeader& h_;
+  const NodeLayout& layout_;
+  int m_;
+  NodeBytes node_{};  // the node last read, numbered node_no_
+  uint16_t node_no_ = 0;
+  std::array<uint8_t, kMaxKeyLength> found_key_{};
+  uint32_t found_record_ = 0;
+};
+
+}  // namespace qm::store

@@ -1,0 +1,167 @@
+// Data file header, record reads and writes, and the allocation of record numbers.
+#include "store/data_file.h"
+
+#include <cstring>
+
+#include "store/bytes.h"
+#include "store/free_space.h"
+#include "store/io_status.h"
+
+namespace qm::store {
+
+using platform::IoStatus;
+
+void EncodeDataHeader(const DataFileHeader& h, uint8_t* b) {
+  std::memset(b, 0, kDataHeaderSize);
+  b[0] = 'S';
+  Put16(b + 1, h.record_length);
+  Put24(b + 3, h.live_count);
+  Put24(b + 6, h.free_head);
+  Put24(b + 9, h.next_new);
+  Put24(b + 13, h.current_record);
+}
+
+DataFileHeader DecodeDataHeader(const uint8_t* b) {
+  DataFileHeader h;
+  h.record_length = Get16(b + 1);
+  h.live_count = Get24(b + 3);
+  h.free_head = Get24(b + 6);
+  h.next_new = Get24(b + 9);
+  h.current_record = Get24(b + 13);
+  return h;
+}
+
+StoreStatus DataFile::Create(platform::FileSystem& files, const std::string& name,
+                             int record_length) {
+  if (files.Exists(name)) return StoreStatus::kFileExists;
+  if (record_length < 3 || record_length > 0xFFFF) return StoreStatus::kRecordLengthInvalid;
+  Clusters clusters;
+  if (StoreStatus s = QueryClusters(files, name, &clusters); s != StoreStatus::kOk) return s;
+  if (clusters.free < clusters.For(record_length)) return StoreStatus::kDiskFull;
+
+  std::unique_ptr<platform::File> file;
+  IoStatus io = files.Create(name, &file);
+  if (io == IoStatus::kExists) return StoreStatus::kFileExists;
+  if (io != IoStatus::kOk) return StatusOfWrite(io);
+  DataFileHeader h;
+  h.record_length = static_cast<uint16_t>(record_length);
+  uint8_t bytes[kDataHeaderSize];
+  EncodeDataHeader(h, bytes);
+  return StatusOfWrite(file->WriteAt(0, bytes, sizeof bytes));
+}
+
+StoreStatus DataFile::Open(platform::FileSystem& files, const std::string& name) {
+  std::unique_ptr<platform::File> file;
+  if (files.Open(name, &file) != IoStatus::kOk) return StoreStatus::kFileNotFound;
+  uint8_t bytes[kDataHeaderSize];
+  size_t got = 0;
+  IoStatus io = file->ReadAt(0, bytes, sizeof bytes, &got);
+  if (io != IoStatus::kOk && io != IoStatus::kShortRead) return StoreStatus::kInvalidRecordNumber;
+  if (got < 1 || bytes[0] != 'S') return StoreStatus::kWrongSignature;
+  if (got < sizeof bytes) return StoreStatus::kInvalidRecordNumber;
+  DataFileHeader h = DecodeDataHeader(bytes);
+  if (h.record_length < 3) return StoreStatus::kInvalidRecordNumber;
+  uint64_t size = 0;
+  if (file->Size(&size) != IoStatus::kOk) return StoreStatus::kInvalidRecordNumber;
+
+  file_ = std::move(file);
+  header_ = h;
+  header_.current_record = 0;  // bytes 12-31 are the slot's working space
+  damaged_ = false;
+
+  // Records the file holds, counting a last one cut short: none of them may be handed out again.
+  uint64_t held = (size - kDataHeaderSize + h.record_length - 1) / h.record_length;
+  if (held > kMax24 - 1) held = kMax24 - 1;
+  if (header_.next_new < held + 1) header_.next_new = static_cast<uint32_t>(held + 1);
+  // A header that promises records the file does not hold: the file was cut short.
+  if (header_.next_new == 0 || header_.next_new > held + 1) damaged_ = true;
+  if (!damaged_ && !FreeListSound()) damaged_ = true;
+  return StoreStatus::kOk;
+}
+
+bool DataFile::FreeListSound() {
+  uint32_t n = header_.free_head;
+  for (uint32_t steps = 0; n != 0; ++steps) {
+    if (!IsRecordNumber(n) || steps >= header_.next_new) return false;
+    uint8_t link[3];
+    if (file_->ReadAt(OffsetOf(n), link, 3) != IoStatus::kOk) return false;
+    n = Get24(link);
+  }
+  return true;
+}
+
+StoreStatus DataFile::Flush(bool commit) {
+  if (damaged_) return StoreStatus::kInvalidRecordNumber;
+  uint8_t bytes[kDataHeaderSize];
+  EncodeDataHeader(header_, bytes);
+  if (StoreStatus s = WriteAt(0, bytes, sizeof bytes); s != StoreStatus::kOk) return s;
+  if (commit && file_->Sync() != IoStatus::kOk) return StoreStatus::kNoMoreHandles;
+  return StoreStatus::kOk;
+}
+
+StoreStatus DataFile::Close() {
+  StoreStatus s = Flush(false);
+  file_.reset();
+  header_ = DataFileHeader();
+  damaged_ = false;
+  return s;
+}
+
+StoreStatus DataFile::WriteAt(uint64_t offset, const void* bytes, size_t n) {
+  StoreStatus s = StatusOfWrite(file_->WriteAt(offset, bytes, n));
+  if (s != StoreStatus::kOk) damaged_ = true;
+  return s;
+}
+
+StoreStatus DataFile::ReadRecord(uint32_t n, std::string* out) {
+  out->assign(header_.record_length, '\0');
+  if (n == 0) return StoreStatus::kOk;
+  if (!IsRecordNumber(n)) return StoreStatus::kInvalidRecordNumber;
+  if (file_->ReadAt(OffsetOf(n), out->data(), out->size()) != IoStatus::kOk) {
+    damaged_ = true;
+    return StoreStatus::kInvalidRecordNumber;
+  }
+  return StoreStatus::kOk;
+}
+
+StoreStatus DataFile::WriteRecord(uint32_t n, const std::string& bytes) {
+  if (!IsRecordNumber(n)) return StoreStatus::kInvalidRecordNumber;
+  return WriteAt(OffsetOf(n), bytes.data(), bytes.size());
+}
+
+bool DataFile::CanAllocate() const { return header_.free_head != 0 || header_.next_new < kMax24; }
+
+StoreStatus DataFile::AllocateRecord(uint32_t* n) {
+  if (header_.free_head != 0) {
+    uint32_t head = header_.free_head;
+    uint8_t link[3];
+    if (!IsRecordNumber(head) || file_->ReadAt(OffsetOf(head), link, 3) != IoStatus::kOk) {
+      damaged_ = true;
+      return StoreStatus::kInvalidRecordNumber;
+    }
+    uint32_t next = Get24(link);
+    if (next != 0 && (!IsRecordNumber(next) || next == head)) {
+      damaged_ = true;
+      return StoreStatus::kInvalidRecordNumber;
+    }
+    header_.free_head = next;
+    *n = head;
+  } else {
+    if (header_.next_new >= kMax24) return StoreStatus::kDiskFull;
+    *n = header_.next_new++;
+  }
+  header_.current_record = *n;
+  return StoreStatus::kOk;
+}
+
+StoreStatus DataFile::FreeRecord(uint32_t n) {
+  if (!IsRecordNumber(n)) return StoreStatus::kInvalidRecordNumber;
+  if (header_.live_count > 0) header_.live_count--;
+  uint8_t link[3];
+  Put24(link, header_.free_head);
+  if (StoreStatus s = WriteAt(OffsetOf(n), link, 3); s != StoreStatus::kOk) return s;
+  header_.free_head = n;
+  return StoreStatus::kOk;
+}
+
+}  // namespace qm::store

@@ -1,0 +1,100 @@
+// A data file: fixed-length records numbered from 1 behind a 32-byte header, with a free list of
+// deleted record numbers that later additions reuse, last freed first.
+//
+// DataFileHeader (file offset 0, 32 bytes, numbers little-endian):
+//   offset size  content
+//   0      1     signature "S"
+//   1      2     record length (3 or more)
+//   3      3     number of live records
+//   6      3     head of the free record list (record freed last, 0 = empty)
+//   9      3     next new record number (one more than the highest ever given)
+//   12     1     reserved, 0
+//   13     3     CurrentRecord of the open slot (working field, 0 at open)
+//   16     16    reserved, 0
+// Record n occupies record length bytes from offset 32 + (n - 1) * record length. A freed record
+// holds the previous list head in its first 3 bytes; its other bytes keep what they held.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+#include "store/store_status.h"
+
+namespace qm::store {
+
+constexpr int kDataHeaderSize = 32;
+
+struct DataFileHeader {
+  uint16_t record_length = 0;
+  uint32_t live_count = 0;
+  uint32_t free_head = 0;
+  uint32_t next_new = 1;
+  uint32_t current_record = 0;  // bytes 13-15
+};
+
+class DataFile {
+ public:
+  DataFile() = default;
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+
+  // Creates the file with its header only. 230 when it exists, 220 for a record length below 3
+  // (or beyond 16 bits), 226 when the free space cannot be queried, 205 when it is below one
+  // record rounded up to whole blocks.
+  static StoreStatus Create(platform::FileSystem& files, const std::string& name,
+                            int record_length);
+
+  // Opens the file and reads its header. 231 no file, 228 first byte not "S", 224 a header cut
+  // short or with a record length below 3. On failure nothing stays open. A header that lags
+  // behind the records the file holds has its next new number raised past them; a free list that
+  // loops or leaves the file, or a file shorter than its header says, marks the file damaged.
+  StoreStatus Open(platform::FileSystem& files, const std::string& name);
+  // Writes the header to the start of the file; with commit, forces the file to disk (225).
+  StoreStatus Flush(bool commit);
+  // Writes the header (unless damaged) and closes. Answers 224 when the header was held back.
+  StoreStatus Close();
+  bool is_open() const { return file_ != nullptr; }
+
+  DataFileHeader& header() { return header_; }
+  const DataFileHeader& header() const { return header_; }
+  int record_length() const { return header_.record_length; }
+
+  // A damaged file answers 224 to every change and never writes its header again.
+  bool damaged() const { return damaged_; }
+  void MarkDamaged() { damaged_ = true; }
+
+  // True when n names a record that has been handed out (1 .. next new - 1).
+  bool IsRecordNumber(uint32_t n) const { return n >= 1 && n < header_.next_new; }
+
+  // Reads record n into *out (record length bytes); record 0 reads as zero bytes. 224 when n is
+  // past the records handed out or the file ends before it (the file is then marked damaged).
+  StoreStatus ReadRecord(uint32_t n, std::string* out);
+  // Writes bytes at offset 0 of record n.
+  StoreStatus WriteRecord(uint32_t n, const std::string& bytes);
+
+  // True when AllocateRecord can give a number without passing the 24-bit limit.
+  bool CanAllocate() const;
+  // Takes the free list head, else the next new number; the number becomes CurrentRecord.
+  StoreStatus AllocateRecord(uint32_t* n);
+  // Links record n (CurrentRecord) into the free list and lowers the live count.
+  StoreStatus FreeRecord(uint32_t n);
+
+ private:
+  StoreStatus WriteAt(uint64_t offset, const void* bytes, size_t n);
+  uint64_t OffsetOf(uint32_t n) const {
+    return kDataHeaderSize + uint64_t{n - 1} * header_.record_length;
+  }
+  bool FreeListSound();
+
+  std::unique_ptr<platform::File> file_;
+  DataFileHeader header_;
+  bool damaged_ = false;
+};
+
+// The 32 header bytes as stored.
+void EncodeDataHeader(const DataFileHeader& h, uint8_t* bytes);
+DataFileHeader DecodeDataHeader(const uint8_t* bytes);
+
+}  // namespace qm::store

@@ -1,0 +1,81 @@
+// A key file: its header, its one cached node (the node buffer) and the allocation of nodes.
+// Every changed node is written through at once; the header reaches the file only at flush and
+// close.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+#include "store/key_layout.h"
+#include "store/store_status.h"
+
+namespace qm::store {
+
+class KeyFile {
+ public:
+  KeyFile() = default;
+  KeyFile(const KeyFile&) = delete;
+  KeyFile& operator=(const KeyFile&) = delete;
+
+  // Creates the header block and node 1 holding the null key (1024 bytes). 230 exists, 221 key
+  // length outside 1-64, 226 free space unknown, 205 fewer than two free blocks.
+  static StoreStatus Create(platform::FileSystem& files, const std::string& name, int key_length);
+
+  // Opens and reads the header. 231 no file, 227 first byte "K", 228 anything else but "*",
+  // 224 a header cut short or with a key length or M that cannot be. Resets the working fields.
+  // The next new node number is raised past the blocks the file holds; a free node list that
+  // loops or leaves the file, or a file shorter than its header says, marks the file damaged.
+  StoreStatus Open(platform::FileSystem& files, const std::string& name);
+  StoreStatus Flush(bool commit);
+  StoreStatus Close();
+  bool is_open() const { return file_ != nullptr; }
+
+  KeyFileHeader& header() { return header_; }
+  const KeyFileHeader& header() const { return header_; }
+  int key_length() const { return header_.key_length; }
+  int max_entries() const { return header_.max_entries; }
+  const NodeLayout& layout() const { return layout_; }
+
+  bool damaged() const { return damaged_; }
+  // Marks the file damaged and answers 224.
+  StoreStatus Damaged() {
+    damaged_ = true;
+    return StoreStatus::kInvalidRecordNumber;
+  }
+
+  // Marks the file damaged after an operation stopped half-way, and answers s.
+  StoreStatus Broken(StoreStatus s) {
+    damaged_ = true;
+    return s;
+  }
+
+  // Position before the first key (current node 0, index 1, depth 0).
+  void ResetPosition();
+
+  // Reads node n through the node buffer and checks it: 1..M entries, children within the file,
+  // keys in ascending order, the null key only as entry 0 of node 1. 224 when it fails.
+  StoreStatus ReadNode(uint16_t n, NodeBytes* node);
+  // Writes the first 512 bytes of node to block n; the node buffer then holds it.
+  StoreStatus WriteNode(uint16_t n, const NodeBytes& node);
+  // A node from the free list, else the next new number; *node is zero bytes.
+  StoreStatus AllocateNode(uint16_t* n, NodeBytes* node);
+  // Links node n (whose bytes are *node) into the free list and writes it.
+  StoreStatus FreeNode(uint16_t n, NodeBytes& node);
+  // True when AllocateNode can give `count` nodes without passing the 16-bit limit.
+  bool CanAllocate(int count) const;
+  bool IsNodeNumber(uint32_t n) const { return n >= 1 && n < header_.next_new; }
+
+ private:
+  StoreStatus ReadBlock(uint16_t n, NodeBytes* node);
+  bool NodeSound(uint16_t n, const NodeBytes& node) const;
+  bool FreeListSound();
+
+  std::unique_ptr<platform::File> file_;
+  KeyFileHeader header_;
+  NodeLayout layout_{1};
+  NodeBytes buffer_{};
+  bool damaged_ = false;
+};
+
+}  // namespace qm::store

@@ -1,0 +1,214 @@
+// The slot operations: argument checks, text fitting and CurrentRecord, over the B-tree engine
+// and the data files.
+#include "store/record_store.h"
+
+#include <cstdlib>
+
+#include "store/btree.h"
+#include "store/free_space.h"
+
+namespace qm::store {
+namespace {
+
+constexpr int kFirstHandle = 5;
+
+// Blank-fills or cuts a text to exactly n bytes.
+void Fit(std::string& text, int n) { text.resize(static_cast<size_t>(n), ' '); }
+
+const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+// Keys starting with byte 0 are refused everywhere; byte 255 also by adds and deletes.
+bool RefusedKey(const std::string& key, bool add_or_delete) {
+  auto first = static_cast<uint8_t>(key[0]);
+  return first == 0 || (add_or_delete && first == 0xFF);
+}
+
+// The absolute value of a slot number, or -1 when it is out of range.
+int SlotIndex(int slot, bool* negative) {
+  if (negative != nullptr && slot < 0) *negative = true;
+  if (slot <= -kSlotCount || slot >= kSlotCount) return -1;
+  return std::abs(slot);
+}
+
+}  // namespace
+
+RecordStore::RecordStore(platform::FileSystem& files) : files_(files) {}
+RecordStore::~RecordStore() = default;
+
+RecordStore::DataSlot* RecordStore::Data(int slot, bool* negative) {
+  int i = SlotIndex(slot, negative);
+  return i < 0 ? nullptr : data_[i].get();
+}
+
+RecordStore::KeySlot* RecordStore::Key(int slot, bool* negative) {
+  int i = SlotIndex(slot, negative);
+  return i < 0 ? nullptr : keys_[i].get();
+}
+
+int RecordStore::NewHandle() const {
+  for (int h = kFirstHandle;; ++h) {
+    bool used = false;
+    for (const auto& d : data_) used = used || (d && d->handle == h);
+    for (const auto& k : keys_) used = used || (k && k->handle == h);
+    if (!used) return h;
+  }
+}
+
+StoreStatus RecordStore::CreateDataFile(const std::string& name, int record_length) {
+  return DataFile::Create(files_, name, record_length);
+}
+
+StoreStatus RecordStore::CreateKeyFile(const std::string& name, int key_length) {
+  return KeyFile::Create(files_, name, key_length);
+}
+
+StoreStatus RecordStore::OpenDataFile(const std::string& name, int data_slot) {
+  int i = SlotIndex(data_slot, nullptr);
+  if (i < 0) return StoreStatus::kFileNotOpen;
+  if (data_[i]) return StoreStatus::kNoMoreHandles;
+  auto slot = std::make_unique<DataSlot>();
+  if (StoreStatus s = slot->file.Open(files_, name); s != StoreStatus::kOk) return s;
+  slot->name = name;
+  slot->handle = NewHandle();
+  data_[i] = std::move(slot);
+  return StoreStatus::kOk;
+}
+
+StoreStatus RecordStore::OpenKeyFile(const std::string& name, int key_slot) {
+  int i = SlotIndex(key_slot, nullptr);
+  if (i < 0) return StoreStatus::kFileNotOpen;
+  if (keys_[i]) return StoreStatus::kNoMoreHandles;
+  auto slot = std::make_unique<KeySlot>();
+  if (StoreStatus s = slot->file.Open(files_, name); s != StoreStatus::kOk) return s;
+  slot->name = name;
+  slot->handle = NewHandle();
+  keys_[i] = std::move(slot);
+  return StoreStatus::kOk;
+}
+
+StoreStatus RecordStore::CloseDataFile(int data_slot) {
+  int i = SlotIndex(data_slot, nullptr);
+  if (i < 0 || !data_[i]) return StoreStatus::kFileNotOpen;
+  StoreStatus s = data_[i]->file.Close();
+  data_[i].reset();
+  return s;
+}
+
+StoreStatus RecordStore::CloseKeyFile(int key_slot) {
+  int i = SlotIndex(key_slot, nullptr);
+  if (i < 0 || !keys_[i]) return StoreStatus::kFileNotOpen;
+  StoreStatus s = keys_[i]->file.Close();
+  keys_[i].reset();
+  return s;
+}
+
+StoreStatus RecordStore::FlushDataFile(int data_slot, int commit) {
+  DataSlot* d = Data(data_slot);
+  if (d == nullptr) return StoreStatus::kFileNotOpen;
+  return d->file.Flush(commit != 0);
+}
+
+StoreStatus RecordStore::FlushKeyFile(int key_slot, int commit) {
+  KeySlot* k = Key(key_slot);
+  if (k == nullptr) return StoreStatus::kFileNotOpen;
+  return k->file.Flush(commit != 0);
+}
+
+StoreStatus RecordStore::Seal(StoreStatus s, KeySlot* k, DataSlot* d) {
+  if (s != StoreStatus::kInvalidRecordNumber) return s;
+  if (k != nullptr) k->file.Damaged();
+  if (d != nullptr) d->file.MarkDamaged();
+  return s;
+}
+
+StoreStatus RecordStore::CheckFreeSpace(const KeySlot& k, const DataSlot& d) {
+  // The key file's volume needs 2 free clusters, and (the data file being on the same volume)
+  // as many more as one record takes.
+  Clusters clusters;
+  if (StoreStatus s = QueryClusters(files_, k.name, &clusters); s != StoreStatus::kOk) return s;
+  if (clusters.free < 2 + clusters.For(d.file.record_length())) return StoreStatus::kDiskFull;
+  return StoreStatus::kOk;
+}
+
+StoreStatus RecordStore::Insert(int key_slot, int data_slot, std::string& key,
+                                const std::string* record) {
+  bool negative = false;
+  KeySlot* k = Key(key_slot, &negative);
+  DataSlot* d = Data(data_slot, &negative);
+  if (k == nullptr || d == nullptr) return StoreStatus::kFileNotOpen;
+  Fit(key, k->file.key_length());
+  if (RefusedKey(key, true)) return StoreStatus::kInvalidNullKey;
+  DataFileHeader& dh = d->file.header();
+  if (record == nullptr && (dh.current_record == 0 || d->current_freed)) {
+    return StoreStatus::kDataPointerInvalid;
+  }
+  if (k->file.damaged() || (record != nullptr && d->file.damaged())) {
+    return Seal(StoreStatus::kInvalidRecordNumber, k, d);
+  }
+  auto precheck = [&]() -> StoreStatus {
+    if (!negative) {
+      if (StoreStatus s = CheckFreeSpace(*k, *d); s != StoreStatus::kOk) return s;
+    }
+    if (record != nullptr && !d->file.CanAllocate()) return StoreStatus::kDiskFull;
+    return StoreStatus::kOk;
+  };
+  auto take_record = [&](uint32_t* n) -> StoreStatus {
+    if (record == nullptr) {
+      *n = dh.current_record;
+      return StoreStatus::kOk;
+    }
+    if (StoreStatus s = d->file.AllocateRecord(n); s != StoreStatus::kOk) return s;
+    d->current_freed = false;
+    dh.live_count++;
+    return d->file.WriteRecord(*n, *record);
+  };
+  BTree tree(k->file);
+  StoreStatus s = tree.Insert(Bytes(key), precheck, take_record);
+  if (s == StoreStatus::kKeyExists) {
+    dh.current_record = 0;
+    d->current_freed = false;
+  }
+  return Seal(s, k, d);
+}
+
+StoreStatus RecordStore::AddRecord(int key_slot, int data_slot, std::string& key,
+                                   std::string& record) {
+  if (DataSlot* d = Data(data_slot); d != nullptr) Fit(record, d->file.record_length());
+  return Insert(key_slot, data_slot, key, &record);
+}
+
+StoreStatus RecordStore::AddKey(int key_slot, int data_slot, std::string& key) {
+  return Insert(key_slot, data_slot, key, nullptr);
+}
+
+StoreStatus RecordStore::Remove(int key_slot, DataSlot* d, std::string& key) {
+  KeySlot* k = Key(key_slot);
+  if (k == nullptr) return StoreStatus::kFileNotOpen;
+  Fit(key, k->file.key_length());
+  if (RefusedKey(key, true)) return StoreStatus::kInvalidNullKey;
+  if (k->file.damaged() || (d != nullptr && d->file.damaged())) {
+    return Seal(StoreStatus::kInvalidRecordNumber, k, d);
+  }
+  auto check_record = [&](uint32_t n) -> StoreStatus {
+    if (d != nullptr && !d->file.IsRecordNumber(n)) return k->file.Damaged();
+    return StoreStatus::kOk;
+  };
+  uint32_t freed = 0;
+  BTree tree(k->file);
+  StoreStatus s = tree.Delete(Bytes(key), check_record, &freed);
+  if (s != StoreStatus::kOk || d == nullptr) return Seal(s, k, d);
+  d->file.header().current_record = freed;
+  d->current_freed = true;
+  return Seal(d->file.FreeRecord(freed), k, d);
+}
+
+StoreStatus RecordStore::DeleteRecord(int key_slot, int data_slot, std::string& key) {
+  DataSlot* d = Data(data_slot);
+  if (d == nullptr) return StoreStatus::kFileNotOpen;
+  return Remove(key_slot, d, key);
+}
+
+StoreStatus RecordStore::DeleteKey(int key_slot, std::string& key) {
+  return Remove(key_slot, nullptr, key);
+}
+}  // namespace qm::store

@@ -1,0 +1,88 @@
+// The record store: ten data slots and ten key slots holding open data files and key files, and
+// the operations the program calls on them. Every operation answers a StoreStatus.
+//
+// Slot numbers are signed: the absolute value is used, and a negative one skips the free-space
+// check of AddRecord and AddKey. A slot number outside 0..9, or a slot with no file, answers 222.
+// Key and record texts are first made exactly the key length / record length of their file
+// (blank-filled or cut) and written back into the caller's variable.
+//
+// A file found damaged (a node, record number or free list that cannot be, a read that fails)
+// answers 224 and is written no more: changes, flushes and closes of that slot answer 224 and
+// leave the file as it is.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+#include "store/data_file.h"
+#include "store/key_file.h"
+#include "store/store_status.h"
+
+namespace qm::store {
+
+constexpr int kSlotCount = 10;
+
+class RecordStore {
+ public:
+  explicit RecordStore(platform::FileSystem& files);
+  RecordStore(const RecordStore&) = delete;
+  RecordStore& operator=(const RecordStore&) = delete;
+  ~RecordStore();
+
+  StoreStatus CreateDataFile(const std::string& name, int record_length);
+  StoreStatus CreateKeyFile(const std::string& name, int key_length);
+  // Opening into a slot that already holds a file answers 225 and changes nothing.
+  StoreStatus OpenDataFile(const std::string& name, int data_slot);
+  StoreStatus OpenKeyFile(const std::string& name, int key_slot);
+  StoreStatus CloseDataFile(int data_slot);
+  StoreStatus CloseKeyFile(int key_slot);
+  StoreStatus FlushDataFile(int data_slot, int commit);
+  StoreStatus FlushKeyFile(int key_slot, int commit);
+  StoreStatus AddRecord(int key_slot, int data_slot, std::string& key, std::string& record);
+  // Refuses with 206 when the data slot has no current record (a key must point at a record).
+  StoreStatus AddKey(int key_slot, int data_slot, std::string& key);
+  StoreStatus DeleteRecord(int key_slot, int data_slot, std::string& key);
+  StoreStatus DeleteKey(int key_slot, std::string& key);
+  StoreStatus FindRecord(int key_slot, int data_slot, std::string& key, std::string& record);
+  StoreStatus GetFirst(int key_slot, int data_slot, std::string& key, std::string& record);
+  StoreStatus GetLast(int key_slot, int data_slot, std::string& key, std::string& record);
+  StoreStatus GetNext(int key_slot, int data_slot, std::string& key, std::string& record);
+  StoreStatus GetPrev(int key_slot, int data_slot, std::string& key, std::string& record);
+  // Refuses with 206 when there is no current record, or when it was just freed.
+  StoreStatus UpdateRecord(int data_slot, std::string& record);
+  StoreStatus DataFileInfo(int data_slot, int& record_length, int32_t& record_count, int& handle);
+  StoreStatus KeyFileInfo(int key_slot, int& key_length, int32_t& key_count, int& handle);
+  StoreStatus ResetPosition(int key_slot);
+
+ private:
+  struct DataSlot {
+    DataFile file;
+    std::string name;
+    int handle = 0;
+    bool current_freed = false;  // CurrentRecord names a record just put on the free list
+  };
+  struct KeySlot {
+    KeyFile file;
+    std::string name;
+    int handle = 0;
+  };
+  // The open slot named by a slot number, or nullptr (222). Notes a negative number.
+  DataSlot* Data(int slot, bool* negative = nullptr);
+  KeySlot* Key(int slot, bool* negative = nullptr);
+  int NewHandle() const;
+  StoreStatus Step(KeySlot& k, DataSlot& d, bool forward, std::string& key, std::string& record);
+  StoreStatus Insert(int key_slot, int data_slot, std::string& key, const std::string* record);
+  StoreStatus Remove(int key_slot, DataSlot* d, std::string& key);
+  StoreStatus CheckFreeSpace(const KeySlot& k, const DataSlot& d);
+  // Damage found by an operation stops writing to every file that operation used.
+  static StoreStatus Seal(StoreStatus s, KeySlot* k, DataSlot* d);
+
+  platform::FileSystem& files_;
+  std::array<std::unique_ptr<DataSlot>, kSlotCount> data_;
+  std::array<std::unique_ptr<KeySlot>, kSlotCount> keys_;
+};
+
+}  // namespace qm::store

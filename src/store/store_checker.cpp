@@ -1,0 +1,240 @@
+// The checker of a data file and its key files. Everything is read into memory first and every
+// number is bounds-checked before it is followed; walks stop at nodes already seen.
+#include "store/store_checker.h"
+
+#include <cstring>
+#include <set>
+
+#include "store/bytes.h"
+#include "store/data_file.h"
+#include "store/key_layout.h"
+
+namespace qm::store {
+namespace {
+
+using platform::IoStatus;
+
+bool ReadWhole(platform::FileSystem& files, const std::string& name, std::string* bytes) {
+  std::unique_ptr<platform::File> file;
+  uint64_t size = 0;
+  if (files.Open(name, &file) != IoStatus::kOk || file->Size(&size) != IoStatus::kOk) return false;
+  bytes->assign(size, '\0');
+  return size == 0 || file->ReadAt(0, bytes->data(), size) == IoStatus::kOk;
+}
+
+const uint8_t* U(const std::string& s, size_t at = 0) {
+  return reinterpret_cast<const uint8_t*>(s.data()) + at;
+}
+
+class Checker {
+ public:
+  Checker(platform::FileSystem& files, std::vector<Finding>* out) : files_(files), out_(out) {}
+
+  void CheckData(const std::string& name);
+  void CheckIndex(const IndexToCheck& index);
+
+ private:
+  void Error(const std::string& file, const std::string& text) {
+    out_->push_back({Severity::kError, file, text});
+  }
+  void Warning(const std::string& file, const std::string& text) {
+    out_->push_back({Severity::kWarning, file, text});
+  }
+  struct KeyWalk;
+  void Visit(KeyWalk& w, uint16_t n, int depth);
+
+  platform::FileSystem& files_;
+  std::vector<Finding>* out_;
+  // The data file as found.
+  bool data_ok_ = false;
+  std::string data_;
+  int record_length_ = 0;
+  uint32_t records_held_ = 0;
+  std::set<uint32_t> free_records_;
+};
+
+void Checker::CheckData(const std::string& name) {
+  if (!ReadWhole(files_, name, &data_)) return Error(name, "cannot be read");
+  if (data_.size() < kDataHeaderSize || data_[0] != 'S') return Error(name, "no data file header");
+  DataFileHeader h = DecodeDataHeader(U(data_));
+  if (h.record_length < 3) return Error(name, "record length below 3");
+  record_length_ = h.record_length;
+  uint64_t body = data_.size() - kDataHeaderSize;
+  records_held_ = static_cast<uint32_t>(body / h.record_length);
+  if (body % h.record_length != 0) Warning(name, "the last record is cut short");
+  if (h.next_new < records_held_ + 1) {
+    Warning(name, "header lags: next new record " + std::to_string(h.next_new) +
+                      ", the file holds " + std::to_string(records_held_) + " records");
+  } else if (h.next_new > records_held_ + 1) {
+    Error(name, "file shorter than its header: next new record " + std::to_string(h.next_new) +
+                    ", the file holds " + std::to_string(records_held_) + " records");
+  }
+  for (uint32_t n = h.free_head; n != 0;) {
+    if (n > records_held_) {
+      Error(name, "free record list leaves the file at " + std::to_string(n));
+      break;
+    }
+    if (!free_records_.insert(n).second) {
+      Error(name, "free record list loops at " + std::to_string(n));
+      break;
+    }
+    n = Get24(U(data_, kDataHeaderSize + uint64_t{n - 1} * h.record_length));
+  }
+  uint32_t live = records_held_ - static_cast<uint32_t>(free_records_.size());
+  if (h.live_count != live) {
+    Warning(name, "header counts " + std::to_string(h.live_count) + " live records, the file " +
+                      std::to_string(live));
+  }
+  data_ok_ = true;
+}
+
+struct Checker::KeyWalk {
+  const IndexToCheck& index;
+  const std::string& bytes;
+  NodeLayout layout;
+  int m;
+  uint32_t blocks;
+  std::set<uint16_t> seen;
+  std::set<uint32_t> records;
+  std::string last_key;
+  bool have_last = false;
+  uint32_t entries = 0;
+  bool node1_leftmost = false;
+};
+
+void Checker::Visit(KeyWalk& w, uint16_t n, int depth) {
+  const std::string& name = w.index.file;
+  std::string node_name = "node " + std::to_string(n);
+  if (n >= w.blocks) return Error(name, node_name + " is past the end of the file");
+  if (!w.seen.insert(n).second) return Error(name, node_name + " is reached twice");
+  if (depth > kPathLevels) return Error(name, node_name + " is deeper than the path stack holds");
+  NodeBytes node{};
+  std::memcpy(node.data(), U(w.bytes, uint64_t{n} * kBlockSize), kBlockSize);
+  int c = NodeLayout::Count(node);
+  if (c < 1 || c > w.m) return Error(name, node_name + " holds " + std::to_string(c) + " entries");
+  int k = w.layout.key_length();
+  for (int i = 0; i <= c; ++i) {
+    uint16_t child = w.layout.Child(node, i);
+    if (child != 0) Visit(w, child, depth + 1);
+    if (i == c) break;
+    std::string key(reinterpret_cast<const char*>(w.layout.Key(node, i)), k);
+    uint32_t rec = w.layout.Record(node, i);
+    w.entries++;
+    if (w.have_last && key <= w.last_key) Error(name, node_name + " breaks the key order");
+    w.last_key = key;
+    bool first = !w.have_last;
+    w.have_last = true;
+    if (first) {
+      // The smallest key is the null key, entry 0 of node 1, the leftmost leaf.
+      w.node1_leftmost = n == 1 && i == 0 && w.layout.Child(node, 0) == 0;
+      if (key != std::string(k, '\0') || rec != 0) Error(name, "the first key is not the null key");
+      continue;
+    }
+    if (key[0] == '\0') Error(name, node_name + " holds a key starting with byte 0");
+    if (!data_ok_) continue;
+    if (rec < 1 || rec > records_held_ || free_records_.count(rec) != 0) {
+      Error(name, node_name + " points at record " + std::to_string(rec) + ", not a live record");
+      continue;
+    }
+    if (!w.records.insert(rec).second) {
+      Error(name, "record " + std::to_string(rec) + " has two keys");
+    }
+    if (w.index.key_of) {
+      std::string want = w.index.key_of(
+          data_.substr(kDataHeaderSize + uint64_t{rec - 1} * record_length_, record_length_));
+      want.resize(static_cast<size_t>(k), ' ');
+      if (want != key) Error(name, "the key of record " + std::to_string(rec) + " differs");
+    }
+  }
+}
+
+void Checker::CheckIndex(const IndexToCheck& index) {
+  const std::string& name = index.file;
+  std::string bytes;
+  if (!ReadWhole(files_, name, &bytes)) return Error(name, "cannot be read");
+  if (bytes.size() < 2 * kBlockSize || bytes[0] != '*') return Error(name, "no key file header");
+  KeyFileHeader h = DecodeKeyHeader(U(bytes));
+  if (h.key_length != index.key_length) return Error(name, "key length differs");
+  if (h.max_entries != MaxEntries(h.key_length)) return Error(name, "wrong entries per node");
+  if (bytes.compare(460, 2, "\r\n") != 0 || bytes.compare(510, 2, "\r\n") != 0 ||
+      bytes.find_first_not_of(' ', kKeyHeaderSize) < 460) {
+    Warning(name, "header block layout differs");
+  }
+  if (bytes.size() % kBlockSize != 0) Warning(name, "the last block is cut short");
+  KeyWalk w{index,
+            bytes,
+            NodeLayout(h.key_length),
+            h.max_entries,
+            static_cast<uint32_t>(bytes.size() / kBlockSize),
+            {},
+            {},
+            {}};
+  if (h.next_new < w.blocks) {
+    Warning(name, "header lags: next new node " + std::to_string(h.next_new) + ", the file holds " +
+                      std::to_string(w.blocks) + " blocks");
+  } else if (h.next_new > w.blocks) {
+    Error(name, "file shorter than its header");
+  }
+  if (h.root == 0) return Error(name, "no root node");
+  Visit(w, h.root, 0);
+  if (!w.node1_leftmost) Error(name, "node 1 is not the leftmost leaf holding the null key");
+  if (h.key_count != w.entries) {
+    Warning(name, "header counts " + std::to_string(h.key_count) + " keys, the tree holds " +
+                      std::to_string(w.entries));
+  }
+  std::set<uint16_t> free_nodes;
+  for (uint16_t n = h.free_head; n != 0;) {
+    if (n < 2 || n >= w.blocks) {
+      Error(name, "free node list leaves the file at " + std::to_string(n));
+      break;
+    }
+    if (!free_nodes.insert(n).second) {
+      Error(name, "free node list loops at " + std::to_string(n));
+      break;
+    }
+    if (w.seen.count(n) != 0) Error(name, "node " + std::to_string(n) + " is free and in the tree");
+    n = Get16(U(bytes, uint64_t{n} * kBlockSize));
+  }
+  for (uint32_t n = 1; n < w.blocks; ++n) {
+    if (w.seen.count(static_cast<uint16_t>(n)) == 0 &&
+        free_nodes.count(static_cast<uint16_t>(n)) == 0) {
+      Warning(name, "node " + std::to_string(n) + " is neither in the tree nor free");
+    }
+  }
+  if (!data_ok_) return;
+  for (uint32_t r = 1; r <= records_held_; ++r) {
+    if (free_records_.count(r) == 0 && w.records.count(r) == 0) {
+      // Also what an end between writing a record and its key leaves behind.
+      Warning(name, "live record " + std::to_string(r) + " has no key");
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Finding> CheckStoreFiles(platform::FileSystem& files, const std::string& data_file,
+                                     const std::vector<IndexToCheck>& indexes) {
+  std::vector<Finding> findings;
+  Checker checker(files, &findings);
+  checker.CheckData(data_file);
+  for (const IndexToCheck& index : indexes) checker.CheckIndex(index);
+  return findings;
+}
+
+bool HasErrors(const std::vector<Finding>& findings) {
+  for (const Finding& f : findings) {
+    if (f.severity == Severity::kError) return true;
+  }
+  return false;
+}
+
+std::string FormatFindings(const std::vector<Finding>& findings) {
+  std::string text;
+  for (const Finding& f : findings) {
+    text += f.severity == Severity::kError ? "error: " : "warning: ";
+    text += f.file + ": " + f.text + "\n";
+  }
+  return text;
+}
+
+}  // namespace qm::store
