@@ -1,0 +1,14 @@
+// The activity table of the finished program: which procedure each function key runs and the
+// start-up steps. Built in its own library above the activity layers, so that the shell itself
+// stays below them.
+#pragma once
+
+#include "shell/placeholder.h"
+#include "shell/program.h"
+
+namespace qm::shell {
+
+// F1..F10 and the start-up steps as the program runs them.
+Activities StandardActivities();
+
+}  // namespace qm::shell

@@ -1,0 +1,84 @@
+// The F7 activity, step by step: date entry, the key that ended it, time entry.
+#include "shell/change_date_time.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "shell/classify_key.h"
+#include "shell/date_time_entry.h"
+#include "shell/general_page.h"
+#include "shell/program.h"
+
+namespace qm::shell {
+
+namespace {
+
+constexpr int kDateLabel = 18;
+constexpr int kDateInput = 19;
+constexpr int kTimeLabel = 20;
+constexpr int kTimeInput = 21;
+
+bool IsBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+bool OnlyCharactersOf(std::string_view text, std::string_view allowed) {
+  return std::all_of(text.begin(), text.end(),
+                     [allowed](char c) { return allowed.find(c) != std::string_view::npos; });
+}
+
+// Sets the program's clock when the typed text is a real date (or time); false otherwise.
+template <typename Parse>
+bool SetClock(Program& program, std::string_view text, Parse parse) {
+  const auto when = parse(text, program.clock().Now());
+  return when && program.clock().Set(*when);
+}
+
+}  // namespace
+
+void ChangeDateTime(Program& program) {
+  auto& screen = program.screen;
+  for (;;) {  // each pass shows the page afresh
+    screen.ShowScreen(kGeneralPage);
+    ClearPageLines(program);
+    screen.PutField("Enter DATE MM-DD-YY >", kDateLabel);
+    screen.PutField("Enter TIME HH:MM >", kTimeLabel);
+
+    // Date entry: exactly eight characters of "1234567890-/", or nothing at all.
+    std::string date(8, ' ');
+    platform::KeyText ending = FieldEndKey(screen.InputField(date, kDateInput));
+    if (!IsBlank(date)) {
+      if (!OnlyCharactersOf(date, "1234567890-/") || !SetClock(program, date, EnteredDate)) {
+        program.console().Bell();
+        continue;
+      }
+      ending.clear();  // a date was set: the key that ended the entry is forgotten
+    }
+
+    // The key that ended a blank date entry: a function key leaves, help starts the page over.
+    platform::KeyText passed;
+    if (IsFunctionKey(ending)) {
+      passed = ending;
+    } else if (ending == platform::AltLetter('H')) {
+      passed = "H";
+    }
+    std::string taken;
+    ClassifyKey(program, passed, taken);
+    if (taken == "Y") return;
+    if (passed == "H") continue;
+
+    // Time entry: a blank time returns with F7 still pending, so the page comes back.
+    std::string time(5, ' ');
+    screen.InputField(time, kTimeInput);
+    if (IsBlank(time)) return;
+    if (!OnlyCharactersOf(time, "1234567890: ") || !SetClock(program, time, EnteredTime)) {
+      program.console().Bell();
+      continue;
+    }
+    program.PendingKey = platform::FunctionKey(5);
+    return;
+  }
+}
+
+}  // namespace qm::shell

@@ -1,0 +1,101 @@
+// The running program: the machine it drives and the state every activity shares. Activities are
+// free functions `void Activity(Program&)`; there are no globals, so two programs can run side by
+// side in one test.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/keyboard.h"
+#include "platform/keys.h"
+#include "platform/printer.h"
+#include "records/config_record.h"
+#include "records/customer_record.h"
+#include "shell/screen/screen_engine.h"
+#include "store/record_store.h"
+
+namespace qm::shell {
+
+// The machine's services. The program only refers to them; whoever builds the program owns them
+// and keeps them alive for its whole run.
+struct Machine {
+  platform::Console& console;
+  platform::Keyboard& keyboard;
+  platform::Clock& clock;
+  platform::Printer& printer;
+  platform::FileSystem& files;
+};
+
+class Program;
+using Activity = std::function<void(Program&)>;
+
+// Which procedure runs for each function key, and the start-up steps that later layers add.
+// An empty entry does nothing (an empty function key entry returns at once and is entered again).
+struct Activities {
+  std::array<Activity, 10> by_function_key;  // [0] is F1 ... [9] is F10
+  // Run once at start-up, right after the configuration record is read, when its business name
+  // starts with byte 0 (the record was never set up).
+  Activity first_set_up;
+  // Run once at start-up after the first set-up: the check of the previous business day.
+  Activity closing_check;
+};
+
+class Program {
+ public:
+  Program(Machine machine, Activities activities);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Machine machine;
+  Activities activities;
+
+  // The activity to run next: F1..F10 as key texts, or QuitRequest (character 0, character 99).
+  // Empty until the main loop first looks at it; never cleared afterwards.
+  platform::KeyText PendingKey;
+  // The screen the running entry activity shows (2 register, 3 inventory, 4 customers), 0 before
+  // any has run. ShowStoreStatus puts it back after a message.
+  int CurrentScreen = 0;
+  // The status of the last record-store call.
+  store::StoreStatus status = store::StoreStatus::kOk;
+
+  // The shared copy of record 1 of QMKCNFG.DAT and the file it comes from.
+  records::ConfigRecord config;
+  records::ConfigFile configFile;
+
+  // The text the cash register hands to the customer entry activity.
+  std::string HandoverName;
+  // Set by the daily sales report before it runs the configuration screen to show the totals.
+  bool ViewOnly = false;
+
+  // ---- The current customer (CustomerFields name and CustomerBuffer) -------------------------
+  // Added here by the customer work; shared by the cash register and the customer entry screen.
+  // The thirteen edit texts of the current customer; field 1 is the customer name the cash
+  // register offers. Empty texts until the customer entry screen first runs.
+  records::CustomerFields customerFields;
+  // The key and the 196-byte record text last read in data slot 0 (the customer file). Its record
+  // is the data slot's current record, which the posting of a sale rewrites.
+  struct CustomerBuffer {
+    std::string key;
+    std::string record;
+  };
+  CustomerBuffer customerBuffer;
+
+  screen::ScreenEngine screen;
+  store::RecordStore store;
+
+  // Shortcuts to the machine's services.
+  platform::Console& console() { return machine.console; }
+  platform::Keyboard& keyboard() { return machine.keyboard; }
+  platform::Clock& clock() { return machine.clock; }
+  platform::Printer& printer() { return machine.printer; }
+  platform::FileSystem& files() { return machine.files; }
+};
+
+// QuitRequest: the pending key that asks for the quit page.
+platform::KeyText QuitRequest();
+
+}  // namespace qm::shell

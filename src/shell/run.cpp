@@ -1,0 +1,98 @@
+// Start-up, main loop and quit page.
+#include "shell/run.h"
+
+#include <string>
+
+#include "shell/general_page.h"
+#include "shell/placeholder.h"
+#include "shell/program.h"
+#include "shell/stored_data.h"
+
+namespace qm::shell {
+
+namespace {
+
+constexpr const char* kQuitPrompt = "                  Press  Alt Q  to Quit or F1-F9 to Continue";
+
+void RunActivity(Program& program, int function_key) {
+  const Activity& activity = program.activities.by_function_key[function_key - 1];
+  if (activity) {
+    activity(program);
+  } else {
+    // An entry nobody filled in still shows a page, so the loop never spins without a key.
+    Placeholder(program, "F" + std::to_string(function_key));
+  }
+}
+
+}  // namespace
+
+int ExitStatusFor(platform::InputEnded::Reason reason) {
+  switch (reason) {
+    case platform::InputEnded::Reason::kScriptUsedUp:
+      return kExitScriptUsedUp;
+    case platform::InputEnded::Reason::kHangUp:
+      return kExitHangUp;
+    case platform::InputEnded::Reason::kInterrupt:
+      return kExitInterrupt;
+    case platform::InputEnded::Reason::kTerminate:
+      return kExitTerminate;
+  }
+  return kExitTerminate;
+}
+
+int Run(Program& program) {
+  try {
+    StartUp(program);
+    MainLoop(program);
+    return kExitQuit;
+  } catch (const platform::InputEnded& ended) {
+    CloseStoredData(program);
+    return ExitStatusFor(ended.reason);
+  }
+}
+
+void StartUp(Program& program) {
+  // A new Program has no file open and every variable at its start value.
+  program.console().Clear();
+  OpenStoredData(program);
+  if (program.activities.first_set_up && records::NeverSetUp(program.config)) {
+    program.activities.first_set_up(program);
+  }
+  if (program.activities.closing_check) program.activities.closing_check(program);
+}
+
+void MainLoop(Program& program) {
+  for (;;) {
+    if (program.PendingKey.size() < 2) program.PendingKey = platform::FunctionKey(5);
+    const int code = platform::ScanCode(program.PendingKey);
+    if (code >= platform::scan::kF1 && code <= platform::scan::kF10) {
+      RunActivity(program, code - platform::scan::kF1 + 1);
+    } else if (program.PendingKey == QuitRequest()) {
+      if (QuitPage(program)) return;
+    } else {
+      // Nothing else is ever pending; should a stray value get there, the register comes up.
+      program.PendingKey = platform::FunctionKey(5);
+    }
+  }
+}
+
+bool QuitPage(Program& program) {
+  for (;;) {
+    program.console().Clear();
+    program.screen.ShowScreen(kGeneralPage);
+    program.console().Bell();
+    program.screen.PutField(kQuitPrompt, kPromptLine);
+
+    const platform::KeyText key = program.keyboard().ReadKey();
+    if (key == platform::AltLetter('Q')) {
+      CloseStoredData(program);
+      return true;
+    }
+    if (platform::IsExtended(key)) {
+      program.PendingKey = platform::FunctionKey(5);
+      return false;
+    }
+  }
+}
+
+}  // namespace qm::shell

@@ -1,0 +1,39 @@
+// The outermost layer of the program: start-up, the main loop on the pending key and the quit
+// page, and how a run ends.
+#pragma once
+
+#include "platform/keyboard.h"
+
+namespace qm::shell {
+
+class Program;
+
+// Exit statuses of a run: 0 after Alt-Q on the quit page; otherwise why the keyboard ended
+// (128 + the signal's number for a hang-up, an interrupt or a termination).
+constexpr int kExitQuit = 0;
+constexpr int kExitScriptUsedUp = 3;
+constexpr int kExitHangUp = 128 + 1;
+constexpr int kExitInterrupt = 128 + 2;
+constexpr int kExitTerminate = 128 + 15;
+int ExitStatusFor(platform::InputEnded::Reason reason);
+
+// Runs the program: start-up, then the main loop until Alt-Q on the quit page. When the keyboard
+// ends instead (the script is used up, the terminal went away, a termination signal), the closing
+// sequence of the stored data runs just as for Alt-Q. Returns the exit status.
+int Run(Program& program);
+
+// Start-up: clears the screen, runs the opening sequence of the stored data, then the first
+// set-up (when the configuration record was never set up) and the closing check.
+void StartUp(Program& program);
+
+// The main loop: with fewer than two characters pending, F5 becomes the pending key; F1..F10
+// run their activity, QuitRequest the quit page. Returns after Alt-Q on the quit page, the
+// stored data closed.
+void MainLoop(Program& program);
+
+// The quit page: the general page with "Press  Alt Q  to Quit or F1-F9 to Continue" and a beep.
+// Alt-Q runs the closing sequence and answers true; any other extended key makes F5 pending and
+// answers false; an ordinary key shows the page again.
+bool QuitPage(Program& program);
+
+}  // namespace qm::shell

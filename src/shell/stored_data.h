@@ -1,0 +1,26 @@
+// Opening the six files of the shop at start-up and closing them at the end of the run.
+#pragma once
+
+namespace qm::shell {
+
+class Program;
+
+// The opening sequence: opens QMKCNFG.DAT (created empty when missing); creates the five
+// record-store files (a file already there answers 230 and is left alone; every create status is
+// stored and ignored); opens them into their fixed slots, showing the message of each open whose
+// status is not 0 and going on with the next file; reads record 1 of QMKCNFG.DAT into
+// program.config.
+void OpenStoredData(Program& program);
+
+// The closing sequence: key slot 0, data slot 0, data slot 1, key slot 1, key slot 2, each
+// status stored and not acted on; then QMKCNFG.DAT.
+void CloseStoredData(Program& program);
+
+// The fixed slots of the stored data.
+constexpr int kCustomerData = 0;   // QMKCUST.DAT, data slot 0
+constexpr int kCustomerIndex = 0;  // QMKCUST.KEY, key slot 0
+constexpr int kInventoryData = 1;  // QMKINVN.DAT, data slot 1
+constexpr int kIsbnIndex = 1;      // QMKINVN1.KEY, key slot 1
+constexpr int kNameIndex = 2;      // QMKINVN2.KEY, key slot 2
+
+}  // namespace qm::shell

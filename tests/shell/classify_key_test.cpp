@@ -1,0 +1,158 @@
+// The key classifier, the help screen, ClearPageLines and the placeholder activities.
+#include "shell/classify_key.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/keys.h"
+#include "shell/general_page.h"
+#include "shell/placeholder.h"
+#include "shell/program.h"
+#include "shop.h"
+
+namespace qm::shell {
+namespace {
+
+using harness::Shop;
+using platform::KeyText;
+
+struct Classified {
+  KeyText pending;
+  std::string taken;
+  KeyText key_after;
+  int screen = 0;  // the screen up when the classifier returned
+};
+
+// Classifies `key` inside a run, after F5 was made pending; a help screen takes one more key.
+Classified Classify(Shop& shop, const KeyText& key) {
+  Classified result;
+  shop.Type("Enter");  // for the help screen, should it come up
+  shop.RunActivity([&](Program& program) {
+    program.PendingKey = platform::FunctionKey(5);
+    program.screen.ShowScreen(3);
+    result.key_after = key;
+    ClassifyKey(program, result.key_after, result.taken);
+    result.pending = program.PendingKey;
+    result.screen = program.screen.CurrentScreen();
+  });
+  return result;
+}
+
+TEST(ClassifyKey, FunctionKeysBecomeThePendingKey) {
+  for (int n = 1; n <= 10; ++n) {
+    SCOPED_TRACE(n);
+    Shop shop;
+    const Classified c = Classify(shop, platform::FunctionKey(n));
+    EXPECT_EQ(c.pending, platform::FunctionKey(n));
+    EXPECT_EQ(c.taken, "Y");
+    EXPECT_EQ(c.screen, 3);
+    EXPECT_EQ(shop.KeysLeft(), 1u);
+  }
+}
+
+TEST(ClassifyKey, EscAndAltQAskToQuitAlike) {
+  for (const KeyText& key : {KeyText(1, platform::kEsc), platform::AltLetter('Q')}) {
+    Shop shop;
+    const Classified c = Classify(shop, key);
+    EXPECT_EQ(c.pending, QuitRequest());
+    EXPECT_EQ(QuitRequest(), KeyText("\0c", 2));
+    EXPECT_EQ(c.taken, "Y");
+    EXPECT_EQ(c.key_after, key);
+  }
+}
+
+TEST(ClassifyKey, HelpKeysShowTheHelpScreenAndWaitForAKey) {
+  struct Case {
+    KeyText key;
+    KeyText key_after;
+  };
+  for (const Case& test : {Case{"H", "H"}, Case{"h", "h"}, Case{platform::AltLetter('H'), "H"}}) {
+    SCOPED_TRACE(platform::KeyName(test.key));
+    Shop shop;
+    const Classified c = Classify(shop, test.key);
+    EXPECT_EQ(c.screen, 1);  // help stays up: the caller puts its screen back
+    EXPECT_EQ(c.taken, "");
+    EXPECT_EQ(c.pending, platform::FunctionKey(5));
+    EXPECT_EQ(c.key_after, test.key_after);
+    EXPECT_EQ(shop.KeysLeft(), 0u);  // the key read on the help screen is discarded
+    EXPECT_TRUE(shop.ScreenHas("HELP  SCREEN")) << shop.Screen();
+  }
+}
+
+TEST(ClassifyKey, OtherKeysChangeNothing) {
+  for (const char* name : {"a", "G", "1", "Enter", "Tab", "Up", "PgDn", "Alt-S", "Alt-C", "Del"}) {
+    SCOPED_TRACE(name);
+    Shop shop;
+    const KeyText key = *platform::KeyFromName(name);
+    const Classified c = Classify(shop, key);
+    EXPECT_EQ(c.pending, platform::FunctionKey(5));
+    EXPECT_EQ(c.taken, "");
+    EXPECT_EQ(c.key_after, key);
+    EXPECT_EQ(c.screen, 3);
+    EXPECT_EQ(shop.KeysLeft(), 1u);
+  }
+}
+
+TEST(FieldEndKey, CodesBecomeKeyTexts) {
+  EXPECT_EQ(FieldEndKey(13), KeyText(1, platform::kEnter));
+  EXPECT_EQ(FieldEndKey(27), KeyText(1, platform::kEsc));
+  EXPECT_EQ(FieldEndKey(9), KeyText(1, platform::kTab));
+  EXPECT_EQ(FieldEndKey(61), platform::FunctionKey(3));
+  EXPECT_EQ(FieldEndKey(72), platform::Extended(platform::scan::kUp));
+  EXPECT_EQ(FieldEndKey(35), platform::AltLetter('H'));
+  EXPECT_EQ(FieldEndKey(16), platform::AltLetter('Q'));
+}
+
+TEST(ClearPageLines, BlanksTheTextLinesAndLeavesFrameTitleAndPrompt) {
+  Shop shop;
+  std::string title;
+  std::string prompt;
+  shop.RunActivity([&](Program& program) {
+    program.screen.ShowScreen(5);
+    title = shop.Row(1);
+    for (int field = 1; field <= 21; ++field) program.screen.PutField(std::string(80, 'x'), field);
+    prompt = shop.Row(24);
+    ClearPageLines(program);
+  });
+  for (int row = 6; row <= 20; ++row) {
+    EXPECT_EQ(shop.Text(row, 13, 54), std::string(54, ' ')) << row;
+    EXPECT_EQ(shop.Attribute(row, 13), 0x0F);
+  }
+  EXPECT_EQ(shop.Row(1), title);
+  EXPECT_EQ(shop.Row(24), prompt);
+  EXPECT_EQ(shop.Text(22, 33, 8), "xxxxxxxx");  // the entry row is not a text line
+}
+
+TEST(Placeholder, ShowsItsNameAndLeavesOnAFunctionKeyOrEsc) {
+  for (const char* key : {"F2", "Esc", "Alt-Q"}) {
+    SCOPED_TRACE(key);
+    Shop shop;
+    shop.Type(key, "Enter");
+    bool returned = false;
+    shop.RunActivity([&](Program& program) {
+      Placeholder(program, "Print Inventory Reports");
+      returned = true;
+    });
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(shop.ScreenHas("Print Inventory Reports")) << shop.Screen();
+    EXPECT_EQ(shop.KeysLeft(), 1u);
+  }
+}
+
+TEST(Placeholder, OtherKeysRingTheBellAndHelpComesBackToThePage) {
+  Shop shop;
+  shop.Type("x", "Enter").Then([&] { EXPECT_EQ(shop.Bells(), 2); });
+  shop.Type("H").Then([&] { EXPECT_EQ(shop.ScreenNumber(), 1); });
+  shop.Type("Space").Then([&] {
+    EXPECT_EQ(shop.ScreenNumber(), 5);
+    EXPECT_TRUE(shop.ScreenHas("Daily Sales Reports")) << shop.Screen();
+  });
+  shop.Type("F6");
+  shop.RunActivity([](Program& program) { Placeholder(program, "Daily Sales Reports"); });
+  EXPECT_EQ(shop.program().PendingKey, platform::FunctionKey(6));
+  EXPECT_EQ(shop.Bells(), 2);
+}
+
+}  // namespace
+}  // namespace qm::shell

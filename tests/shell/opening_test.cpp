@@ -1,0 +1,139 @@
+// The opening sequence at start-up and the closing sequence at the end of a run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "records/config_record.h"
+#include "shell/classify_key.h"
+#include "shell/program.h"
+#include "shell/run.h"
+#include "shop.h"
+
+namespace qm::shell {
+namespace {
+
+using harness::Shop;
+
+const char* const kStoreFiles[] = {"QMKCUST.DAT", "QMKCUST.KEY", "QMKINVN.DAT", "QMKINVN1.KEY",
+                                   "QMKINVN2.KEY"};
+
+TEST(Opening, FirstStartCreatesTheFiles) {
+  Shop shop;
+  shop.Run();
+  EXPECT_EQ(shop.FileBytes("QMKCUST.DAT").size(), 32u);
+  EXPECT_EQ(shop.FileBytes("QMKINVN.DAT").size(), 32u);
+  EXPECT_EQ(shop.FileBytes("QMKCUST.KEY").size(), 1024u);
+  EXPECT_EQ(shop.FileBytes("QMKINVN1.KEY").size(), 1024u);
+  EXPECT_EQ(shop.FileBytes("QMKINVN2.KEY").size(), 1024u);
+  EXPECT_TRUE(shop.FileExists("QMKCNFG.DAT"));
+  EXPECT_EQ(shop.FileBytes("QMKCNFG.DAT"), "");
+  EXPECT_EQ(records::PackConfig(shop.program().config), std::string(417, '\0'));
+  EXPECT_TRUE(records::NeverSetUp(shop.program().config));
+  EXPECT_EQ(shop.program().config.LastInvoiceNumber, 0);
+}
+
+TEST(Opening, FirstStartShowsNoMessage) {
+  Shop shop;
+  shop.Run();
+  EXPECT_TRUE(shop.ScreenHas("Cash Register Operation")) << shop.Screen();
+  EXPECT_EQ(shop.Bells(), 0);
+}
+
+TEST(Opening, LaterStartsChangeNothing) {
+  Shop shop;
+  shop.Type("Esc", "Alt-Q");
+  ASSERT_EQ(shop.Run(), kExitQuit);
+  std::string before[5];
+  for (int i = 0; i < 5; ++i) before[i] = shop.FileBytes(kStoreFiles[i]);
+
+  shop.Type("Esc", "Alt-Q");
+  ASSERT_EQ(shop.Run(), kExitQuit);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(shop.FileBytes(kStoreFiles[i]), before[i]) << kStoreFiles[i];
+  EXPECT_EQ(shop.program().status, store::StoreStatus::kOk);  // the last close
+}
+
+TEST(Opening, TheConfigurationRecordIsReadAtStart) {
+  Shop shop;
+  records::ConfigRecord config;
+  config.BusinessName = "CORNER BOOKS";
+  config.LastInvoiceNumber = 1234;
+  shop.WriteFile("QMKCNFG.DAT", records::PackConfig(config));
+  shop.Run();
+  EXPECT_EQ(shop.program().config.BusinessName, records::FitText("CORNER BOOKS", 40));
+  EXPECT_EQ(shop.program().config.LastInvoiceNumber, 1234);
+  EXPECT_FALSE(records::NeverSetUp(shop.program().config));
+}
+
+TEST(Opening, AKeyFileOfAnotherKindIsReportedAndStartUpGoesOn) {
+  Shop shop;
+  shop.Run();  // creates the files
+  std::string foreign = shop.FileBytes("QMKINVN1.KEY");
+  foreign[0] = 'X';
+  shop.WriteFile("QMKINVN1.KEY", foreign);
+
+  shop.Then([&] {
+    EXPECT_EQ(shop.ScreenNumber(), 5);
+    EXPECT_EQ(shop.Text(9, 37, 5), " 228 ");
+    EXPECT_EQ(shop.Field(7).substr(0, 33), std::string(19, ' ') + "File not NODEX");
+  });
+  shop.Type("Enter").Then(
+      [&] { EXPECT_TRUE(shop.ScreenHas("Cash Register Operation")) << shop.Screen(); });
+  shop.Run();
+  EXPECT_EQ(shop.KeysLeft(), 0u);
+}
+
+TEST(Opening, EachFailedOpenIsReportedInTurn) {
+  Shop shop;
+  shop.Run();
+  for (const char* name : {"QMKCUST.DAT", "QMKINVN2.KEY"}) {
+    std::string bytes = shop.FileBytes(name);
+    bytes[0] = '?';
+    shop.WriteFile(name, bytes);
+  }
+  shop.Then([&] { EXPECT_EQ(shop.Text(9, 37, 5), " 228 "); }).Type("Enter");
+  shop.Then([&] { EXPECT_EQ(shop.Text(9, 37, 5), " 228 "); }).Type("Enter");
+  shop.Then([&] { EXPECT_TRUE(shop.ScreenHas("Cash Register Operation")); });
+  shop.Run();
+}
+
+TEST(Opening, TheFirstSetUpRunsOnlyWhenTheRecordWasNeverSetUpThenTheClosingCheck) {
+  Shop shop;
+  std::vector<std::string> steps;
+  shop.activities().first_set_up = [&](Program&) { steps.push_back("set-up"); };
+  shop.activities().closing_check = [&](Program&) { steps.push_back("check"); };
+  shop.Run();
+  EXPECT_EQ(steps, (std::vector<std::string>{"set-up", "check"}));
+
+  records::ConfigRecord config;
+  config.BusinessName = "CORNER BOOKS";
+  shop.WriteFile("QMKCNFG.DAT", records::PackConfig(config));
+  steps.clear();
+  shop.Run();
+  EXPECT_EQ(steps, (std::vector<std::string>{"check"}));
+}
+
+TEST(Closing, TheHeadersReachTheFilesWhenTheRunEnds) {
+  for (const bool by_alt_q : {true, false}) {
+    SCOPED_TRACE(by_alt_q ? "Alt-Q" : "script used up");
+    Shop shop;
+    shop.SetActivity(5, [](Program& program) {
+      std::string key = "PARKER DOT~";
+      std::string record = "PARKER DOT";
+      program.status = program.store.AddRecord(0, 0, key, record);
+      platform::KeyText next = program.keyboard().ReadKey();
+      std::string taken;
+      ClassifyKey(program, next, taken);
+    });
+    if (by_alt_q) shop.Type("Esc", "Alt-Q");
+    shop.Run();
+    harness::StoredRecords stored = shop.Stored();
+    EXPECT_EQ(stored.RecordCount(0), 1);  // the count lives in the header
+    EXPECT_EQ(stored.Keys(0, 0), (std::vector<std::string>{"PARKER DOT~"}));
+    EXPECT_EQ(shop.CheckFiles(), "");
+  }
+}
+
+}  // namespace
+}  // namespace qm::shell

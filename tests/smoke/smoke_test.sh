@@ -1,0 +1,99 @@
+#!/bin/bash
+# Drives the real program in tmux at 80 x 25 to prove the terminal backend and the key decoding:
+# the register comes up, Esc brings the quit page, F3 there brings the register back, H shows
+# help, and Alt-Q on the quit page ends the program with status 0 and the terminal as it was.
+# Usage: smoke_test.sh PROGRAM. Exits 77 (skipped) when tmux is missing.
+set -u
+
+program=${1:?usage: smoke_test.sh PROGRAM}
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIPPED: tmux is not installed, so the real-terminal smoke test cannot run"
+  exit 77
+fi
+
+shop=$(mktemp -d "${TMPDIR:-/tmp}/qm-smoke-XXXXXX")
+socket="qm-smoke-$$"
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tmux_ kill-server >/dev/null 2>&1
+  rm -rf "$shop"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*"
+  echo "---- screen ----"
+  tmux_ capture-pane -p -t smoke 2>/dev/null
+  echo "----------------"
+  exit 1
+}
+
+# Waits up to 10 seconds for the text to appear on the screen.
+wait_for() {
+  local text=$1
+  for _ in $(seq 100); do
+    if tmux_ capture-pane -p -t smoke 2>/dev/null | grep -qF -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  fail "\"$text\" did not appear"
+}
+
+# One pass in a fresh shop folder with the terminal type given (empty: tmux's own).
+run_pass() {
+  local term=$1
+  rm -rf "$shop"/*
+  tmux_ kill-server >/dev/null 2>&1
+  local env_term=""
+  [ -n "$term" ] && env_term="TERM=$term"
+  echo "-- terminal type: ${term:-tmux default}"
+
+  # The pane runs a shell that notes the terminal settings before and after the program, and
+  # its exit status, then waits to be killed.
+  cat >"$shop/run.sh" <<SCRIPT
+stty -a >"$shop/stty.before"
+$env_term "$program"
+echo \$? >"$shop/status"
+stty -a >"$shop/stty.after"
+sleep 600
+SCRIPT
+
+  tmux_ new-session -d -s smoke -x 80 -y 25 -c "$shop" "bash $shop/run.sh" ||
+    fail "tmux could not start"
+  tmux_ set-option -g escape-time 10 >/dev/null
+
+  wait_for "Cash Register Operation"
+
+  tmux_ send-keys -t smoke Escape
+  wait_for "Press  Alt Q  to Quit or F1-F9 to Continue"
+
+  tmux_ send-keys -t smoke F3
+  wait_for "Cash Register Operation"
+
+  tmux_ send-keys -t smoke H
+  wait_for "HELP  SCREEN"
+  tmux_ send-keys -t smoke Space
+  wait_for "Cash Register Operation"
+
+  tmux_ send-keys -t smoke Escape
+  wait_for "Press  Alt Q  to Quit or F1-F9 to Continue"
+  tmux_ send-keys -t smoke M-q
+
+  for _ in $(seq 100); do
+    [ -s "$shop/stty.after" ] && break
+    sleep 0.1
+  done
+  [ -s "$shop/status" ] || fail "the program did not end after Alt-Q"
+  local status
+  status=$(cat "$shop/status")
+  [ "$status" = 0 ] || fail "exit status $status after Alt-Q, not 0"
+  diff "$shop/stty.before" "$shop/stty.after" >/dev/null ||
+    fail "terminal settings not restored: $(diff "$shop/stty.before" "$shop/stty.after")"
+  for file in QMKCNFG.DAT QMKCUST.DAT QMKCUST.KEY QMKINVN.DAT QMKINVN1.KEY QMKINVN2.KEY; do
+    [ -f "$shop/$file" ] || fail "$file was not created in the shop folder"
+  done
+}
+
+for term in "" xterm-256color xterm; do
+  run_pass "$term"
+done
+echo "PASSED"
