@@ -1,0 +1,24 @@
+// The three inventory activities: the entry screen (F1), the printed lists (F2) and the price
+// updates (F8, and option 3 of the utilities).
+#pragma once
+
+namespace qm::shell {
+class Program;
+}
+
+namespace qm::inventory {
+
+// Shows the inventory screen and runs its commands (Add, Change, Delete, Find, Get and the
+// cursor keys) until the key classifier takes a function key, Esc or Alt-Q.
+void InventoryEntry(shell::Program& program);
+
+// The menu of the five printed inventory lists on the general page, until the key classifier
+// takes a function key, Esc or Alt-Q.
+void InventoryReports(shell::Program& program);
+
+// Asks for an ISBN, then edits the item's cost, sell price, sale price and quantity on hand and
+// rewrites the item in place; again and again until the key classifier takes a function key or
+// Esc. Returns to whoever called it.
+void PriceUpdates(shell::Program& program);
+
+}  // namespace qm::inventory
