@@ -1,0 +1,96 @@
+// Add and Change: storing a new customer under a unique key, and rewriting or renaming the
+// current one.
+#include <string>
+
+#include "customers/customer_commands.h"
+#include "customers/customer_display.h"
+#include "customers/customer_file.h"
+#include "records/customer_record.h"
+#include "records/text.h"
+#include "shell/show_store_status.h"
+
+namespace qm::customers {
+namespace {
+
+using records::CustomerIndex;
+using records::kCustomerDataSlot;
+using store::StoreStatus;
+
+// Stores the edited fields as a new customer, which becomes the current one. The first customer
+// of an upper-cased name gets the suffix "~"; while the key exists the next code is tried. False,
+// with nothing stored, when the file is full (a beep) or the store refuses (its message).
+bool StoreNewCustomer(shell::Program& p) {
+  if (CustomerCount(p) > MaxCustomerRecords) {
+    p.console().Bell();
+    return false;
+  }
+
+  records::PackedCustomer customer = records::PackCustomer(p.customerFields);
+  for (;;) {
+    p.status = p.store.AddRecord(CustomerIndex, kCustomerDataSlot, customer.key, customer.record);
+    // Once the last code (255) is taken as well, the add stays refused as "Key already exists".
+    if (p.status != StoreStatus::kKeyExists || !records::AdvanceCustomerSuffix(customer)) break;
+  }
+  if (p.status != StoreStatus::kOk) {
+    shell::ShowStoreStatus(p);
+    return false;
+  }
+
+  FlushCustomerFiles(p);
+  p.customerBuffer.key = customer.key;
+  p.customerBuffer.record = customer.record;
+  return true;
+}
+
+// Rewrites the current customer with the edited fields but its stored name and suffix: the key
+// stays what it was.
+void RewriteCurrentCustomer(shell::Program& p) {
+  const std::string kept_name = p.customerBuffer.record.substr(0, records::kCustomerKeyLength);
+  std::string record =
+      kept_name +
+      records::PackCustomer(p.customerFields).record.substr(records::kCustomerKeyLength);
+  // Position on the customer first, so that the rewrite goes to its record.
+  if (FindCustomerKey(p, records::CustomerKey(kept_name)) != StoreStatus::kOk) {
+    ShowIfFailed(p);
+    return;
+  }
+  p.status = p.store.UpdateRecord(kCustomerDataSlot, record);
+  ShowIfFailed(p);
+}
+
+}  // namespace
+
+void AddCustomer(shell::Program& p) {
+  p.customerFields = records::CustomerFields::Blank();
+  if (EditCustomerFields(p) == EditResult::kSaved) StoreNewCustomer(p);
+  // Shown again: the new customer, or the one that was current when nothing was stored.
+  Repaint(p);
+}
+
+void ChangeCustomer(shell::Program& p) {
+  if (EditCustomerFields(p) == EditResult::kUnsaved) {
+    Repaint(p);
+    return;
+  }
+
+  const std::string old_key = records::CustomerKey(p.customerBuffer.record);
+  const std::string new_name =
+      records::UpperCase(records::FitText(p.customerFields.Field(1), records::kCustomerNameWidth));
+  if (new_name == old_key.substr(0, records::kCustomerNameWidth)) {
+    // The same name, perhaps in other letters' case: the name is kept as it was stored.
+    RewriteCurrentCustomer(p);
+  } else if (StoreNewCustomer(p)) {
+    // Renamed: the customer is on file under its new name; only now does the old one go.
+    std::string key = old_key;
+    p.status = p.store.DeleteRecord(CustomerIndex, kCustomerDataSlot, key);
+    ShowIfFailed(p);
+    FlushCustomerFiles(p);
+  }
+
+  // Read the current customer again (the changed one, or the old one when the rename failed).
+  FindCustomerKey(p, records::CustomerKey(p.customerBuffer.record));
+  ShowIfFailed(p);
+  Repaint(p);
+}
+
+}  // namespace qm::customers

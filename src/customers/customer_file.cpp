@@ -1,0 +1,80 @@
+// The record store's calls on the customer file, reading into the current customer.
+#include "customers/customer_file.h"
+
+#include <algorithm>
+
+#include "records/customer_record.h"
+#include "shell/show_store_status.h"
+
+namespace qm::customers {
+namespace {
+
+using records::CustomerIndex;
+using records::kCustomerDataSlot;
+using store::StoreStatus;
+
+// Stores the status and, on "Empty file", forgets the customer the texts may still hold.
+StoreStatus Keep(shell::Program& p, StoreStatus status) {
+  p.status = status;
+  if (status == StoreStatus::kEmptyFile) ForgetCurrentCustomer(p);
+  return status;
+}
+
+}  // namespace
+
+StoreStatus FirstCustomer(shell::Program& p) {
+  auto& b = p.customerBuffer;
+  return Keep(p, p.store.GetFirst(CustomerIndex, kCustomerDataSlot, b.key, b.record));
+}
+
+StoreStatus LastCustomer(shell::Program& p) {
+  auto& b = p.customerBuffer;
+  return Keep(p, p.store.GetLast(CustomerIndex, kCustomerDataSlot, b.key, b.record));
+}
+
+StoreStatus NextCustomer(shell::Program& p) {
+  auto& b = p.customerBuffer;
+  return Keep(p, p.store.GetNext(CustomerIndex, kCustomerDataSlot, b.key, b.record));
+}
+
+StoreStatus PreviousCustomer(shell::Program& p) {
+  auto& b = p.customerBuffer;
+  return Keep(p, p.store.GetPrev(CustomerIndex, kCustomerDataSlot, b.key, b.record));
+}
+
+StoreStatus FindCustomerKey(shell::Program& p, const std::string& key) {
+  auto& b = p.customerBuffer;
+  b.key = key;
+  return Keep(p, p.store.FindRecord(CustomerIndex, kCustomerDataSlot, b.key, b.record));
+}
+
+bool HasCurrentCustomer(const shell::Program& p) {
+  const std::string& record = p.customerBuffer.record;
+  return std::any_of(record.begin(), record.end(), [](char c) { return c != ' '; });
+}
+
+void ForgetCurrentCustomer(shell::Program& p) {
+  p.customerBuffer.key.assign(records::kCustomerKeyLength, ' ');
+  p.customerBuffer.record.assign(records::kCustomerRecordLength, ' ');
+}
+
+int CustomerCount(shell::Program& p) {
+  int record_length = 0;
+  int32_t count = 0;
+  int handle = 0;
+  p.status = p.store.DataFileInfo(kCustomerDataSlot, record_length, count, handle);
+  return p.status == StoreStatus::kOk ? static_cast<int>(count) : 0;
+}
+
+void FlushCustomerFiles(shell::Program& p) {
+  p.status = p.store.FlushKeyFile(CustomerIndex, -1);
+  ShowIfFailed(p);
+  p.status = p.store.FlushDataFile(kCustomerDataSlot, -1);
+  ShowIfFailed(p);
+}
+
+void ShowIfFailed(shell::Program& p) {
+  if (p.status != StoreStatus::kOk) shell::ShowStoreStatus(p);
+}
+
+}  // namespace qm::customers

@@ -1,0 +1,43 @@
+// The customer file as the customer activities use it: the record store's calls on key slot 0 and
+// data slot 0, each reading into the program's current customer and keeping its status.
+#pragma once
+
+#include <string>
+
+#include "shell/program.h"
+#include "store/store_status.h"
+
+namespace qm::customers {
+
+// An add is refused once the customer data file holds more than this many live records.
+inline constexpr int MaxCustomerRecords = 500;
+
+// Each call below works on the current customer (Program::customerBuffer), stores the status in
+// Program::status and returns it. A status of 204 ("Empty file") blanks the buffer, so that a
+// deleted or never-stored customer is not shown as if it were still on file.
+store::StoreStatus FirstCustomer(shell::Program& p);
+store::StoreStatus LastCustomer(shell::Program& p);
+store::StoreStatus NextCustomer(shell::Program& p);
+store::StoreStatus PreviousCustomer(shell::Program& p);
+// Exact search for `key` (blank-filled to the key length by the store). On success the buffer
+// holds that customer; on failure the buffer's key is the search key and the position is left in
+// the gap where it would be.
+store::StoreStatus FindCustomerKey(shell::Program& p, const std::string& key);
+
+// True when the buffer holds a customer (the record text is not blank).
+bool HasCurrentCustomer(const shell::Program& p);
+
+// Blanks the buffer's key and record to their lengths: no customer is current.
+void ForgetCurrentCustomer(shell::Program& p);
+
+// Number of live customer records (0 when the file cannot be asked); stores the status.
+int CustomerCount(shell::Program& p);
+
+// Writes the headers of the customer index and data file to disk (after an add or a delete),
+// each status shown when it is not 0.
+void FlushCustomerFiles(shell::Program& p);
+
+// Shows Program::status with ShowStoreStatus when it is not 0.
+void ShowIfFailed(shell::Program& p);
+
+}  // namespace qm::customers
