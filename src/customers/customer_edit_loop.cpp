@@ -5,6 +5,7 @@
 #include "customers/customer_display.h"
 #include "platform/keys.h"
 #include "records/customer_record.h"
+#include "records/text.h"
 
 namespace qm::customers {
 namespace {
@@ -16,8 +17,6 @@ constexpr std::string_view kEditPrompt =
     "   ENTER CHANGES  [Up] [Down]  [PgUp] [Alt-D]   [F0] to save   [ESC] to quit  ";
 
 bool StartsWithBlank(const std::string& name) { return name.empty() || name[0] == ' '; }
-
-bool AllBlank(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
 
@@ -40,7 +39,7 @@ EditResult EditCustomerFields(shell::Program& p) {
     const std::string& name = p.customerFields.Field(1);
     if (StartsWithBlank(name)) {
       p.console().Bell();
-      if (AllBlank(name)) p.console().Bell();
+      if (records::IsBlank(name)) p.console().Bell();
       continue;
     }
 

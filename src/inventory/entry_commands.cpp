@@ -25,8 +25,6 @@ void ShowAgain(InventoryStore& store, EntryState& state) {
   ShowCurrentItem(store, state);
 }
 
-bool AllBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 }  // namespace
 
 void AddCommand(InventoryStore& store, EntryState& state) {
@@ -66,7 +64,7 @@ void FindCommand(InventoryStore& store, EntryState& state) {
   std::string title(50, ' ');
   const int key = screen.InputField(title, 2);
   title = records::UpperCase(title);
-  if (key == platform::kEsc || AllBlank(title)) {
+  if (key == platform::kEsc || records::IsBlank(title)) {
     ShowAgain(store, state);
     return;
   }
@@ -96,7 +94,7 @@ void GetCommand(InventoryStore& store, EntryState& state) {
     ShowAgain(store, state);
     return;
   }
-  if (key == platform::kEnter && AllBlank(isbn)) {
+  if (key == platform::kEnter && records::IsBlank(isbn)) {
     ShowCurrentItem(store, state);
     return;
   }

@@ -20,6 +20,10 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
 std::string RightAlign(int64_t whole, size_t width) {
   if (width == 0) return {};
   // The widest numbers that fit: width nines, and a minus sign before width - 1 nines. Widths of

@@ -20,6 +20,9 @@ std::string FitText(std::string_view text, size_t width);
 // 437 letters above 127) stays as it is.
 std::string UpperCase(std::string_view text);
 
+// True when the text holds nothing but blanks (an empty text included).
+bool IsBlank(std::string_view text);
+
 // The decimal form of `whole` (a minus sign directly before the digits when negative),
 // right-aligned in `width` blanks. A number that needs more than `width` characters is held at
 // the nearest number that fits (99999 or -9999 for a width of 5), so the text is never wider than

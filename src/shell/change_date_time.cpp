@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/text.h"
 #include "shell/classify_key.h"
 #include "shell/date_time_entry.h"
 #include "shell/general_page.h"
@@ -18,10 +19,6 @@ constexpr int kDateLabel = 18;
 constexpr int kDateInput = 19;
 constexpr int kTimeLabel = 20;
 constexpr int kTimeInput = 21;
-
-bool IsBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
 
 bool OnlyCharactersOf(std::string_view text, std::string_view allowed) {
   return std::all_of(text.begin(), text.end(),
@@ -48,7 +45,7 @@ void ChangeDateTime(Program& program) {
     // Date entry: exactly eight characters of "1234567890-/", or nothing at all.
     std::string date(8, ' ');
     platform::KeyText ending = FieldEndKey(screen.InputField(date, kDateInput));
-    if (!IsBlank(date)) {
+    if (!records::IsBlank(date)) {
       if (!OnlyCharactersOf(date, "1234567890-/") || !SetClock(program, date, EnteredDate)) {
         program.console().Bell();
         continue;
@@ -71,7 +68,7 @@ void ChangeDateTime(Program& program) {
     // Time entry: a blank time returns with F7 still pending, so the page comes back.
     std::string time(5, ' ');
     screen.InputField(time, kTimeInput);
-    if (IsBlank(time)) return;
+    if (records::IsBlank(time)) return;
     if (!OnlyCharactersOf(time, "1234567890: ") || !SetClock(program, time, EnteredTime)) {
       program.console().Bell();
       continue;
