@@ -1,0 +1,55 @@
+// The cash register: the home activity and the routines of a transaction (tendering, paid-outs
+// and receipts on account, the receipt, the posting, the running totals).
+#pragma once
+
+#include "register/transaction.h"
+#include "shell/program.h"
+
+namespace qm::cash {
+
+// F5 and F10, and whatever runs when nothing else is pending. Rings up one transaction after
+// the other on screen 2 and returns only when the key classifier takes a key pressed at the
+// customer prompt (PendingKey then names the next activity).
+void CashRegister(shell::Program& p);
+
+// Where tendering leaves the sale.
+enum class TenderOutcome {
+  kCustomerPrompt,  // abandoned, or printed and posted: the next customer
+  kItemEntry,       // F1 at the tender type: more items at the current line
+};
+
+// Takes the sale from its running total to a finalized sale: tender type, discount, amount
+// tendered, change, and on F10 the receipt and the posting. Esc at any step drops the sale with
+// nothing written.
+TenderOutcome Tender(shell::Program& p, Transaction& t);
+
+// What the customer prompt does after a paid-out or received-on-account.
+enum class MoneyMovementOutcome {
+  kStartOver,     // the current customer name is emptied and the register starts over
+  kKeepCustomer,  // back to the customer prompt with the reserved customer still current
+};
+
+// =PO: money taken out of the drawer, and =RA: a payment received on account. Each is entered
+// on line A), printed, and posted to the totals, the invoice number and its reserved customer.
+MoneyMovementOutcome PaidOut(shell::Program& p, Transaction& t);
+MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t);
+
+// Prints the receipt of a finalized transaction on printer port 1 (after one readiness test).
+// A printer that is not ready, or that fails while printing, is reported on the prompt line and
+// acknowledged with a key; the receipt is never retried, and the caller posts the transaction
+// all the same.
+void PrintReceipt(shell::Program& p, const Transaction& t);
+
+// Posts a finalized sale: the items' quantities and last sale date, the totals, the invoice
+// number (one write of the configuration record), then the customer's purchase members.
+void PostSale(shell::Program& p, const Transaction& t);
+
+// Recomputes the sub-total, tax, total and cost total over lines 1 to n, shows them, and writes
+// the cost total at row 20, column 37 (counted from 0). `rate` is the tax rate.
+void UpdateRunningTotals(shell::Program& p, Transaction& t, int n, float rate);
+
+// The tax rate as the register holds it: the value of the TaxRate digits after "0.", in single
+// precision.
+float RegisterTaxRate(const shell::Program& p);
+
+}  // namespace qm::cash

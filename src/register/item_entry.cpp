@@ -1,0 +1,120 @@
+// EnterItems: the item lines of a sale.
+#include "register/item_entry.h"
+
+#include <optional>
+#include <string>
+
+#include "records/customer_record.h"
+#include "records/inventory_record.h"
+#include "records/text.h"
+#include "register/cash_register.h"
+#include "register/posting.h"
+#include "register/register_screen.h"
+#include "shell/screen/screen_engine.h"
+
+namespace qm::cash {
+
+namespace {
+
+std::string QuantityPrompt() { return std::string(27, ' ') + "Enter Quantity Purchased"; }
+
+bool ReservedCustomer(shell::Program& p) {
+  const std::string& name = CurrentCustomerName(p);
+  return name.starts_with(records::kReceivedOnAccountCustomerName) ||
+         name.starts_with(records::kPaidOutCustomerName);
+}
+
+// 6. Line n from the item's record: ISBN and title, cost, the price used with its mark, a
+// quantity of 1 and a blank amount.
+void BuildLine(SaleLine& line, const std::string& record) {
+  using records::InventoryRecord;
+  const auto member = [&](std::string InventoryRecord::*m) {
+    return std::string(records::SpanText(record, records::ItemSpan(m)));
+  };
+  const bool on_sale = records::TextValue(member(&InventoryRecord::salePrice)) > 0;
+  line.text = records::FitText(record, 60) + member(&InventoryRecord::cost) + " " +
+              (on_sale ? member(&InventoryRecord::salePrice) + "*"
+                       : member(&InventoryRecord::sellPrice) + " ") +
+              "1  " + std::string(8, ' ');
+  line.text = records::FitText(line.text, SaleLine::kLength);
+}
+
+// 8.-9. The quantity of line n and its extended amount. An amount no Cost field can show is
+// refused with a beep and the quantity asked again.
+void AskQuantity(shell::Program& p, SaleLine& line, int n) {
+  for (;;) {
+    p.screen.PutField(QuantityPrompt(), kPromptField);
+    std::string quantity(SaleLine::lineQty.width, ' ');
+    p.screen.EditField(quantity, line.Get(SaleLine::lineQty), QtyField(n));
+    line.Set(SaleLine::lineQty, quantity);
+    const std::optional<std::string> amount =
+        AmountText(Cents(line.Value(SaleLine::linePrice) * line.Value(SaleLine::lineQty)), 8);
+    if (amount) {
+      line.Set(SaleLine::lineAmount, *amount);
+      p.screen.PutField(*amount, AmountField(n));
+      return;
+    }
+    p.console().Bell();
+  }
+}
+
+}  // namespace
+
+void EnterItems(shell::Program& p, Transaction& t, float rate) {
+  for (;;) {
+    // After the fourteenth line there is no free line: the sale goes to tendering, as F10 does.
+    if (t.currentLine > kSaleLines) {
+      Tender(p, t);
+      return;
+    }
+    const int n = t.currentLine;
+    SaleLine& line = t.Line(n);
+
+    // 1. The reserved customers cannot buy.
+    if (ReservedCustomer(p)) {
+      p.console().Bell();
+      return;
+    }
+    // 2.-3. The ISBN of line n.
+    p.screen.PutField(kItemPrompt, kPromptField);
+    std::string typed(SaleLine::lineIsbn.width, ' ');
+    const int key = p.screen.EditField(typed, "", IsbnField(n));
+    line.Set(SaleLine::lineIsbn, typed);
+
+    // 4. By the ending key.
+    if (key == screen::kEscKey) {  // the sale is dropped
+      p.screen.ShowScreen(kInvoiceScreen);
+      return;
+    }
+    if (key == platform::scan::kF10) {
+      if (Tender(p, t) == TenderOutcome::kItemEntry) continue;  // more items at line n
+      return;
+    }
+    if (key != screen::kEnterKey) continue;
+
+    // 5. The item, by its ISBN in capitals.
+    std::string isbn_key = records::UpperCase(typed);
+    std::string record;
+    p.status =
+        p.store.FindRecord(records::IsbnIndex, records::kInventoryDataSlot, isbn_key, record);
+    if (p.status != store::StoreStatus::kOk) {
+      p.console().Bell();
+      continue;
+    }
+
+    // 6.-7. The line from the item, shown.
+    BuildLine(line, record);
+    p.screen.PutField(line.text.substr(10, 33), TitleField(n));
+    p.screen.PutField(line.Get(SaleLine::saleMark), MarkField(n));
+    p.screen.PutField(line.Get(SaleLine::linePrice), PriceField(n));
+
+    // 8.-10. Quantity, amount, running totals.
+    AskQuantity(p, line, n);
+    UpdateRunningTotals(p, t, n, rate);
+
+    // 11. The next line.
+    ++t.currentLine;
+  }
+}
+
+}  // namespace qm::cash

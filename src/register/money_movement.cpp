@@ -1,0 +1,91 @@
+// The shared steps of PaidOut and ReceivedOnAccount.
+#include "register/money_movement.h"
+
+#include "customers/customer_file.h"
+#include "platform/keys.h"
+#include "records/customer_record.h"
+#include "records/text.h"
+#include "register/cash_register.h"
+#include "register/register_screen.h"
+#include "shell/screen/screen_engine.h"
+
+namespace qm::cash {
+
+namespace {
+constexpr size_t kDescriptionWidth = 33;
+constexpr size_t kAmountWidth = 8;
+constexpr int kFirstLine = 1;
+}  // namespace
+
+bool FindReservedCustomer(shell::Program& p, std::string_view name) {
+  const std::string key = records::FitText(name, records::kCustomerNameWidth);
+  if (customers::FindCustomerKey(p, key) != store::StoreStatus::kOk) customers::NextCustomer(p);
+  p.customerFields = records::UnpackCustomer(p.customerBuffer.record);
+  return CurrentCustomerName(p).starts_with(name);
+}
+
+std::optional<std::string> BeginMoneyMovement(shell::Program& p, Transaction& t,
+                                              const MoneyMovement& what) {
+  t.kind = what.kind;
+  // 1. The reserved customer.
+  if (!FindReservedCustomer(p, what.reserved_name)) {
+    p.console().Bell();
+    return std::nullopt;
+  }
+  // 2. The invoice screen for it.
+  p.screen.ShowScreen(kInvoiceScreen);
+  p.screen.PutField(CurrentCustomerName(p), kCustomerField);
+  p.screen.PutField(t.invoiceText, kInvoiceField);
+  p.screen.PutField(Today(p), kDateField);
+  // 3. The label on line A).
+  SaleLine& line = t.Line(kFirstLine);
+  line.Set(SaleLine::lineIsbn, what.line_label);
+  p.screen.PutField(what.field_label, IsbnField(kFirstLine));
+  // 4. The description, in the title columns.
+  std::string description(kDescriptionWidth, ' ');
+  if (p.screen.InputField(description, TitleField(kFirstLine)) == screen::kEscKey) {
+    p.screen.ShowScreen(kInvoiceScreen);
+    return std::nullopt;
+  }
+  line.Set(SaleLine::lineTitle, description);  // and 17 blanks
+  line.text.replace(SaleLine::lineCost.offset, 17, 17, ' ');
+  // 5. The amount, in the Cost column.
+  std::string amount(kAmountWidth, ' ');
+  if (p.screen.InputField(amount, AmountField(kFirstLine)) == screen::kEscKey) return std::nullopt;
+  if (records::TextValue(amount) == 0) return std::nullopt;
+  line.Set(SaleLine::lineAmount, amount);
+  return amount;
+}
+
+bool AwaitFinalize(shell::Program& p, Transaction& t, std::string_view prompt) {
+  p.screen.PutField(prompt, kPromptField);
+  for (;;) {
+    const platform::KeyText key = p.keyboard().ReadKey();
+    if (key == std::string(1, platform::kEsc)) {
+      ClearSaleLines(t);
+      p.screen.ShowScreen(kInvoiceScreen);
+      return false;
+    }
+    if (key == platform::FunctionKey(10)) return true;
+  }
+}
+
+void FinishMoneyMovement(shell::Program& p, const Transaction& t, const std::string& amount,
+                         const std::function<void(PostingNotes&)>& post_totals) {
+  PostingNotes notes;
+  auto post = [&] {
+    post_totals(notes);
+    AdvanceInvoiceAndWrite(p, notes);
+    PostToCustomer(p, records::TextValue(amount), amount.substr(0, 7), notes);
+  };
+  try {
+    PrintReceipt(p, t);
+  } catch (const platform::InputEnded&) {
+    post();
+    throw;
+  }
+  post();
+  notes.Tell(p);
+}
+
+}  // namespace qm::cash

@@ -1,0 +1,52 @@
+// PaidOut (=PO): money taken out of the drawer, recorded against "! PAID-OUT".
+#include <string>
+
+#include "records/config_record.h"
+#include "records/customer_record.h"
+#include "records/text.h"
+#include "register/cash_register.h"
+#include "register/money_movement.h"
+#include "register/register_screen.h"
+
+namespace qm::cash {
+
+MoneyMovementOutcome PaidOut(shell::Program& p, Transaction& t) {
+  const MoneyMovement what{TransactionKind::kPaidOut, records::kPaidOutCustomerName, "Paid Out  ",
+                           "Paid Out"};
+  // 1.-5. Customer, screen, line A) with the description and the amount.
+  const std::optional<std::string> amount = BeginMoneyMovement(p, t, what);
+  if (!amount) return MoneyMovementOutcome::kStartOver;
+
+  // 6. The transaction's texts.
+  const std::string blanks(8, ' ');
+  t.tenderType = "PAID OUT";
+  t.subTotal = *amount;
+  t.total = *amount;
+  t.change = *amount;
+  t.tendered = blanks;
+  t.discount = blanks;
+  t.amountDue = blanks;
+  t.tax.clear();
+  t.costTotal.clear();
+  p.screen.PutField(t.total, kTotalField);
+  p.screen.PutField(t.change, kChangeField);
+
+  // 7. Wait for F10.
+  if (!AwaitFinalize(
+          p, t, std::string(15, ' ') + "Press [F10] Key to Finalize PAID OUT and Print Receipt")) {
+    return MoneyMovementOutcome::kStartOver;
+  }
+
+  // 8.-11. Receipt, totals, invoice number, the reserved customer.
+  const double value = records::TextValue(*amount);
+  FinishMoneyMovement(p, t, *amount, [&](PostingNotes& notes) {
+    using records::ConfigRecord;
+    AddToTotal(p.config, &ConfigRecord::DailyCashInDrawer, -value, notes);
+    AddToTotal(p.config, &ConfigRecord::DailyPaidOuts, value, notes);
+    AddToTotal(p.config, &ConfigRecord::MonthlyPaidOuts, value, notes);
+    AddToTotal(p.config, &ConfigRecord::YearlyPaidOuts, value, notes);
+  });
+  return MoneyMovementOutcome::kStartOver;
+}
+
+}  // namespace qm::cash

@@ -1,0 +1,146 @@
+// PostSale: a finalized sale into the inventory, the totals and the customer's record.
+#include <optional>
+#include <string>
+
+#include "records/config_record.h"
+#include "records/inventory_record.h"
+#include "records/text.h"
+#include "register/cash_register.h"
+#include "register/posting.h"
+#include "register/register_screen.h"
+
+namespace qm::cash {
+
+namespace {
+
+using records::ConfigRecord;
+using records::InventoryRecord;
+
+// 1. Each line's item: its quantities and last sale date.
+void PostItems(shell::Program& p, const Transaction& t, PostingNotes& notes) {
+  const std::string today = records::ShortDate(Today(p));
+  for (const SaleLine& line : t.lines) {
+    // a. The ISBN exactly as it stands on the line (not upper-cased here).
+    std::string key(line.Get(SaleLine::lineIsbn));
+    std::string record;
+    p.status = p.store.FindRecord(records::IsbnIndex, records::kInventoryDataSlot, key, record);
+    // b. A blank line, or no item with exactly this ISBN: nothing to post, nothing shown.
+    if (p.status != store::StoreStatus::kOk) continue;
+
+    // c. The new quantities, right-aligned; a quantity too large for its member keeps its text.
+    const double q = line.Value(SaleLine::lineQty);
+    const records::Span on_hand = records::ItemSpan(&InventoryRecord::qtyOnHand);
+    const records::Span sold = records::ItemSpan(&InventoryRecord::qtySold);
+    const std::string isbn(records::SpanText(record, records::ItemSpan(&InventoryRecord::isbn)));
+    if (auto text = ChangedQuantity(records::SpanText(record, on_hand), -q, on_hand.width)) {
+      records::PutSpan(record, on_hand, *text);
+    } else {
+      notes.Message(" qtyOnHand of " + isbn + " too large: left unchanged...Press Any Key");
+    }
+    if (auto text = ChangedQuantity(records::SpanText(record, sold), q, sold.width)) {
+      records::PutSpan(record, sold, *text);
+    } else {
+      notes.Message(" qtySold of " + isbn + " too large: left unchanged...Press Any Key");
+    }
+    records::PutSpan(record, records::ItemSpan(&InventoryRecord::lastSaleDate), today);
+
+    // d. The record rewritten in place; a failure is shown and the next line goes on.
+    p.status = p.store.UpdateRecord(records::kInventoryDataSlot, record);
+    if (p.status != store::StoreStatus::kOk) notes.StoreFailed(p.status);
+  }
+}
+
+// 2. The totals, row by row.
+void PostTotals(ConfigRecord& c, const Transaction& t, PostingNotes& notes) {
+  const double cost = records::TextValue(t.costTotal);
+  const double due = records::TextValue(t.amountDue);
+  const double sub = records::TextValue(t.subTotal);
+  const double discount = records::TextValue(t.discount);
+  const double charged = records::TextValue(t.chargedAmount);
+  const double tax = records::TextValue(t.tax);
+  const double tendered = records::TextValue(t.tendered);
+  const double change = records::TextValue(t.change);
+  const bool cash = t.tenderType == "CASH    ";
+  const bool check = t.tenderType == "CHECK   ";
+  const bool bank_card = t.tenderType == "BANKCARD";
+  auto add = [&](std::string ConfigRecord::*member, double amount) {
+    AddToTotal(c, member, amount, notes);
+  };
+
+  // Rows 1 to 9.
+  add(&ConfigRecord::InventoryValue, -cost);
+  add(&ConfigRecord::DailyCashInDrawer, due);
+  add(&ConfigRecord::DailyCostOfSales, cost);
+  add(&ConfigRecord::DailyTotalSales, sub);
+  add(&ConfigRecord::DailyDiscounts, discount);
+  add(&ConfigRecord::DailyPaidOuts, 0);
+  add(&ConfigRecord::DailyReceivedOnAccount, 0);
+  add(&ConfigRecord::DailyChargedSales, charged);
+  add(&ConfigRecord::DailySalesTax, tax);
+  // Rows 10 to 12. A check adds the whole amount tendered to the daily checks collected.
+  if (cash) add(&ConfigRecord::DailyCashCollected, due);
+  if (check) {
+    add(&ConfigRecord::DailyChecksCollected, tendered);
+    add(&ConfigRecord::DailyCashCollected, -change);
+  }
+  if (bank_card) {
+    add(&ConfigRecord::DailyBankCardsCollected, tendered - change);
+    add(&ConfigRecord::DailyCashCollected, -change);
+  }
+
+  // Rows 13 to 20: the monthly, then the yearly members. Here a check adds tendered less change.
+  struct Period {
+    std::string ConfigRecord::*cost_of_sales, ConfigRecord::*total_sales, ConfigRecord::*discounts,
+        ConfigRecord::*paid_outs, ConfigRecord::*received_on_account, ConfigRecord::*charged_sales,
+        ConfigRecord::*sales_tax, ConfigRecord::*cash_collected, ConfigRecord::*checks_collected,
+        ConfigRecord::*bank_cards_collected;
+  };
+  const Period periods[] = {
+      {&ConfigRecord::MonthlyCostOfSales, &ConfigRecord::MonthlyTotalSales,
+       &ConfigRecord::MonthlyDiscounts, &ConfigRecord::MonthlyPaidOuts,
+       &ConfigRecord::MonthlyReceivedOnAccount, &ConfigRecord::MonthlyChargedSales,
+       &ConfigRecord::MonthlySalesTax, &ConfigRecord::MonthlyCashCollected,
+       &ConfigRecord::MonthlyChecksCollected, &ConfigRecord::MonthlyBankCardsCollected},
+      {&ConfigRecord::YearlyCostOfSales, &ConfigRecord::YearlyTotalSales,
+       &ConfigRecord::YearlyDiscounts, &ConfigRecord::YearlyPaidOuts,
+       &ConfigRecord::YearlyReceivedOnAccount, &ConfigRecord::YearlyChargedSales,
+       &ConfigRecord::YearlySalesTax, &ConfigRecord::YearlyCashCollected,
+       &ConfigRecord::YearlyChecksCollected, &ConfigRecord::YearlyBankCardsCollected},
+  };
+  for (const Period& period : periods) {
+    add(period.cost_of_sales, cost);
+    add(period.total_sales, sub);
+    add(period.discounts, discount);
+    add(period.paid_outs, 0);
+    add(period.received_on_account, 0);
+    add(period.charged_sales, charged);
+    add(period.sales_tax, tax);
+    if (cash) add(period.cash_collected, due);
+    if (check) {
+      add(period.checks_collected, tendered - change);
+      add(period.cash_collected, -change);
+    }
+    if (bank_card) {
+      add(period.bank_cards_collected, tendered - change);
+      add(period.cash_collected, -change);
+    }
+  }
+}
+
+}  // namespace
+
+void PostSale(shell::Program& p, const Transaction& t) {
+  PostingNotes notes;
+  PostItems(p, t, notes);
+  PostTotals(p.config, t, notes);
+  // 3.-4. The invoice number, then one write of the configuration record.
+  AdvanceInvoiceAndWrite(p, notes);
+  // 5. The customer: the amount due added to the purchases, and its last seven characters kept
+  // as the last purchase amount.
+  const std::string due = records::FitText(t.amountDue, 8);
+  PostToCustomer(p, records::TextValue(t.amountDue), due.substr(1), notes);
+  // Only now, with every record written, does anything wait for the clerk.
+  notes.Tell(p);
+}
+
+}  // namespace qm::cash

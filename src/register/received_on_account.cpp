@@ -1,0 +1,103 @@
+// ReceivedOnAccount (=RA): a payment received on account by cash, check or bank card, recorded
+// against "! REC'D ACCT".
+#include <optional>
+#include <string>
+
+#include "platform/keys.h"
+#include "records/config_record.h"
+#include "records/customer_record.h"
+#include "records/text.h"
+#include "register/cash_register.h"
+#include "register/money_movement.h"
+#include "register/register_screen.h"
+#include "shell/screen/screen_engine.h"
+
+namespace qm::cash {
+
+namespace {
+
+// The tender word of a typed type, read in capitals; a charge cannot pay an account.
+std::optional<std::string> AccountTenderWord(const std::string& typed) {
+  const std::string text = records::UpperCase(typed);
+  if (text.starts_with("CA")) return "CASH    ";
+  if (text.starts_with("CHE")) return "CHECK   ";
+  if (text.starts_with("BA")) return "BANKCARD";
+  return std::nullopt;
+}
+
+}  // namespace
+
+MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t) {
+  const MoneyMovement what{TransactionKind::kReceivedOnAccount,
+                           records::kReceivedOnAccountCustomerName, "Rec'D Acct", "Rec'd Acct"};
+  // 1.-5. Customer, screen, line A) with the description and the amount.
+  const std::optional<std::string> amount = BeginMoneyMovement(p, t, what);
+  if (!amount) return MoneyMovementOutcome::kStartOver;
+
+  // 6. The transaction's texts.
+  const std::string blanks(8, ' ');
+  t.subTotal = *amount;
+  t.total = *amount;
+  t.tendered = *amount;
+  t.change = blanks;
+  t.discount = blanks;
+  t.amountDue = blanks;
+  t.tax.clear();
+  t.costTotal.clear();
+  p.screen.PutField(*amount, kSubTotalField);
+  p.screen.PutField(*amount, kTotalField);
+  p.screen.PutField(*amount, kTenderedField);
+
+  // 6a. How it is paid.
+  for (;;) {
+    std::string typed(8, ' ');
+    const int key = p.screen.EditField(typed, "CASH    ", kTypeField);
+    if (key == screen::kEscKey) return MoneyMovementOutcome::kStartOver;
+    if (key == platform::scan::kF1) {
+      // Dropped; the reserved customer stays current, and item entry refuses it.
+      p.console().Bell();
+      return MoneyMovementOutcome::kKeepCustomer;
+    }
+    if (std::optional<std::string> word = AccountTenderWord(typed)) {
+      t.tenderType = *word;
+      p.screen.PutField(t.tenderType, kTypeField);
+      break;
+    }
+  }
+
+  // 7. Wait for F10.
+  if (!AwaitFinalize(
+          p, t,
+          std::string(8, ' ') + "Press [F10] Key to Finalize *Rec'd on Acct* and Print Receipt")) {
+    return MoneyMovementOutcome::kStartOver;
+  }
+
+  // 8.-11. Receipt, totals, invoice number, the reserved customer.
+  const double value = records::TextValue(*amount);
+  FinishMoneyMovement(p, t, *amount, [&](PostingNotes& notes) {
+    using records::ConfigRecord;
+    auto add = [&](std::string ConfigRecord::*member) {
+      AddToTotal(p.config, member, value, notes);
+    };
+    if (t.tenderType == "CASH    ") {
+      add(&ConfigRecord::DailyCashCollected);
+      add(&ConfigRecord::MonthlyCashCollected);
+      add(&ConfigRecord::YearlyCashCollected);
+    } else if (t.tenderType == "CHECK   ") {
+      add(&ConfigRecord::DailyChecksCollected);
+      add(&ConfigRecord::MonthlyChecksCollected);
+      add(&ConfigRecord::YearlyChecksCollected);
+    } else {
+      add(&ConfigRecord::DailyBankCardsCollected);
+      add(&ConfigRecord::MonthlyBankCardsCollected);
+      add(&ConfigRecord::YearlyBankCardsCollected);
+    }
+    add(&ConfigRecord::DailyCashInDrawer);
+    add(&ConfigRecord::DailyReceivedOnAccount);
+    add(&ConfigRecord::MonthlyReceivedOnAccount);
+    add(&ConfigRecord::YearlyReceivedOnAccount);
+  });
+  return MoneyMovementOutcome::kStartOver;
+}
+
+}  // namespace qm::cash

@@ -1,0 +1,70 @@
+// UpdateRunningTotals: the sub-total, tax, total and cost total of the lines entered so far, in
+// the single-precision arithmetic the register has always used for them.
+#include <string>
+
+#include "records/config_record.h"
+#include "records/text.h"
+#include "register/cash_register.h"
+#include "register/posting.h"
+#include "register/register_screen.h"
+
+namespace qm::cash {
+
+namespace {
+
+// A running total for its Money8 text. A sum too large for the field keeps the most digits the
+// field can hold (AmountText); a sum beyond even that (impossible with fourteen lines of
+// eight-character amounts) is held at the largest whole number of the field.
+std::string TotalText(int64_t cents) {
+  if (std::optional<std::string> text = AmountText(cents, 8)) return *text;
+  return cents < 0 ? "-9999999" : "99999999";
+}
+
+// A whole number of cents held within the range the texts can ever show (NaN counts 0).
+int64_t WholeCents(double cents) {
+  if (!(cents == cents)) return 0;
+  if (cents > 1e12) return 1'000'000'000'000;
+  if (cents < -1e12) return -1'000'000'000'000;
+  return static_cast<int64_t>(cents);
+}
+
+}  // namespace
+
+float RegisterTaxRate(const shell::Program& p) {
+  return static_cast<float>(records::TaxRateValue(p.config));
+}
+
+void UpdateRunningTotals(shell::Program& p, Transaction& t, int n, float rate) {
+  // 1. The two sums, held in single precision: each addition is made in double from the
+  // stored texts' values and its result kept as a float, as the register always summed them.
+  float sum = 0;
+  float cost = 0;
+  for (int k = 1; k <= n && k <= kSaleLines; ++k) {
+    const SaleLine& line = t.Line(k);
+    sum = static_cast<float>(static_cast<double>(sum) + line.Value(SaleLine::lineAmount));
+    cost = static_cast<float>(static_cast<double>(cost) +
+                              line.Value(SaleLine::lineCost) * line.Value(SaleLine::lineQty));
+  }
+
+  // 2.-5. Cost and sub-total in cents; the tax as round(S x rate + 0.005), all in single
+  // precision (the 0.005 makes a product at or just below a half cent round up).
+  const int64_t cost_cents = WholeCents(records::RoundHalfEven(cost * 100.0f));
+  const double sub_cents = records::RoundHalfEven(sum * 100.0f);
+  const float tax_product = static_cast<float>(sub_cents) * rate + 0.005f;
+  const int64_t s = WholeCents(sub_cents);
+  const int64_t tax = WholeCents(records::RoundHalfEven(tax_product));
+
+  t.costTotal = TotalText(cost_cents);
+  t.subTotal = TotalText(s);
+  t.tax = TotalText(tax);
+  t.total = TotalText(s + tax);
+
+  // 6. The totals block.
+  p.screen.PutField(t.subTotal, kSubTotalField);
+  p.screen.PutField(t.tax, kTaxField);
+  p.screen.PutField(t.total, kTotalField);
+  // 7. The cost total, unlabelled, in the Type row.
+  p.console().Print(kCostTotalRow + 1, kCostTotalColumn + 1, t.costTotal);
+}
+
+}  // namespace qm::cash

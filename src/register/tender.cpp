@@ -1,0 +1,203 @@
+// Tender: tender type, discount, amount tendered and change, then on F10 the receipt and the
+// posting.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/keys.h"
+#include "records/text.h"
+#include "register/cash_register.h"
+#include "register/posting.h"
+#include "register/register_screen.h"
+#include "shell/screen/screen_engine.h"
+
+namespace qm::cash {
+
+namespace {
+
+using screen::kEscKey;
+
+constexpr std::string_view kTypePrompt =
+    "       Enter  CAsh  CHEck  BAnkcard  CHArge    [F1] Up  [F10] to Finalize";
+constexpr std::string_view kTenderedPrompt =
+    " Enter Amount Tendered by Customer..Alt C to Clear or Press Enter Accept Default";
+constexpr int kAltC = 46;
+constexpr int kAltD = 32;
+
+std::string DiscountPrompt() {
+  return std::string(19, ' ') + "Enter Credit or Discount Amount...IF ANY";
+}
+std::string FinalPrompt() {
+  return std::string(5, ' ') +
+         "Press [F10] Key to Finalize Sale and Print Receipt  [F1] to Redue  ESC";
+}
+
+double Value(const std::string& text) { return records::TextValue(text); }
+
+// The tender word of a typed type, read in capitals; nothing when it names no type.
+std::optional<std::string> TenderWord(const std::string& typed) {
+  const std::string text = records::UpperCase(typed);
+  if (text.starts_with("CHA")) return "CHARGE  ";
+  if (text.starts_with("CA")) return "CASH    ";
+  if (text.starts_with("CHE")) return "CHECK   ";
+  if (text.starts_with("BA")) return "BANKCARD";
+  return std::nullopt;
+}
+
+enum class Step { kStartOver, kCustomerPrompt, kItemEntry, kOn };
+
+// 2. The tender type, asked until a type is recognised.
+Step AskTenderType(shell::Program& p, Transaction& t) {
+  for (;;) {
+    t.tenderType = "CASH    ";
+    std::string typed(8, ' ');
+    const int key = p.screen.EditField(typed, t.tenderType, kTypeField);
+    t.tenderType = typed;
+    if (key == kEscKey) return Step::kCustomerPrompt;  // the screen is not redrawn
+    if (key == platform::scan::kF1 && t.currentLine < kSaleLines) return Step::kItemEntry;
+    if (std::optional<std::string> word = TenderWord(typed)) {
+      t.tenderType = *word;
+      p.screen.PutField(t.tenderType, kTypeField);
+      return Step::kOn;
+    }
+  }
+}
+
+// 3. The discount or credit, and the amount due after it.
+Step AskDiscount(shell::Program& p, Transaction& t) {
+  for (;;) {
+    p.screen.PutField(DiscountPrompt(), kPromptField);
+    t.discount = "0       ";
+    std::string typed(8, ' ');
+    int key = p.screen.EditField(typed, t.discount, kDiscountField);
+    t.discount = typed;
+    if (key == kEscKey) {
+      p.screen.ShowScreen(kInvoiceScreen);
+      return Step::kCustomerPrompt;
+    }
+    if (key == kAltD) {  // typed afresh; the second ending key decides
+      key = p.screen.InputField(typed, kDiscountField);
+      t.discount = typed;
+    }
+    if (key == platform::scan::kF1) return Step::kStartOver;
+
+    if (Value(t.discount) == 0) {
+      t.tendered = t.total;  // the amount due is the total already
+      return Step::kOn;
+    }
+    // The discount comes off the total after tax; sub-total, tax and total stay.
+    std::optional<std::string> due = AmountText(Cents(Value(t.total) - Value(t.discount)), 8);
+    if (!due) {  // a discount no amount due can show: asked again
+      p.console().Bell();
+      continue;
+    }
+    t.amountDue = *due;
+    p.screen.PutField(t.amountDue, kAmountDueField);
+    t.tendered = t.amountDue;
+    return Step::kOn;
+  }
+}
+
+// 4. The amount tendered, until it covers the amount due (exactly, for a charge). Skipped when
+// the amount to tender is negative (a refund, or a discount larger than the total).
+Step AskTendered(shell::Program& p, Transaction& t) {
+  const bool charge = t.tenderType == "CHARGE  ";
+  for (;;) {
+    if (Value(t.tendered) < 0) return Step::kOn;
+    p.screen.PutField(kTenderedPrompt, kPromptField);
+    std::string typed(8, ' ');
+    int key = p.screen.EditField(typed, t.tendered, kTenderedField);
+    t.tendered = typed;
+    if (key == kEscKey) {
+      p.screen.ShowScreen(kInvoiceScreen);
+      return Step::kCustomerPrompt;
+    }
+    if (key == kAltC) {
+      key = p.screen.InputField(typed, kTenderedField);
+      t.tendered = typed;
+    }
+    if (key == platform::scan::kF1) return Step::kStartOver;
+
+    // Compared in whole cents, as all the register's money is.
+    const int64_t tendered = Cents(Value(t.tendered));
+    const int64_t due = Cents(Value(t.amountDue));
+    if (charge ? tendered == due : tendered >= due) return Step::kOn;
+    p.console().Bell();  // asked again, the text just typed as the preset
+  }
+}
+
+// 6. The final prompt, read straight from the keyboard.
+Step FinalPrompt(shell::Program& p, Transaction& t) {
+  p.screen.PutField(FinalPrompt(), kPromptField);
+  for (;;) {
+    const platform::KeyText key = p.keyboard().ReadKey();
+    if (key == std::string(1, platform::kEsc)) {
+      p.screen.ShowScreen(kInvoiceScreen);
+      return Step::kCustomerPrompt;
+    }
+    if (key == platform::FunctionKey(10)) {
+      // A sale whose receipt is started is always posted, even when the keyboard goes away
+      // while the receipt waits for the clerk.
+      try {
+        PrintReceipt(p, t);
+      } catch (const platform::InputEnded&) {
+        PostSale(p, t);
+        throw;
+      }
+      PostSale(p, t);
+      return Step::kCustomerPrompt;
+    }
+    if (key == platform::FunctionKey(1)) return Step::kStartOver;
+  }
+}
+
+}  // namespace
+
+TenderOutcome Tender(shell::Program& p, Transaction& t) {
+  for (;;) {
+    // 1. Start again from the total: whatever was typed after it is forgotten.
+    p.screen.PutField(kTypePrompt, kPromptField);
+    t.tenderType.clear();
+    t.discount.clear();
+    t.tendered.clear();
+    t.change.clear();
+    t.chargedAmount.clear();
+    const double total = Value(t.total);
+    if (total > 0) {
+      p.screen.PutField(t.total, kAmountDueField);
+    } else if (total < 0) {  // a refund
+      p.screen.PutField(t.total, kChangeField);
+    } else {
+      return TenderOutcome::kCustomerPrompt;  // nothing to sell
+    }
+    t.amountDue = t.total;
+
+    Step step = AskTenderType(p, t);
+    if (step == Step::kOn) step = AskDiscount(p, t);
+    if (step == Step::kOn) step = AskTendered(p, t);
+    if (step == Step::kOn) {
+      // 5. The change.
+      std::optional<std::string> change =
+          AmountText(Cents(Value(t.tendered) - Value(t.amountDue)), 8);
+      if (!change) {  // no change field can show it: tendering starts over
+        p.console().Bell();
+        continue;
+      }
+      t.change = *change;
+      p.screen.PutField(t.change, kChangeField);
+      if (t.tenderType == "CHARGE  ") t.chargedAmount = t.amountDue;
+      step = FinalPrompt(p, t);
+    }
+
+    switch (step) {
+      case Step::kCustomerPrompt:
+        return TenderOutcome::kCustomerPrompt;
+      case Step::kItemEntry:
+        return TenderOutcome::kItemEntry;
+      default:
+        break;  // back to step 1
+    }
+  }
+}
+
+}  // namespace qm::cash

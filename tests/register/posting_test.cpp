@@ -1,0 +1,162 @@
+// The posting's care for what it writes: totals that outgrow their members, a configuration
+// record that cannot be written, and a store write that fails.
+#include "register/posting.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/faulty_file_system.h"
+#include "records/config_record.h"
+#include "records/customer_record.h"
+#include "records/inventory_record.h"
+#include "register_shop.h"
+
+namespace qm::cash::testing {
+namespace {
+
+using records::ConfigRecord;
+using records::CustomerRecord;
+using records::InventoryRecord;
+
+struct AmountCase {
+  int64_t cents;
+  size_t width;
+  std::optional<std::string> text;
+};
+
+class AmountTextTest : public ::testing::TestWithParam<AmountCase> {};
+
+TEST_P(AmountTextTest, KeepsTheMostDigitsTheMemberHolds) {
+  EXPECT_EQ(AmountText(GetParam().cents, GetParam().width), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, AmountTextTest,
+    ::testing::Values(AmountCase{12345, 8, "  123.45"}, AmountCase{0, 8, "     .00"},
+                      AmountCase{-50, 8, "    -.50"}, AmountCase{9999999, 8, "99999.99"},
+                      AmountCase{-999999, 8, "-9999.99"},
+                      // Beyond the money form: one decimal, rounded half to even, then none.
+                      AmountCase{10000000, 8, "100000.0"}, AmountCase{10000295, 8, "100003.0"},
+                      AmountCase{10000025, 8, "100000.2"}, AmountCase{-1000000, 8, "-10000.0"},
+                      AmountCase{9999999949, 8, "99999999"}, AmountCase{-99999949, 8, " -999999"},
+                      AmountCase{9999999950, 8, std::nullopt}, AmountCase{12345, 9, "   123.45"},
+                      AmountCase{99999999, 9, "999999.99"}, AmountCase{100000000, 9, "1000000.0"},
+                      AmountCase{-100000000, 9, " -1000000"},
+                      AmountCase{99999999999, 9, std::nullopt}));
+
+TEST(ChangedQuantityTest, RightAlignedOrNothingWhenTooWide) {
+  EXPECT_EQ(ChangedQuantity("5    ", -1, 5), "    4");
+  EXPECT_EQ(ChangedQuantity("     ", -3, 5), "   -3");
+  EXPECT_EQ(ChangedQuantity("  2.5", 0, 5), "    2");  // rounded, half to even
+  EXPECT_EQ(ChangedQuantity("99999", 1, 5), std::nullopt);
+  EXPECT_EQ(ChangedQuantity("-9999", -1, 5), std::nullopt);
+  EXPECT_EQ(ChangedQuantity("999999", -1, 6), "999998");
+}
+
+class PostingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shop.clock().Set({2026, 12, 23, 9, 30, 15});
+    shop.AddItem(LongWinter());
+  }
+  void RingCashSale() {
+    ChooseCash(shop);
+    RingItem(shop, kIsbn);
+    shop.Type("F10", "Enter", "Enter", "Enter");
+  }
+  RegisterShop shop;
+};
+
+TEST_F(PostingTest, TotalsBeyondTheMoneyFormDropCentsDigitsInsteadOfLying) {
+  shop.config().DailyTotalSales = "99990.00";
+  shop.config().DailyCashCollected = "99999.00 ";
+  shop.config().MonthlyTotalSales = "999990.00";
+  shop.StoreConfig();
+  RingCashSale();
+  shop.Type("F10");
+  shop.Run();
+
+  const ConfigRecord c = shop.StoredConfig();
+  EXPECT_EQ(c.DailyTotalSales, "100003.0");      // 100,002.95
+  EXPECT_EQ(c.DailyCashCollected, "100013.0 ");  // 100,012.95, with its trailing blank
+  EXPECT_EQ(c.MonthlyTotalSales, "1000003.0");
+  EXPECT_EQ(c.DailySalesTax, "    1.00");
+}
+
+TEST_F(PostingTest, TotalThatCannotBeHeldKeepsItsTextAndIsNamed) {
+  shop.config().DailyCostOfSales = "99999999";
+  shop.StoreConfig();
+  RingCashSale();
+  shop.Type("F10")
+      .Then([&] {
+        EXPECT_EQ(shop.Field(93).substr(0, 44), " DailyCostOfSales too large: left unchanged.");
+      })
+      .Type("x");
+  shop.Run();
+
+  const ConfigRecord c = shop.StoredConfig();
+  EXPECT_EQ(c.DailyCostOfSales, "99999999");
+  EXPECT_EQ(c.DailyTotalSales, "   12.95");  // every other total is posted
+  EXPECT_EQ(c.LastInvoiceNumber, 12);
+  EXPECT_EQ(shop.CheckFiles(), "");
+}
+
+TEST_F(PostingTest, QuantityThatCannotBeHeldKeepsItsText) {
+  shop.AddItem({"1111111111", "Many Copies", "1.00", "2.00", "", "99999", "999999"});
+  ChooseCash(shop);
+  RingItem(shop, "1111111111", "-1");
+  shop.Type("F10", "Enter", "Enter", "F10")
+      .Then([&] { EXPECT_EQ(shop.Field(93).substr(0, 26), " qtyOnHand of 1111111111 t"); })
+      .Type("x")
+      .Then([&] { EXPECT_EQ(shop.Field(93).substr(0, 26), "      Enter Customers Name"); });
+  shop.Run();
+  const std::string item = shop.StoredItem("1111111111");
+  EXPECT_EQ(ItemMember(item, &InventoryRecord::qtyOnHand), "99999");
+  EXPECT_EQ(ItemMember(item, &InventoryRecord::qtySold), "999998");
+  EXPECT_EQ(ItemMember(item, &InventoryRecord::lastSaleDate), "12-23-26");
+  EXPECT_EQ(shop.CheckFiles(), "");
+}
+
+TEST_F(PostingTest, ConfigurationRecordThatCannotBeSavedIsToldAndTheCustomerStillPosted) {
+  platform::FaultyFileSystem faulty(shop.files());
+  shop.UseFiles(faulty);
+  RingCashSale();
+  shop.Then([&] { faulty.FailNthSync(1); })
+      .Type("F10")
+      .Then([&] {
+        EXPECT_EQ(shop.Field(93).substr(0, 41), " QMKCNFG.DAT could not be written: totals");
+        EXPECT_GT(shop.Bells(), 0);
+      })
+      .Type("x");
+  shop.Run();
+  EXPECT_EQ(CustomerMember(shop.StoredCustomer("! CASH"), &CustomerRecord::totalPurchases),
+            "   13.95");
+  EXPECT_EQ(ItemMember(shop.StoredItem(kIsbn), &InventoryRecord::qtyOnHand), "    4");
+  EXPECT_EQ(shop.CheckFiles(), "");
+}
+
+TEST_F(PostingTest, EveryFailedWriteIsToldAfterThePostingHasTriedThemAll) {
+  platform::FaultyFileSystem faulty(shop.files());
+  shop.UseFiles(faulty);
+  RingCashSale();
+  shop.Then([&] { faulty.FailNthWrite(1, platform::IoStatus::kError, /*every_after=*/true); })
+      .Type("F10")
+      .Then([&] {
+        // The item's write failed first: its store message comes first, on the general page.
+        EXPECT_EQ(shop.ScreenNumber(), 5);
+        EXPECT_EQ(faulty.Writes() >= 3, true);  // item, configuration record, customer all tried
+      })
+      .Type("x")
+      .Then([&] {
+        EXPECT_EQ(shop.Field(93).substr(0, 41), " QMKCNFG.DAT could not be written: totals");
+      })
+      .Type("x", "x", "x");
+  shop.Run();
+  faulty.Heal();
+  EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 11);  // nothing reached the disk
+}
+
+}  // namespace
+}  // namespace qm::cash::testing
