@@ -1,37 +1,31 @@
-// The activity table. Each activity that is not built yet is a placeholder showing its name;
-// each issue that builds one replaces its entry here.
+// The activity table: the procedure of each function key and the start-up steps.
 #include "shell/activities.h"
 
+#include "closing/closing.h"
 #include "customers/customer_entry.h"
 #include "inventory/inventory.h"
+#include "register/cash_register.h"
 #include "shell/change_date_time.h"
 
 namespace qm::shell {
 
-namespace {
-
-Activity Pending(const char* name) {
-  return [name](Program& program) { Placeholder(program, name); };
-}
-
-}  // namespace
-
 Activities StandardActivities() {
   Activities table;
   table.by_function_key = {
-      inventory::InventoryEntry,             // F1
-      inventory::InventoryReports,           // F2
-      customers::CustomerEntry,              // F3
-      customers::CustomerReports,            // F4
-      Pending("Cash Register Operation"),    // F5  CashRegister
-      Pending("Daily Sales Reports"),        // F6  DailySalesReport
-      ChangeDateTime,                        // F7
-      inventory::PriceUpdates,               // F8
-      Pending("Other Reports & Utilities"),  // F9  UtilitiesMenu
-      Pending("Cash Register Operation"),    // F10 CashRegister, as F5
+      inventory::InventoryEntry,    // F1
+      inventory::InventoryReports,  // F2
+      customers::CustomerEntry,     // F3
+      customers::CustomerReports,   // F4
+      cash::CashRegister,           // F5
+      closing::DailySalesReport,    // F6
+      ChangeDateTime,               // F7
+      inventory::PriceUpdates,      // F8
+      closing::UtilitiesMenu,       // F9
+      cash::CashRegister,           // F10, as F5
   };
-  // table.first_set_up: the business configuration screen's first set-up.
-  // table.closing_check: the check of the previous business day.
+  // A record never set up goes through the business configuration screen's first set-up.
+  table.first_set_up = closing::BusinessConfiguration;
+  table.closing_check = closing::ClosingCheck;
   return table;
 }
 

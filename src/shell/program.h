@@ -70,6 +70,8 @@ class Program {
   std::string HandoverName;
   // Set by the daily sales report before it runs the configuration screen to show the totals.
   bool ViewOnly = false;
+  // Set by the daily sales report when it prints the report, so that it prints once per run.
+  bool ReportPrinted = false;
 
   // ---- The current customer (CustomerFields name and CustomerBuffer) -------------------------
   // Added here by the customer work; shared by the cash register and the customer entry screen.

@@ -1,0 +1,139 @@
+// The business configuration screen (screen 6): record 1 read afresh and shown with all totals;
+// in view-only mode that is all; otherwise the line-editing loop, saved with Alt-S. A record that
+// was never set up is first taken through the set-up of its particulars.
+#include <string>
+
+#include "closing/closing.h"
+#include "closing/config_io.h"
+#include "closing/config_screen.h"
+#include "closing/password.h"
+#include "records/config_record.h"
+#include "records/text.h"
+#include "shell/classify_key.h"
+#include "shell/program.h"
+
+namespace qm::closing {
+
+namespace {
+
+using records::ConfigRecord;
+
+// The cell between the brackets of "[.]" on the bottom line (row and column from 0).
+constexpr int kLineChoiceRow = 24;
+constexpr int kLineChoiceColumn = 33;
+
+// The set-up question, printed at row 10, column 20 (from 1).
+constexpr int kQuestionRow = 10;
+constexpr int kQuestionColumn = 20;
+constexpr std::string_view kSetUpQuestion = "    IS THE ABOVE INFORMATION CORRECT? Y/N ";
+
+struct EditableLine {
+  char key;
+  ConfigText member;
+  int field;
+};
+
+// The lines the clerk can change, by the key that chooses them. Line 3 (the password) is edited
+// apart, and line 9 (the inventory value) not at all.
+constexpr EditableLine kEditableLines[] = {
+    {'1', &ConfigRecord::BusinessName, kBusinessNameField},
+    {'2', &ConfigRecord::Address, kAddressField},
+    {'4', &ConfigRecord::City, kCityField},
+    {'5', &ConfigRecord::State, kStateField},
+    {'6', &ConfigRecord::Zip, kZipField},
+    {'7', &ConfigRecord::Phone, kPhoneField},
+    {'8', &ConfigRecord::TaxRate, kTaxRateField},
+    {'D', &ConfigRecord::BusinessDate, kBusinessDateField},
+};
+
+// The particulars the first set-up asks for, in this order.
+constexpr int kSetUpLines = 7;  // lines 1, 2, 4, 5, 6, 7, 8
+
+// Edits a member in its field, the member itself the initial text and the destination: typing
+// overwrites it from its first character on, and what is not overwritten keeps its old bytes
+// (zero bytes included). The ending key is not looked at.
+void EditMember(shell::Program& program, ConfigText member, int field) {
+  std::string& text = program.config.*member;
+  text = records::FitText(text, records::ConfigMemberOf(member).span.width);
+  const std::string initial = text;
+  program.screen.EditField(text, initial, field);
+}
+
+// Field 3 starts from ten asterisks; what comes back is stored only as its hash.
+void EditPassword(shell::Program& program) {
+  std::string typed(kPasswordWidth, ' ');
+  program.screen.EditField(typed, kHiddenPassword, kPasswordField);
+  program.config.Password = HashPassword(typed);
+}
+
+void FirstSetUp(shell::Program& program) {
+  for (;;) {
+    program.screen.PutField(TodayText(program), kTodayField);
+    for (int line = 0; line < kSetUpLines; ++line) {
+      EditMember(program, kEditableLines[line].member, kEditableLines[line].field);
+    }
+    program.console().Print(kQuestionRow, kQuestionColumn, kSetUpQuestion);
+    // Anything but Y offers the same fields again, with the values just typed.
+    if (records::UpperCase(program.keyboard().ReadKey()) == "Y") {
+      WriteConfigRecord(program);
+      return;
+    }
+  }
+}
+
+const EditableLine* LineFor(const platform::KeyText& key) {
+  const std::string upper = records::UpperCase(key);
+  for (const EditableLine& line : kEditableLines) {
+    if (upper == std::string(1, line.key)) return &line;
+  }
+  return nullptr;
+}
+
+void ShowAgain(shell::Program& program) {
+  program.screen.ShowScreen(kConfigScreen);
+  FillConfigScreen(program);
+}
+
+// Until Alt-S writes the record, or the classifier takes a key.
+void EditLines(shell::Program& program) {
+  for (;;) {
+    program.console().SetCursor(kLineChoiceRow, kLineChoiceColumn);
+    platform::KeyText key = program.keyboard().ReadKey();
+    if (key == platform::AltLetter('S')) {
+      if (WriteConfigRecord(program)) return;
+      ShowAgain(program);  // the clerk was told; the changes are still on the screen
+      continue;
+    }
+    if (key == "3") {
+      EditPassword(program);
+      continue;
+    }
+    if (const EditableLine* line = LineFor(key)) {
+      EditMember(program, line->member, line->field);
+      continue;
+    }
+    std::string taken;
+    shell::ClassifyKey(program, key, taken);
+    if (taken == "Y") return;
+    if (shell::IsHelpKey(key)) ShowAgain(program);  // the changes made so far stay
+  }
+}
+
+}  // namespace
+
+void BusinessConfiguration(shell::Program& program) {
+  ReadConfigRecord(program);
+  program.screen.ShowScreen(kConfigScreen);
+  if (records::NeverSetUp(program.config)) {
+    FirstSetUp(program);
+    program.screen.ShowScreen(kConfigScreen);
+  }
+  FillConfigScreen(program);
+  if (program.ViewOnly) {
+    program.ViewOnly = false;
+    return;
+  }
+  EditLines(program);
+}
+
+}  // namespace qm::closing

@@ -1,0 +1,43 @@
+// Record 1 of QMKCNFG.DAT and the bottom-line prints of the closing activities.
+#include "closing/config_io.h"
+
+#include <string>
+
+#include "platform/clock.h"
+#include "records/config_record.h"
+#include "shell/program.h"
+
+namespace qm::closing {
+
+namespace {
+constexpr int kBottomRow = 25;  // rows and columns of a plain print count from 1
+}  // namespace
+
+void ReadConfigRecord(shell::Program& program) { program.configFile.Read(program.config); }
+
+bool WriteConfigRecord(shell::Program& program) {
+  platform::IoStatus written = program.configFile.Write(program.config);
+  if (written == platform::IoStatus::kOk) written = program.configFile.Sync();
+  if (written == platform::IoStatus::kOk) return true;
+  TellOnBottomLine(program, std::string(" ") + records::kConfigFileName +
+                                " could not be written: totals not saved...Press Any Key");
+  return false;
+}
+
+void BottomLinePrompt(shell::Program& program, std::string_view text, int text_column,
+                      int cursor_column) {
+  platform::Console& console = program.console();
+  console.Print(kBottomRow, 1, std::string(platform::kColumns, ' '));
+  console.Print(kBottomRow, text_column, text);
+  console.SetCursor(kBottomRow - 1, cursor_column - 1);
+}
+
+void TellOnBottomLine(shell::Program& program, std::string_view message) {
+  program.console().Bell();
+  BottomLinePrompt(program, message, 1, static_cast<int>(message.size()) + 1);
+  program.keyboard().ReadKey();
+}
+
+std::string TodayText(shell::Program& program) { return platform::DateText(program.clock().Now()); }
+
+}  // namespace qm::closing

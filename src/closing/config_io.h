@@ -1,0 +1,34 @@
+// Reading and writing record 1 of QMKCNFG.DAT for the closing activities, and the row-25 prints
+// they share (prompts and messages printed over the bottom line of the current screen).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qm::shell {
+class Program;
+}
+
+namespace qm::closing {
+
+// Reads record 1 into the shared ConfigRecord, dropping every change not yet written. When the
+// file cannot be read the shared record stays as it was.
+void ReadConfigRecord(shell::Program& program);
+
+// Writes the shared ConfigRecord as record 1 and forces it to disk. True on success; otherwise
+// the clerk is told on the bottom line (with a beep, until any key) and the answer is false.
+bool WriteConfigRecord(shell::Program& program);
+
+// A prompt on row 25: the row blanked (80 blanks from column 1), the text printed from
+// `text_column`, the cursor put at `cursor_column` (columns from 1).
+void BottomLinePrompt(shell::Program& program, std::string_view text, int text_column,
+                      int cursor_column);
+
+// A message on row 25 with a beep, until any key (the key is discarded). The caller puts its
+// screen back afterwards.
+void TellOnBottomLine(shell::Program& program, std::string_view message);
+
+// Today's system date as MM-DD-YYYY.
+std::string TodayText(shell::Program& program);
+
+}  // namespace qm::closing

@@ -1,0 +1,112 @@
+// Filling screen 6 from the shared configuration record.
+#include "closing/config_screen.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "closing/config_io.h"
+#include "records/text.h"
+#include "shell/program.h"
+
+namespace qm::closing {
+
+namespace {
+
+using records::ConfigRecord;
+
+// The widest margins the nine characters show: the text's first character is dropped, so a
+// minus sign must stand in the second or later.
+constexpr double kHighestMargin = 99'999'999;
+constexpr double kLowestMargin = -9'999'999;
+
+}  // namespace
+
+const std::array<TotalRow, kTotalRowCount> kTotalRows = {{
+    {&ConfigRecord::DailyTotalSales, &ConfigRecord::MonthlyTotalSales,
+     &ConfigRecord::YearlyTotalSales},
+    {&ConfigRecord::DailyCostOfSales, &ConfigRecord::MonthlyCostOfSales,
+     &ConfigRecord::YearlyCostOfSales},
+    {nullptr, nullptr, nullptr},  // gross margin percentage, computed when shown
+    {&ConfigRecord::DailySalesTax, &ConfigRecord::MonthlySalesTax, &ConfigRecord::YearlySalesTax},
+    {&ConfigRecord::DailyDiscounts, &ConfigRecord::MonthlyDiscounts,
+     &ConfigRecord::YearlyDiscounts},
+    {&ConfigRecord::DailyChargedSales, &ConfigRecord::MonthlyChargedSales,
+     &ConfigRecord::YearlyChargedSales},
+    {&ConfigRecord::DailyReceivedOnAccount, &ConfigRecord::MonthlyReceivedOnAccount,
+     &ConfigRecord::YearlyReceivedOnAccount},
+    {&ConfigRecord::DailyPaidOuts, &ConfigRecord::MonthlyPaidOuts, &ConfigRecord::YearlyPaidOuts},
+    {&ConfigRecord::DailyCashCollected, &ConfigRecord::MonthlyCashCollected,
+     &ConfigRecord::YearlyCashCollected},
+    {&ConfigRecord::DailyChecksCollected, &ConfigRecord::MonthlyChecksCollected,
+     &ConfigRecord::YearlyChecksCollected},
+    {&ConfigRecord::DailyBankCardsCollected, &ConfigRecord::MonthlyBankCardsCollected,
+     &ConfigRecord::YearlyBankCardsCollected},
+    {&ConfigRecord::DailyCashInDrawer, nullptr, nullptr},
+}};
+
+double GrossMargin(std::string_view sales, std::string_view cost) {
+  const double s = records::TextValue(sales);
+  const double c = records::TextValue(cost);
+  if (!(s > 0)) return 0;
+  return records::RoundHalfEven((s - c) / s * 1000 + 0.5);
+}
+
+std::string GrossMarginText(double margin) {
+  if (std::isnan(margin)) margin = 0;
+  if (margin > kHighestMargin) margin = kHighestMargin;
+  if (margin < kLowestMargin) margin = kLowestMargin;
+  const auto whole = static_cast<int64_t>(margin);
+  const std::string digits = std::to_string(whole < 0 ? -whole : whole);
+  // A blank stands where a minus sign would, so the text is never wider than nine characters.
+  const std::string signed_text = (whole < 0 ? "-" : " ") + digits;
+  const std::string text = std::string(9 - signed_text.size(), ' ') + signed_text;
+  return text.substr(1, 7) + "." + text.substr(8, 1);
+}
+
+void ShowParticulars(shell::Program& program) {
+  const ConfigRecord& config = program.config;
+  screen::ScreenEngine& screen = program.screen;
+  screen.PutField(config.BusinessName, kBusinessNameField);
+  screen.PutField(config.Address, kAddressField);
+  screen.PutField(kHiddenPassword, kPasswordField);
+  screen.PutField(config.City, kCityField);
+  screen.PutField(config.State, kStateField);
+  screen.PutField(config.Zip, kZipField);
+  screen.PutField(config.Phone, kPhoneField);
+  screen.PutField(config.TaxRate, kTaxRateField);
+  screen.PutField(TodayText(program), kTodayField);
+  screen.PutField(config.BusinessDate, kBusinessDateField);
+}
+
+void FillConfigScreen(shell::Program& program) {
+  const ConfigRecord& config = program.config;
+  screen::ScreenEngine& screen = program.screen;
+  ShowParticulars(program);
+  screen.PutField(config.InventoryValue, kInventoryValueField);
+
+  // The gross margin of each column comes from its total sales and cost of sales.
+  const TotalRow& sales = kTotalRows[0];
+  const TotalRow& cost = kTotalRows[1];
+  const std::string margins[] = {
+      GrossMarginText(GrossMargin(config.*sales.daily, config.*cost.daily)),
+      GrossMarginText(GrossMargin(config.*sales.monthly, config.*cost.monthly)),
+      GrossMarginText(GrossMargin(config.*sales.yearly, config.*cost.yearly)),
+  };
+  for (int row = 1; row <= kTotalRowCount; ++row) {
+    const TotalRow& members = kTotalRows[row - 1];
+    const ConfigText columns[] = {members.daily, members.monthly, members.yearly};
+    const int fields[] = {DailyField(row), MonthlyField(row), YearlyField(row)};
+    for (int column = 0; column < 3; ++column) {
+      if (row == kGrossMarginRow) {
+        screen.PutField(margins[column], fields[column]);
+      } else if (columns[column] != nullptr) {
+        screen.PutField(config.*columns[column], fields[column]);
+      } else {
+        screen.PutField("  ", fields[column]);
+      }
+    }
+  }
+}
+
+}  // namespace qm::closing

@@ -1,0 +1,65 @@
+// Option 2 of the utilities: the stored totals and the inventory value corrected by hand.
+#include <string>
+#include <vector>
+
+#include "closing/config_io.h"
+#include "closing/config_screen.h"
+#include "closing/utilities.h"
+#include "records/config_record.h"
+#include "records/text.h"
+#include "shell/program.h"
+
+namespace qm::closing {
+
+namespace {
+
+struct Correction {
+  ConfigText member;
+  int field;
+};
+
+// The 32 edits in their order: the inventory value, then row by row Daily, Monthly and Yearly;
+// the gross margin row is computed and has nothing to edit.
+std::vector<Correction> Corrections() {
+  std::vector<Correction> edits = {{&records::ConfigRecord::InventoryValue, kInventoryValueField}};
+  for (int row = 1; row <= kTotalRowCount; ++row) {
+    const TotalRow& members = kTotalRows[row - 1];
+    if (members.daily) edits.push_back({members.daily, DailyField(row)});
+    if (members.monthly) edits.push_back({members.monthly, MonthlyField(row)});
+    if (members.yearly) edits.push_back({members.yearly, YearlyField(row)});
+  }
+  return edits;
+}
+
+const std::string kSavePrompt =
+    std::string(27, ' ') + "Press [PgDn] key to Save" + std::string(27, ' ');
+
+}  // namespace
+
+void CorrectTotals(shell::Program& program) {
+  ReadConfigRecord(program);
+  program.screen.ShowScreen(kConfigScreen);
+  ShowParticulars(program);
+
+  // Every edit is made once, in order, whatever key ends it (Esc included). The texts are taken
+  // as typed.
+  for (const Correction& edit : Corrections()) {
+    std::string edited(records::ConfigMemberOf(edit.member).span.width, ' ');
+    program.screen.EditField(edited, program.config.*edit.member, edit.field);
+    program.config.*edit.member = edited;
+  }
+
+  program.console().Print(25, 1, kSavePrompt);
+  for (;;) {
+    const platform::KeyText key = program.keyboard().ReadKey();
+    if (key == platform::Extended(platform::scan::kPgDn)) {
+      WriteConfigRecord(program);
+      return;
+    }
+    // After Esc the edits stay in the shared record: the next write of record 1 stores them.
+    if (key == platform::KeyText(1, platform::kEsc)) return;
+    program.console().Bell();
+  }
+}
+
+}  // namespace qm::closing

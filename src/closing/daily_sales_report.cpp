@@ -1,0 +1,168 @@
+// The daily sales report (F6): every total shown on the configuration screen, the screen printed
+// as the day's report once per run, and the clearing of the Daily, Monthly and Yearly totals,
+// each written to record 1 and logged on the printer.
+#include <string>
+#include <string_view>
+
+#include "closing/closing.h"
+#include "closing/config_io.h"
+#include "platform/clock.h"
+#include "records/config_record.h"
+#include "records/text.h"
+#include "shell/classify_key.h"
+#include "shell/printer_output.h"
+#include "shell/program.h"
+
+namespace qm::closing {
+
+namespace {
+
+using records::Period;
+
+// The prompts over the bottom line: text, the column it starts at, the cursor's column (from 1).
+struct Prompt {
+  std::string_view text;
+  int text_column;
+  int cursor_column;
+};
+constexpr Prompt kPrintQuestion = {"Do you want to PRINT Sales Report (Y/N)      F1-F9", 20, 60};
+constexpr Prompt kPaperPrompt = {"Adjust Paper in Printer Press (P) when ready", 18, 62};
+constexpr Prompt kClearingQuestion = {
+    "Press (D,M,Y) to CLEAR Daily/Monthly/Yearly Sales or F1 to F9", 11, 76};
+constexpr Prompt kDailyPrompt = {"Press (C) to Clear DAILY Totals or ESC to quit.", 23, 30};
+constexpr Prompt kMonthlyPrompt = {"Press (C) to Clear MONTHLY Totals or ESC to quit", 22, 29};
+constexpr Prompt kYearlyPrompt = {"Press (C) to clear YEARLY Totals or ESC to quit", 22, 29};
+
+// The shop's printer is told where the report's screen print begins and ends: escape, "~5", then
+// the byte 1 before it and the byte 0 after it.
+constexpr char kReportStart[] = {27, '~', '5', 1};
+constexpr char kReportEnd[] = {27, '~', '5', 0};
+
+// The clearing log: the text from column 1, the date from column 29, the time from column 43.
+constexpr size_t kLogDateColumn = 29;
+constexpr size_t kLogTimeColumn = 43;
+
+// Where the activity goes after a step.
+enum class Next { kStartOver, kLeave, kClearingQuestion };
+
+const platform::KeyText kEscKey(1, platform::kEsc);
+
+platform::KeyText Ask(shell::Program& program, const Prompt& prompt, bool beep = false) {
+  BottomLinePrompt(program, prompt.text, prompt.text_column, prompt.cursor_column);
+  if (beep) program.console().Bell();
+  return program.keyboard().ReadKey();
+}
+
+bool Is(const platform::KeyText& key, char letter) {
+  return records::UpperCase(key) == std::string(1, letter);
+}
+
+// Step 1: record 1 read afresh and every total shown.
+void ShowTotals(shell::Program& program) {
+  ReadConfigRecord(program);
+  program.ViewOnly = true;
+  BusinessConfiguration(program);
+}
+
+void PrintReport(shell::Program& program) {
+  platform::Printer& printer = program.printer();
+  shell::PrintText(printer, std::string_view(kReportStart, sizeof kReportStart));
+  shell::PrintScreen(program.console(), printer);
+  shell::PrintText(printer, std::string_view(kReportEnd, sizeof kReportEnd));
+}
+
+// Steps 3 and 4: the paper prompt and the report, unless it was printed earlier in the run.
+Next PaperAndReport(shell::Program& program) {
+  if (program.ReportPrinted) return Next::kClearingQuestion;
+  program.ReportPrinted = true;
+  for (;;) {
+    const platform::KeyText key = Ask(program, kPaperPrompt);
+    if (key == kEscKey) {
+      program.ReportPrinted = false;
+      return Next::kStartOver;
+    }
+    if (Is(key, 'P')) {
+      PrintReport(program);
+      return Next::kClearingQuestion;
+    }
+    program.console().Bell();
+  }
+}
+
+// Step 2: the print question.
+Next PrintQuestion(shell::Program& program) {
+  platform::KeyText key = Ask(program, kPrintQuestion);
+  if (Is(key, 'Y')) return PaperAndReport(program);
+  if (Is(key, 'N')) key = platform::FunctionKey(5);  // the cash register comes up
+  std::string taken;
+  shell::ClassifyKey(program, key, taken);
+  return taken == "Y" ? Next::kLeave : Next::kStartOver;
+}
+
+// Step 9: the period's members blanked, record 1 written, and the log line printed.
+void ClearAndLog(shell::Program& program, Period period, std::string_view log_text) {
+  records::ClearPeriod(program.config, period);
+  WriteConfigRecord(program);
+  const platform::DateTime now = program.clock().Now();
+  shell::PrintLine(program.printer(),
+                   records::FitText(log_text, kLogDateColumn - 1) +
+                       records::FitText(platform::DateText(now), kLogTimeColumn - kLogDateColumn) +
+                       platform::TimeText(now));
+}
+
+// Steps 6 to 8 for the choice D, M or Y: the daily prompt, then for M and Y the monthly one,
+// then for Y the yearly one, each cleared with C. Esc at any of them goes back to the clearing
+// question.
+Next ClearPeriods(shell::Program& program, char choice) {
+  platform::KeyText key = Ask(program, kDailyPrompt);
+  if (key == kEscKey) return Next::kClearingQuestion;
+  if (!Is(key, 'C')) return Next::kStartOver;
+  ClearAndLog(program, Period::kDaily, "Daily Totals Cleared");
+  if (choice == 'D') return Next::kStartOver;
+
+  for (;;) {
+    key = Ask(program, kMonthlyPrompt, /*beep=*/true);
+    if (key == kEscKey) return Next::kClearingQuestion;
+    if (Is(key, 'C')) break;
+  }
+  ClearAndLog(program, Period::kMonthly, "Monthly Totals Cleared");
+  if (choice == 'M') return Next::kStartOver;
+
+  for (;;) {
+    key = Ask(program, kYearlyPrompt, /*beep=*/true);
+    if (key == kEscKey) return Next::kClearingQuestion;
+    if (Is(key, 'C')) break;
+  }
+  ClearAndLog(program, Period::kYearly, "Yearly Totals Cleared");
+  return Next::kStartOver;
+}
+
+// Step 5: the clearing question, until a clearing starts the activity over or a key is taken.
+Next ClearingQuestion(shell::Program& program) {
+  for (;;) {
+    platform::KeyText key = Ask(program, kClearingQuestion);
+    const std::string choice = records::UpperCase(key);
+    if (choice == "D" || choice == "M" || choice == "Y") {
+      const Next next = ClearPeriods(program, choice[0]);
+      if (next != Next::kClearingQuestion) return next;
+      continue;
+    }
+    std::string taken;
+    shell::ClassifyKey(program, key, taken);
+    if (taken == "Y") return Next::kLeave;
+    if (shell::IsHelpKey(key)) ShowTotals(program);
+  }
+}
+
+}  // namespace
+
+void DailySalesReport(shell::Program& program) {
+  for (;;) {  // each pass starts with fresh figures on the screen
+    ShowTotals(program);
+    Next next = PrintQuestion(program);
+    if (next == Next::kClearingQuestion) next = ClearingQuestion(program);
+    if (next == Next::kLeave) return;
+  }
+}
+
+}  // namespace qm::closing

@@ -1,0 +1,92 @@
+// Options 4 to 7 of the utilities: walks over every customer or every item in key order.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "closing/config_io.h"
+#include "closing/utilities.h"
+#include "records/config_record.h"
+#include "records/customer_record.h"
+#include "records/inventory_record.h"
+#include "records/text.h"
+#include "register/posting.h"
+#include "shell/program.h"
+#include "shell/show_store_status.h"
+
+namespace qm::closing {
+
+namespace {
+
+using store::StoreStatus;
+
+// Every record of the data slot in the order of the key slot, handed to `visit` in turn. A
+// failing GetFirst (an empty file) ends the walk at once; the end of the file (202) ends it
+// normally; any other failing GetNext is shown and ends it.
+void Walk(shell::Program& program, int key_slot, int data_slot,
+          const std::function<void(std::string& record)>& visit) {
+  std::string key;
+  std::string record;
+  program.status = program.store.GetFirst(key_slot, data_slot, key, record);
+  if (program.status != StoreStatus::kOk) return;
+  for (;;) {
+    visit(record);
+    program.status = program.store.GetNext(key_slot, data_slot, key, record);
+    if (program.status == StoreStatus::kEndOfFile) return;
+    if (program.status != StoreStatus::kOk) {
+      shell::ShowStoreStatus(program);
+      return;
+    }
+  }
+}
+
+// Blanks one member of every record, rewriting each in place; a failing rewrite is shown and
+// the walk goes on. The member is never a key member, so the indexes stay as they are.
+void BlankEverywhere(shell::Program& program, int key_slot, int data_slot, records::Span member) {
+  Walk(program, key_slot, data_slot, [&](std::string& record) {
+    records::PutSpan(record, member, std::string(member.width, ' '));
+    program.status = program.store.UpdateRecord(data_slot, record);
+    if (program.status != StoreStatus::kOk) shell::ShowStoreStatus(program);
+  });
+}
+
+}  // namespace
+
+void ZeroCustomerTotals(shell::Program& program) {
+  BlankEverywhere(program, records::CustomerIndex, records::kCustomerDataSlot,
+                  records::CustomerSpan(&records::CustomerRecord::totalPurchases));
+}
+
+void ZeroQtyOnHand(shell::Program& program) {
+  BlankEverywhere(program, records::IsbnIndex, records::kInventoryDataSlot,
+                  records::ItemSpan(&records::InventoryRecord::qtyOnHand));
+}
+
+void ZeroQtySold(shell::Program& program) {
+  BlankEverywhere(program, records::IsbnIndex, records::kInventoryDataSlot,
+                  records::ItemSpan(&records::InventoryRecord::qtySold));
+}
+
+void ComputeInventoryValue(shell::Program& program) {
+  const records::Span quantity = records::ItemSpan(&records::InventoryRecord::qtyOnHand);
+  const records::Span cost = records::ItemSpan(&records::InventoryRecord::cost);
+  // Each item is taken to whole cents on its own before it is added; the sum is kept wide
+  // enough that no inventory can wrap it around.
+  int64_t total = 0;
+  Walk(program, records::IsbnIndex, records::kInventoryDataSlot, [&](std::string& record) {
+    const int64_t cents = cash::Cents(records::TextValue(records::SpanText(record, quantity)) *
+                                      records::TextValue(records::SpanText(record, cost)));
+    // Far beyond anything the member can hold, the sum stops growing rather than wrapping.
+    if (__builtin_add_overflow(total, cents, &total)) total = cents < 0 ? INT64_MIN : INT64_MAX;
+  });
+
+  const size_t width = records::ConfigMemberOf(&records::ConfigRecord::InventoryValue).span.width;
+  if (std::optional<std::string> text = cash::AmountText(total, width)) {
+    program.config.InventoryValue = *text;
+  } else {
+    TellOnBottomLine(program, " InventoryValue too large: left unchanged...Press Any Key");
+  }
+  WriteConfigRecord(program);
+}
+
+}  // namespace qm::closing

@@ -1,0 +1,23 @@
+// The configuration password in its safe form: never kept in the clear, but as a salted one-way
+// hash that fits the 10-character Password member in printable characters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qm::closing {
+
+inline constexpr size_t kPasswordWidth = 10;
+inline constexpr size_t kPasswordSaltLength = 4;  // the first four characters
+inline constexpr size_t kPasswordDigestLength = kPasswordWidth - kPasswordSaltLength;
+
+// The stored form of a typed password: four characters of random salt, then the leading six
+// characters of PBKDF2-HMAC-SHA256 over the typed text (exactly as typed, trailing blanks
+// included) with that salt, both in the 64 characters ./0-9A-Za-z. Always 10 characters.
+std::string HashPassword(std::string_view typed);
+
+// True when `stored` is the stored form of `typed` (the digest compared in constant time). A
+// stored text that cannot be a hash (blank, zero bytes, another length) never matches.
+bool PasswordMatches(std::string_view stored, std::string_view typed);
+
+}  // namespace qm::closing

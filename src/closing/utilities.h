@@ -1,0 +1,29 @@
+// The options of the utilities menu that work on the stored data: the correction of the stored
+// totals (option 2), the zeroing walks over the customer and inventory files (options 4 to 6)
+// and the value of the inventory on hand (option 7).
+#pragma once
+
+namespace qm::shell {
+class Program;
+}
+
+namespace qm::closing {
+
+// Option 2: record 1 read afresh and shown on screen 6, then the inventory value and the 31
+// totals edited in turn, whatever key ends each edit; PgDn writes record 1, Esc keeps the edits
+// in the shared record only.
+void CorrectTotals(shell::Program& program);
+
+// Options 4, 5 and 6: totalPurchases of every customer, qtyOnHand or qtySold of every item
+// blanked, every other byte of each record as it was.
+void ZeroCustomerTotals(shell::Program& program);
+void ZeroQtyOnHand(shell::Program& program);
+void ZeroQtySold(shell::Program& program);
+
+// Option 7: the sum over all items of qtyOnHand x cost, each item taken to whole cents (halves
+// to even) on its own, stored in InventoryValue and written to record 1. A sum too wide for
+// Money9 is stored as the nearest amount the member can hold as a number; when even its whole
+// units do not fit, the member keeps its text and the clerk is told.
+void ComputeInventoryValue(shell::Program& program);
+
+}  // namespace qm::closing

@@ -1,0 +1,72 @@
+// The utilities menu (F9): seven maintenance options on the general page, the menu shown again
+// after each of them.
+#include <string>
+
+#include "closing/closing.h"
+#include "closing/utilities.h"
+#include "inventory/inventory.h"
+#include "shell/classify_key.h"
+#include "shell/general_page.h"
+#include "shell/program.h"
+
+namespace qm::closing {
+
+namespace {
+
+// The option texts go into text lines 3, 5, ..., 15.
+constexpr const char* kOptions[] = {
+    "1. Change or View Config. File",           "2. Change Daily, Monthly or Yearly Data",
+    "3. Inventory Adjustments & Price Updates", "4. Zero all Customer Totals    ",
+    "5. Zero Inventory  Qty On Hand ",          "6. Zero Inventory  Qty Sold    ",
+    "7. Calculate Value of Inventory On Hand",
+};
+constexpr int kFirstOptionLine = 3;
+constexpr int kChoiceField = 17;  // one cell inside the prompt line
+const std::string kMenuPrompt = std::string(20, ' ') + "Enter Option Desired   [F1] to [F9]";
+
+using Option = void (*)(shell::Program&);
+constexpr Option kActions[] = {
+    BusinessConfiguration, CorrectTotals, inventory::PriceUpdates, ZeroCustomerTotals,
+    ZeroQtyOnHand,         ZeroQtySold,   ComputeInventoryValue,
+};
+static_assert(std::size(kActions) == std::size(kOptions));
+
+void ShowMenu(shell::Program& program) {
+  program.screen.ShowScreen(shell::kGeneralPage);
+  shell::ClearPageLines(program);
+  int line = kFirstOptionLine;
+  for (const char* text : kOptions) {
+    program.screen.PutField(text, line);
+    line += 2;
+  }
+}
+
+}  // namespace
+
+void UtilitiesMenu(shell::Program& program) {
+  for (;;) {
+    ShowMenu(program);
+    for (;;) {  // the choice, until it is one that shows the menu again
+      program.screen.PutField(kMenuPrompt, shell::kPromptLine);
+      std::string choice(1, ' ');
+      const int ending = program.screen.InputField(choice, kChoiceField);
+
+      // A function key that ended the entry counts, otherwise the character typed.
+      const platform::KeyText ending_key = shell::FieldEndKey(ending);
+      platform::KeyText key = shell::IsFunctionKey(ending_key) ? ending_key : choice;
+      std::string taken;
+      shell::ClassifyKey(program, key, taken);
+      if (taken == "Y") return;
+      // Esc ends the menu with the pending key as it is (normally F9, which shows it again).
+      if (ending == platform::kEsc) return;
+
+      if (choice[0] >= '1' && choice[0] <= '7') {
+        kActions[choice[0] - '1'](program);
+        break;
+      }
+      if (shell::IsHelpKey(key)) break;
+    }
+  }
+}
+
+}  // namespace qm::closing

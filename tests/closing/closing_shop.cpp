@@ -1,0 +1,165 @@
+// The closing tests' shop.
+#include "closing_shop.h"
+
+#include <gtest/gtest.h>
+
+#include "closing/closing.h"
+#include "records/customer_record.h"
+#include "records/inventory_record.h"
+#include "records/text.h"
+#include "store/record_store.h"
+
+namespace qm::closing::testing {
+
+namespace {
+
+using records::CustomerIndex;
+using records::IsbnIndex;
+using records::kCustomerDataSlot;
+using records::kInventoryDataSlot;
+using records::NameIndex;
+using store::StoreStatus;
+
+// The record store over the shop's files with every store file open (created when missing).
+class Files {
+ public:
+  explicit Files(harness::Shop& shop) : store_(shop.files()) {
+    store_.CreateDataFile(records::kCustomerDataFileName, records::kCustomerRecordLength);
+    store_.CreateKeyFile(records::kCustomerIndexFileName, records::kCustomerKeyLength);
+    store_.CreateDataFile(records::kInventoryDataFileName, records::kInventoryRecordLength);
+    store_.CreateKeyFile(records::kIsbnIndexFileName, records::kIsbnKeyLength);
+    store_.CreateKeyFile(records::kNameIndexFileName, records::kNameKeyLength);
+    EXPECT_EQ(store_.OpenDataFile(records::kCustomerDataFileName, kCustomerDataSlot),
+              StoreStatus::kOk);
+    EXPECT_EQ(store_.OpenKeyFile(records::kCustomerIndexFileName, CustomerIndex), StoreStatus::kOk);
+    EXPECT_EQ(store_.OpenDataFile(records::kInventoryDataFileName, kInventoryDataSlot),
+              StoreStatus::kOk);
+    EXPECT_EQ(store_.OpenKeyFile(records::kIsbnIndexFileName, IsbnIndex), StoreStatus::kOk);
+    EXPECT_EQ(store_.OpenKeyFile(records::kNameIndexFileName, NameIndex), StoreStatus::kOk);
+  }
+  ~Files() {
+    store_.CloseKeyFile(CustomerIndex);
+    store_.CloseDataFile(kCustomerDataSlot);
+    store_.CloseDataFile(kInventoryDataSlot);
+    store_.CloseKeyFile(IsbnIndex);
+    store_.CloseKeyFile(NameIndex);
+  }
+  store::RecordStore& store() { return store_; }
+
+ private:
+  store::RecordStore store_;
+};
+
+}  // namespace
+
+ClosingShop::ClosingShop() {
+  // The start-up steps under test, whatever the harness's table holds.
+  activities().first_set_up = BusinessConfiguration;
+  activities().closing_check = ClosingCheck;
+  config_ = records::UnpackConfig(std::string(records::kConfigRecordLength, ' '));
+  config_.Password = "";
+  config_.BusinessName = "Quill Books";
+  config_.Address = "12 Market Street";
+  config_.City = "Riverton";
+  config_.State = "OR";
+  config_.Zip = "97000";
+  config_.Phone = "503-555-0100";
+  config_.TaxRate = "0775";
+  config_.InventoryValue = "  1234.56";
+  config_.BusinessDate = kTodayYymmdd;
+  config_.LastInvoiceNumber = 41;
+  StoreConfig();
+}
+
+ClosingShop::~ClosingShop() {
+  EXPECT_EQ(checks_run_, checks_added_) << "a check was never reached";
+}
+
+void ClosingShop::StoreConfig() { WriteFile(records::kConfigFileName, PackConfig(config_)); }
+
+records::ConfigRecord ClosingShop::StoredConfig() const {
+  return records::UnpackConfig(FileBytes(records::kConfigFileName));
+}
+
+void ClosingShop::StoreDistinctTotals() {
+  // Each money member holds the amount of its place in the record (1.01, 2.02, ...), written
+  // in its own form, so a test can tell every member from every other.
+  int place = 0;
+  for (const records::ConfigMember& member : records::kConfigLayout) {
+    if (member.form == records::ConfigForm::kText) continue;
+    ++place;
+    config_.*member.member = std::string(member.span.width, ' ');
+    records::AddToTotal(config_, member.member, place * 1.01);
+  }
+  StoreConfig();
+}
+
+void ClosingShop::AddItem(const Item& item) {
+  Files files(*this);
+  records::ItemFields fields = records::ItemFields::Blank();
+  fields.Field(1) = item.isbn;
+  fields.Field(2) = "Title of " + item.isbn;
+  fields.Field(3) = "An Author";
+  fields.Field(6) = item.cost;
+  fields.Field(7) = "19.95";
+  fields.Field(9) = "a note";
+  fields.Field(10) = item.qtyOnHand;
+  fields.Field(11) = "2";
+  fields.Field(12) = item.qtySold;
+  fields.Field(13) = "03-01-24";
+  for (int i = 1; i <= records::kItemFieldCount; ++i) {
+    fields.Field(i) = records::FitText(fields.Field(i), records::kItemFieldWidths[i - 1]);
+  }
+  records::PackedItem packed = records::PackItem(fields);
+  std::string key = packed.nameKey;
+  std::string record = packed.record;
+  ASSERT_EQ(files.store().AddRecord(NameIndex, kInventoryDataSlot, key, record), StoreStatus::kOk);
+  key = packed.isbnKey;
+  ASSERT_EQ(files.store().AddKey(IsbnIndex, kInventoryDataSlot, key), StoreStatus::kOk);
+}
+
+void ClosingShop::AddCustomer(const std::string& name, const std::string& total_purchases) {
+  Files files(*this);
+  records::CustomerFields fields = records::CustomerFields::Blank();
+  const char* texts[] = {"",    "1 Elm Road", "Riverton", "OR", "97000",    "1234",   "503",
+                         "555", "0100",       "note",     "",   "03-02-24", "  12.50"};
+  for (int i = 1; i <= records::kCustomerFieldCount; ++i) {
+    fields.Field(i) = records::FitText(texts[i - 1], records::kCustomerFieldWidths[i - 1]);
+  }
+  fields.Field(1) = records::FitText(name, 30);
+  fields.Field(11) = records::FitText(total_purchases, 8);
+  records::PackedCustomer packed = records::PackCustomer(fields);
+  for (;;) {  // a name already there takes the next free suffix
+    std::string key = packed.key;
+    std::string record = packed.record;
+    const StoreStatus status =
+        files.store().AddRecord(CustomerIndex, kCustomerDataSlot, key, record);
+    if (status == StoreStatus::kOk) return;
+    ASSERT_EQ(status, StoreStatus::kKeyExists);
+    ASSERT_TRUE(records::AdvanceCustomerSuffix(packed));
+  }
+}
+
+ClosingShop& ClosingShop::Then(std::function<void()> check) {
+  ++checks_added_;
+  harness::Shop::Then([this, check = std::move(check)] {
+    ++checks_run_;
+    check();
+  });
+  return *this;
+}
+
+std::vector<std::string> ClosingShop::PrintedLines() const {
+  std::vector<std::string> lines;
+  const std::string& bytes = Printed();
+  size_t start = 0;
+  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  if (start < bytes.size()) lines.push_back(bytes.substr(start));
+  return lines;
+}
+
+platform::KeyText Key(const char* name) { return platform::KeyFromName(name).value(); }
+
+}  // namespace qm::closing::testing

@@ -1,0 +1,66 @@
+// The closing tests' shop: a business already set up (unless a test starts from an empty
+// folder), items and customers stored straight into the files before a run, and the stored
+// configuration record read back afterwards.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "records/config_record.h"
+#include "shop.h"
+
+namespace qm::closing::testing {
+
+// The manual clock's moment: 03-15-2024 10:30:00.
+inline constexpr const char* kToday = "03-15-2024";
+inline constexpr const char* kTodayYymmdd = "240315";
+inline constexpr const char* kNow = "10:30:00";
+
+// An item by the members the utilities read and write; the others hold texts of their own so
+// that a test can see them left alone.
+struct Item {
+  std::string isbn;
+  std::string cost;
+  std::string qtyOnHand;
+  std::string qtySold = "    7";
+};
+
+class ClosingShop : public harness::Shop {
+ public:
+  // The business "Quill Books" set up, today's business day open, every total blank.
+  ClosingShop();
+  ~ClosingShop();
+
+  // The configuration record stored before the run (written to QMKCNFG.DAT by StoreConfig).
+  records::ConfigRecord& config() { return config_; }
+  void StoreConfig();
+  // Record 1 of QMKCNFG.DAT as it is now.
+  records::ConfigRecord StoredConfig() const;
+
+  // A record with a distinct text in every total (see the .cpp), stored.
+  void StoreDistinctTotals();
+
+  void AddItem(const Item& item);
+  void AddCustomer(const std::string& name, const std::string& total_purchases);
+
+  // A check that must have run by the end of the test.
+  ClosingShop& Then(std::function<void()> check);
+
+  // The printed bytes split at CR LF (an unended last piece too).
+  std::vector<std::string> PrintedLines() const;
+
+ private:
+  records::ConfigRecord config_;
+  int checks_added_ = 0;
+  int checks_run_ = 0;
+};
+
+// The text of a key for the scripted keyboard: platform::KeyText of "Alt-S" and the like.
+platform::KeyText Key(const char* name);
+
+// Row 25 of the screen (the bottom line), 80 characters.
+inline constexpr int kBottomRow = 24;
+
+}  // namespace qm::closing::testing

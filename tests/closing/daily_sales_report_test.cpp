@@ -1,0 +1,151 @@
+// The daily sales report (F6): the totals shown, the prompts on the bottom line, the report
+// printed once per run with its exact bytes, and the ways out.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "closing/config_screen.h"
+#include "closing_shop.h"
+
+namespace qm::closing::testing {
+namespace {
+
+const std::string kPrintQuestion = "Do you want to PRINT Sales Report (Y/N)      F1-F9";
+const std::string kPaperPrompt = "Adjust Paper in Printer Press (P) when ready";
+const std::string kClearingQuestion =
+    "Press (D,M,Y) to CLEAR Daily/Monthly/Yearly Sales or F1 to F9";
+
+// Row 25 as a prompt leaves it: blanks, the text from its column (from 1), blanks.
+std::string BottomLine(const std::string& text, int column) {
+  return records::FitText(std::string(column - 1, ' ') + text, 80);
+}
+
+class DailyReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shop.config().DailyTotalSales = "  200.00";
+    shop.config().DailyCostOfSales = "  150.00";
+    shop.StoreConfig();
+  }
+  ClosingShop shop;
+};
+
+TEST_F(DailyReportTest, ShowsTheTotalsThenAsksWhetherToPrint) {
+  shop.Type("F6");
+  shop.Then([&] {
+    EXPECT_EQ(shop.ScreenNumber(), kConfigScreen);
+    EXPECT_EQ(shop.Field(DailyField(1)), "  200.00 ");
+    EXPECT_EQ(shop.Field(DailyField(kGrossMarginRow)), "     25.0");
+    EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kPrintQuestion, 20));
+    EXPECT_EQ(shop.CursorRow(), kBottomRow);
+    EXPECT_EQ(shop.CursorColumn(), 59);
+  });
+  shop.Run();
+}
+
+TEST_F(DailyReportTest, NBringsUpTheCashRegisterWithNothingPrintedOrCleared) {
+  shop.Type("F6", "n");
+  shop.Then([&] { EXPECT_EQ(shop.ScreenNumber(), 2) << shop.Screen(); });
+  shop.Run();
+  EXPECT_EQ(shop.Printed(), "");
+  EXPECT_EQ(shop.FileBytes(records::kConfigFileName), records::PackConfig(shop.config()));
+}
+
+TEST_F(DailyReportTest, YAndPPrintTheWholeScreenFramedByThePrinterBytes) {
+  std::string screen;
+  shop.Type("F6", "Y");
+  shop.Then([&] {
+    EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kPaperPrompt, 18));
+    EXPECT_EQ(shop.CursorColumn(), 61);
+    screen = shop.Screen();
+  });
+  shop.Type("p");
+  shop.Then([&] {
+    EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kClearingQuestion, 11));
+    EXPECT_EQ(shop.CursorColumn(), 75);
+  });
+  shop.Run();
+
+  // 27 "~5" 1, the 25 rows each ended by CR LF (the paper prompt on the last), 27 "~5" 0.
+  std::string expected = std::string("\x1b~5\x01", 4);
+  size_t start = 0;
+  for (size_t end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1) {
+    expected += screen.substr(start, end - start) + "\r\n";
+  }
+  expected += std::string("\x1b~5\0", 4);
+  EXPECT_EQ(shop.Printed(), expected);
+  EXPECT_NE(shop.Printed().find(kPaperPrompt), std::string::npos);
+  EXPECT_NE(shop.Printed().find("Quill Books"), std::string::npos);
+}
+
+TEST_F(DailyReportTest, TheReportIsPrintedOncePerRun) {
+  shop.Type("F6", "Y", "P", "F6", "y");
+  shop.Then([&] {
+    // Straight to the clearing question: no paper prompt the second time.
+    EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kClearingQuestion, 11));
+  });
+  shop.Run();
+  const size_t once = shop.Printed().size();
+  EXPECT_EQ(once, 4 + 25 * 82 + 4u);
+
+  // A new run starts with the flag clear.
+  shop.printer().ClearSent();
+  shop.Type("F6", "Y");
+  shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kPaperPrompt, 18)); });
+  shop.Run();
+}
+
+TEST_F(DailyReportTest, EscAtThePaperPromptPrintsNothingAndAsksForPaperAgainNextTime) {
+  shop.Type("F6", "Y", "Esc");
+  shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kPrintQuestion, 20)); });
+  shop.Type("Y");
+  shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kPaperPrompt, 18)); });
+  shop.Run();
+  EXPECT_EQ(shop.Printed(), "");
+}
+
+TEST_F(DailyReportTest, AnyOtherKeyAtThePaperPromptBeepsAndAsksAgain) {
+  shop.Type("F6", "Y");
+  int bells = 0;
+  shop.Then([&] { bells = shop.Bells(); });
+  shop.Type("x");
+  shop.Then([&] {
+    EXPECT_EQ(shop.Bells(), bells + 1);
+    EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kPaperPrompt, 18));
+  });
+  shop.Type("Enter");
+  shop.Then([&] { EXPECT_EQ(shop.Bells(), bells + 2); });
+  shop.Run();
+  EXPECT_EQ(shop.Printed(), "");
+}
+
+TEST_F(DailyReportTest, HelpOrAnyOtherKeyAtThePrintQuestionStartsOver) {
+  shop.Type("F6", "H");
+  shop.Then([&] { EXPECT_EQ(shop.ScreenNumber(), 1); });
+  shop.Type("Space");
+  shop.Then([&] {
+    EXPECT_EQ(shop.ScreenNumber(), kConfigScreen);
+    EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kPrintQuestion, 20));
+  });
+  shop.Type("q");
+  shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kPrintQuestion, 20)); });
+  shop.Type("F3");
+  shop.Then([&] { EXPECT_EQ(shop.ScreenNumber(), 4); });  // the customer entry screen
+  shop.Run();
+}
+
+TEST_F(DailyReportTest, AtTheClearingQuestionAFunctionKeyLeavesAndHelpShowsTheTotalsAgain) {
+  shop.Type("F6", "Y", "P", "x");
+  shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kClearingQuestion, 11)); });
+  shop.Type("Alt-H", "Space");
+  shop.Then([&] {
+    EXPECT_EQ(shop.Field(DailyField(1)), "  200.00 ");
+    EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kClearingQuestion, 11));
+  });
+  shop.Type("Esc");
+  shop.Then([&] { EXPECT_TRUE(shop.ScreenHas("Press  Alt Q  to Quit")); });
+  shop.Run();
+}
+
+}  // namespace
+}  // namespace qm::closing::testing
