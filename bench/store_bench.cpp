@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_file_system.h"
 #include "platform/file_system.h"
 #include "store/record_store.h"
 
@@ -22,48 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Counts the reads and writes that reach the files.
-class CountingFileSystem : public platform::ForwardingFileSystem {
- public:
-  using ForwardingFileSystem::ForwardingFileSystem;
-  struct Counts {
-    int64_t reads = 0;
-    int64_t writes = 0;
-  };
-  Counts counts;
-
-  platform::IoStatus Create(const std::string& name, std::unique_ptr<platform::File>* f) override {
-    platform::IoStatus s = target_.Create(name, f);
-    if (s == platform::IoStatus::kOk) *f = std::make_unique<CountingFile>(std::move(*f), counts);
-    return s;
-  }
-  platform::IoStatus Open(const std::string& name, std::unique_ptr<platform::File>* f) override {
-    platform::IoStatus s = target_.Open(name, f);
-    if (s == platform::IoStatus::kOk) *f = std::make_unique<CountingFile>(std::move(*f), counts);
-    return s;
-  }
-
- private:
-  class CountingFile : public platform::File {
-   public:
-    CountingFile(std::unique_ptr<platform::File> file, Counts& counts)
-        : file_(std::move(file)), counts_(counts) {}
-    platform::IoStatus ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got) override {
-      counts_.reads++;
-      return file_->ReadAt(offset, buffer, n, got);
-    }
-    platform::IoStatus WriteAt(uint64_t offset, const void* buffer, size_t n) override {
-      counts_.writes++;
-      return file_->WriteAt(offset, buffer, n);
-    }
-    platform::IoStatus Size(uint64_t* size) override { return file_->Size(size); }
-    platform::IoStatus Sync() override { return file_->Sync(); }
-
-   private:
-    std::unique_ptr<platform::File> file_;
-    Counts& counts_;
-  };
-};
+using bench::CountingFileSystem;
 
 constexpr int kRecordLength = 100;
 

@@ -50,7 +50,8 @@ StoreStatus DataFile::Create(platform::FileSystem& files, const std::string& nam
   return StatusOfWrite(file->WriteAt(0, bytes, sizeof bytes));
 }
 
-StoreStatus DataFile::Open(platform::FileSystem& files, const std::string& name) {
+StoreStatus DataFile::Open(platform::FileSystem& files, const std::string& name,
+                           int64_t cache_bytes) {
   std::unique_ptr<platform::File> file;
   if (files.Open(name, &file) != IoStatus::kOk) return StoreStatus::kFileNotFound;
   uint8_t bytes[kDataHeaderSize];
@@ -67,6 +68,7 @@ StoreStatus DataFile::Open(platform::FileSystem& files, const std::string& name)
   file_ = std::move(file);
   header_ = h;
   header_.current_record = 0;  // bytes 12-31 are the slot's working space
+  cache_.Reset(cache_bytes, h.record_length);
   damaged_ = false;
 
   // Records the file holds, counting a last one cut short: none of them may be handed out again.
@@ -103,6 +105,7 @@ StoreStatus DataFile::Close() {
   StoreStatus s = Flush(false);
   file_.reset();
   header_ = DataFileHeader();
+  cache_.Reset(0, 0);
   damaged_ = false;
   return s;
 }
@@ -117,6 +120,14 @@ StoreStatus DataFile::ReadRecord(uint32_t n, std::string* out) {
   out->assign(header_.record_length, '\0');
   if (n == 0) return StoreStatus::kOk;
   if (!IsRecordNumber(n)) return StoreStatus::kInvalidRecordNumber;
+  if (cache_.Has(n)) {
+    std::memcpy(out->data(), cache_.Record(n), out->size());
+    return StoreStatus::kOk;
+  }
+  if (cache_.Covers(n) && ReadAhead(n) && cache_.Has(n)) {
+    std::memcpy(out->data(), cache_.Record(n), out->size());
+    return StoreStatus::kOk;
+  }
   if (file_->ReadAt(OffsetOf(n), out->data(), out->size()) != IoStatus::kOk) {
     damaged_ = true;
     return StoreStatus::kInvalidRecordNumber;
@@ -124,9 +135,53 @@ StoreStatus DataFile::ReadRecord(uint32_t n, std::string* out) {
   return StoreStatus::kOk;
 }
 
+bool DataFile::ReadAhead(uint32_t n) {
+  // Records handed out but never written lie past the end of the file: only records read whole
+  // are kept, and a record already held keeps its copy.
+  uint32_t first = 0, count = 0;
+  cache_.ReadAheadRange(n, &first, &count);
+  if (first + count > header_.next_new) count = header_.next_new - first;
+  size_t length = header_.record_length;
+  read_ahead_.resize(size_t{count} * length);
+  size_t got = 0;
+  IoStatus io = file_->ReadAt(OffsetOf(first), read_ahead_.data(), read_ahead_.size(), &got);
+  if (io != IoStatus::kOk && io != IoStatus::kShortRead) return false;
+  for (uint32_t i = 0; i < count && (i + 1) * length <= got; ++i) {
+    if (!cache_.Has(first + i)) cache_.Put(first + i, read_ahead_.data() + i * length);
+  }
+  return true;
+}
+
 StoreStatus DataFile::WriteRecord(uint32_t n, const std::string& bytes) {
   if (!IsRecordNumber(n)) return StoreStatus::kInvalidRecordNumber;
-  return WriteAt(OffsetOf(n), bytes.data(), bytes.size());
+  return WriteRecordAt(n, bytes.data(), bytes.size());
+}
+
+StoreStatus DataFile::WriteRecordAt(uint32_t n, const char* bytes, size_t count) {
+  StoreStatus s = WriteAt(OffsetOf(n), bytes, count);
+  if (count > header_.record_length) {
+    cache_.Clear();
+  } else if (s != StoreStatus::kOk) {
+    cache_.Drop(n);
+  } else if (count == header_.record_length) {
+    cache_.Put(n, bytes);
+  } else {
+    cache_.Patch(n, bytes, count);
+  }
+  return s;
+}
+
+StoreStatus DataFile::ReadLink(uint32_t n, uint32_t* link) {
+  if (cache_.Has(n)) {
+    *link = Get24(reinterpret_cast<const uint8_t*>(cache_.Record(n)));
+    return StoreStatus::kOk;
+  }
+  uint8_t bytes[3];
+  if (file_->ReadAt(OffsetOf(n), bytes, 3) != IoStatus::kOk) {
+    return StoreStatus::kInvalidRecordNumber;
+  }
+  *link = Get24(bytes);
+  return StoreStatus::kOk;
 }
 
 bool DataFile::CanAllocate() const { return header_.free_head != 0 || header_.next_new < kMax24; }
@@ -134,17 +189,22 @@ bool DataFile::CanAllocate() const { return header_.free_head != 0 || header_.ne
 StoreStatus DataFile::AllocateRecord(uint32_t* n) {
   if (header_.free_head != 0) {
     uint32_t head = header_.free_head;
-    uint8_t link[3];
-    if (!IsRecordNumber(head) || file_->ReadAt(OffsetOf(head), link, 3) != IoStatus::kOk) {
+    uint32_t next = 0;
+    if (!IsRecordNumber(head) || ReadLink(head, &next) != StoreStatus::kOk) {
       damaged_ = true;
       return StoreStatus::kInvalidRecordNumber;
     }
-    uint32_t next = Get24(link);
     if (next != 0 && (!IsRecordNumber(next) || next == head)) {
       damaged_ = true;
       return StoreStatus::kInvalidRecordNumber;
     }
     header_.free_head = next;
+    // The new head reaches the file before the record is overwritten: a header left behind by
+    // an abnormal end would still list the record as free and hand it out a second time.
+    if (StoreStatus s = Flush(false); s != StoreStatus::kOk) {
+      header_.free_head = head;
+      return s;
+    }
     *n = head;
   } else {
     if (header_.next_new >= kMax24) return StoreStatus::kDiskFull;
@@ -159,7 +219,10 @@ StoreStatus DataFile::FreeRecord(uint32_t n) {
   if (header_.live_count > 0) header_.live_count--;
   uint8_t link[3];
   Put24(link, header_.free_head);
-  if (StoreStatus s = WriteAt(OffsetOf(n), link, 3); s != StoreStatus::kOk) return s;
+  if (StoreStatus s = WriteRecordAt(n, reinterpret_cast<const char*>(link), 3);
+      s != StoreStatus::kOk) {
+    return s;
+  }
   header_.free_head = n;
   return StoreStatus::kOk;
 }

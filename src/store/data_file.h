@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "store/record_cache.h"
 #include "store/store_status.h"
 
 namespace qm::store {
@@ -50,7 +51,10 @@ class DataFile {
   // short or with a record length below 3. On failure nothing stays open. A header that lags
   // behind the records the file holds has its next new number raised past them; a free list that
   // loops or leaves the file, or a file shorter than its header says, marks the file damaged.
-  StoreStatus Open(platform::FileSystem& files, const std::string& name);
+  // cache_bytes: the read cache keeps records 1..cache_bytes / record length once read or
+  // written; 0 reads every record from the file. The file's bytes are the same either way.
+  StoreStatus Open(platform::FileSystem& files, const std::string& name,
+                   int64_t cache_bytes = kDefaultRecordCacheBytes);
   // Writes the header to the start of the file; with commit, forces the file to disk (225).
   StoreStatus Flush(bool commit);
   // Writes the header (unless damaged) and closes. Answers 224 when the header was held back.
@@ -83,6 +87,12 @@ class DataFile {
 
  private:
   StoreStatus WriteAt(uint64_t offset, const void* bytes, size_t n);
+  // Writes count bytes at offset 0 of record n, keeping the read cache as the file now is.
+  StoreStatus WriteRecordAt(uint32_t n, const char* bytes, size_t count);
+  // The free list link in the first 3 bytes of record n.
+  StoreStatus ReadLink(uint32_t n, uint32_t* link);
+  // Reads record n with its neighbours into the read cache; false when the read fails.
+  bool ReadAhead(uint32_t n);
   uint64_t OffsetOf(uint32_t n) const {
     return kDataHeaderSize + uint64_t{n - 1} * header_.record_length;
   }
@@ -90,6 +100,8 @@ class DataFile {
 
   std::unique_ptr<platform::File> file_;
   DataFileHeader header_;
+  RecordCache cache_;
+  std::string read_ahead_;
   bool damaged_ = false;
 };
 

@@ -84,7 +84,7 @@ StoreStatus KeyFile::Create(platform::FileSystem& files, const std::string& name
   return StatusOfWrite(file->WriteAt(0, bytes, sizeof bytes));
 }
 
-StoreStatus KeyFile::Open(platform::FileSystem& files, const std::string& name) {
+StoreStatus KeyFile::Open(platform::FileSystem& files, const std::string& name, int cache_nodes) {
   std::unique_ptr<platform::File> file;
   if (files.Open(name, &file) != IoStatus::kOk) return StoreStatus::kFileNotFound;
   uint8_t bytes[kKeyHeaderSize];
@@ -105,6 +105,7 @@ StoreStatus KeyFile::Open(platform::FileSystem& files, const std::string& name) 
   file_ = std::move(file);
   header_ = h;
   layout_ = NodeLayout(h.key_length);
+  cache_.Reset(cache_nodes);
   damaged_ = false;
   header_.cached_node = 0;
   header_.reserved = {};
@@ -153,6 +154,7 @@ StoreStatus KeyFile::Close() {
   StoreStatus s = Flush(false);
   file_.reset();
   header_ = KeyFileHeader();
+  cache_.Reset(0);
   damaged_ = false;
   return s;
 }
@@ -163,8 +165,13 @@ StoreStatus KeyFile::ReadBlock(uint16_t n, NodeBytes* node) {
     return StoreStatus::kOk;
   }
   node->fill(0);
-  if (file_->ReadAt(uint64_t{n} * kBlockSize, node->data(), kBlockSize) != IoStatus::kOk) {
-    return Damaged();
+  if (cache_.Has(n)) {
+    std::memcpy(node->data(), cache_.Block(n), kBlockSize);
+  } else {
+    if (file_->ReadAt(uint64_t{n} * kBlockSize, node->data(), kBlockSize) != IoStatus::kOk) {
+      return Damaged();
+    }
+    cache_.Put(n, node->data(), false);
   }
   buffer_ = *node;
   header_.cached_node = n;
@@ -194,11 +201,15 @@ bool KeyFile::NodeSound(uint16_t n, const NodeBytes& node) const {
 
 StoreStatus KeyFile::ReadNode(uint16_t n, NodeBytes* node) {
   if (!IsNodeNumber(n)) return Damaged();
-  bool cached = n == header_.cached_node;
+  bool checked = n == header_.cached_node || cache_.Checked(n);
   if (StoreStatus s = ReadBlock(n, node); s != StoreStatus::kOk) return s;
-  if (!cached && !NodeSound(n, *node)) {
-    header_.cached_node = 0;
-    return Damaged();
+  if (!checked) {
+    if (!NodeSound(n, *node)) {
+      header_.cached_node = 0;
+      cache_.Drop(n);
+      return Damaged();
+    }
+    cache_.MarkChecked(n);
   }
   return StoreStatus::kOk;
 }
@@ -209,8 +220,10 @@ StoreStatus KeyFile::WriteNode(uint16_t n, const NodeBytes& node) {
   if (s != StoreStatus::kOk) {
     damaged_ = true;
     header_.cached_node = 0;
+    cache_.Drop(n);
     return s;
   }
+  cache_.Put(n, node.data(), false);
   buffer_ = node;
   std::fill(buffer_.begin() + kBlockSize, buffer_.end(), 0);
   header_.cached_node = n;
@@ -229,6 +242,12 @@ StoreStatus KeyFile::AllocateNode(uint16_t* n, NodeBytes* node) {
     uint16_t next = Get16(node->data());
     if (next != 0 && (next < 2 || !IsNodeNumber(next) || next == head)) return Damaged();
     header_.free_head = next;
+    // The new head reaches the file before the node is reused: a header left behind by an
+    // abnormal end would still list the node as free while it is in the tree.
+    if (StoreStatus s = Flush(false); s != StoreStatus::kOk) {
+      header_.free_head = head;
+      return s;
+    }
     *n = head;
   } else {
     if (header_.next_new >= 0xFFFF) return StoreStatus::kDiskFull;

@@ -1,6 +1,7 @@
-// A key file: its header, its one cached node (the node buffer) and the allocation of nodes.
-// Every changed node is written through at once; the header reaches the file only at flush and
-// close.
+// A key file: its header, its node buffer (the node last read or written, whose number the header
+// keeps), a read cache of further nodes, and the allocation of nodes. Every changed node is
+// written through at once; the header reaches the file only at flush and close. The read cache
+// only spares reads: the file's bytes are the same with it and without it.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "platform/file_system.h"
 #include "store/key_layout.h"
+#include "store/node_cache.h"
 #include "store/store_status.h"
 
 namespace qm::store {
@@ -26,7 +28,10 @@ class KeyFile {
   // 224 a header cut short or with a key length or M that cannot be. Resets the working fields.
   // The next new node number is raised past the blocks the file holds; a free node list that
   // loops or leaves the file, or a file shorter than its header says, marks the file damaged.
-  StoreStatus Open(platform::FileSystem& files, const std::string& name);
+  // cache_nodes: nodes 1..cache_nodes are kept in the read cache once read or written; 0 reads
+  // every node but the one in the node buffer from the file.
+  StoreStatus Open(platform::FileSystem& files, const std::string& name,
+                   int cache_nodes = kDefaultNodeCacheNodes);
   StoreStatus Flush(bool commit);
   StoreStatus Close();
   bool is_open() const { return file_ != nullptr; }
@@ -53,8 +58,9 @@ class KeyFile {
   // Position before the first key (current node 0, index 1, depth 0).
   void ResetPosition();
 
-  // Reads node n through the node buffer and checks it: 1..M entries, children within the file,
-  // keys in ascending order, the null key only as entry 0 of node 1. 224 when it fails.
+  // Reads node n through the node buffer (or the read cache) and checks it: 1..M entries,
+  // children within the file, keys in ascending order, the null key only as entry 0 of node 1.
+  // 224 when it fails. A node from the read cache was checked when it was first read.
   StoreStatus ReadNode(uint16_t n, NodeBytes* node);
   // Writes the first 512 bytes of node to block n; the node buffer then holds it.
   StoreStatus WriteNode(uint16_t n, const NodeBytes& node);
@@ -75,6 +81,7 @@ class KeyFile {
   KeyFileHeader header_;
   NodeLayout layout_{1};
   NodeBytes buffer_{};
+  NodeCache cache_;
   bool damaged_ = false;
 };
 

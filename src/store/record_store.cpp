@@ -32,7 +32,8 @@ int SlotIndex(int slot, bool* negative) {
 
 }  // namespace
 
-RecordStore::RecordStore(platform::FileSystem& files) : files_(files) {}
+RecordStore::RecordStore(platform::FileSystem& files, StoreOptions options)
+    : files_(files), options_(options) {}
 RecordStore::~RecordStore() = default;
 
 RecordStore::DataSlot* RecordStore::Data(int slot, bool* negative) {
@@ -67,7 +68,10 @@ StoreStatus RecordStore::OpenDataFile(const std::string& name, int data_slot) {
   if (i < 0) return StoreStatus::kFileNotOpen;
   if (data_[i]) return StoreStatus::kNoMoreHandles;
   auto slot = std::make_unique<DataSlot>();
-  if (StoreStatus s = slot->file.Open(files_, name); s != StoreStatus::kOk) return s;
+  if (StoreStatus s = slot->file.Open(files_, name, options_.record_cache_bytes);
+      s != StoreStatus::kOk) {
+    return s;
+  }
   slot->name = name;
   slot->handle = NewHandle();
   data_[i] = std::move(slot);
@@ -79,7 +83,10 @@ StoreStatus RecordStore::OpenKeyFile(const std::string& name, int key_slot) {
   if (i < 0) return StoreStatus::kFileNotOpen;
   if (keys_[i]) return StoreStatus::kNoMoreHandles;
   auto slot = std::make_unique<KeySlot>();
-  if (StoreStatus s = slot->file.Open(files_, name); s != StoreStatus::kOk) return s;
+  if (StoreStatus s = slot->file.Open(files_, name, options_.node_cache_nodes);
+      s != StoreStatus::kOk) {
+    return s;
+  }
   slot->name = name;
   slot->handle = NewHandle();
   keys_[i] = std::move(slot);

@@ -25,9 +25,17 @@ namespace qm::store {
 
 constexpr int kSlotCount = 10;
 
+struct StoreOptions {
+  // Nodes of each key file kept in its read cache (node numbers 1..this); 0 keeps only the node
+  // buffer. The files' bytes are the same either way; only the number of reads changes.
+  int node_cache_nodes = kDefaultNodeCacheNodes;
+  // Bytes of each data file's records kept in its read cache; 0 keeps none.
+  int64_t record_cache_bytes = kDefaultRecordCacheBytes;
+};
+
 class RecordStore {
  public:
-  explicit RecordStore(platform::FileSystem& files);
+  explicit RecordStore(platform::FileSystem& files, StoreOptions options = {});
   RecordStore(const RecordStore&) = delete;
   RecordStore& operator=(const RecordStore&) = delete;
   ~RecordStore();
@@ -81,6 +89,7 @@ class RecordStore {
   static StoreStatus Seal(StoreStatus s, KeySlot* k, DataSlot* d);
 
   platform::FileSystem& files_;
+  StoreOptions options_;
   std::array<std::unique_ptr<DataSlot>, kSlotCount> data_;
   std::array<std::unique_ptr<KeySlot>, kSlotCount> keys_;
 };
