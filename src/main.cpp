@@ -1,6 +1,7 @@
 // Builds the real machine (the shop's files in the current folder, the terminal, the program's
 // own clock, printer port 1 as QMK_PRINTER binds it), runs the program on it and gives the
-// terminal back as it was before returning the run's exit status.
+// terminal back as it was before returning the run's exit status. Before anything else it takes
+// the shop folder's lock, so that a second copy on the same files stops touching none of them.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/printer_port.h"
+#include "platform/shop_lock.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
 #include "shell/activities.h"
@@ -16,10 +18,23 @@
 
 namespace {
 constexpr int kExitNoTerminal = 2;
+constexpr int kExitShopInUse = 4;
 }  // namespace
 
 int main() {
   using namespace qm;
+  // First of all: no file of the shop is created or opened before this copy holds the lock.
+  platform::ShopLock::Result lock = platform::ShopLock::Acquire(".");
+  if (lock.outcome == platform::ShopLock::Outcome::kHeld) {
+    std::fprintf(stderr, "%s\n", platform::ShopLock::InUseMessage(".", lock.holder_pid).c_str());
+    return kExitShopInUse;
+  }
+  if (lock.outcome == platform::ShopLock::Outcome::kError) {
+    std::fprintf(stderr, "quillmark: cannot open the shop folder: %s\n", lock.error.c_str());
+    return kExitShopInUse;
+  }
+  // kUnsupported: a file system without locks; the program runs as it would without them.
+
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(".");
   std::unique_ptr<platform::Printer> printer = platform::MakePrinterFromEnvironment();
   platform::SystemClock clock;

@@ -1,0 +1,45 @@
+// Fuzz target: a configuration file of arbitrary bytes (the first 417 bytes are record 1, the
+// rest, if any, picks keys as the monkey does) shown on the configuration screen, the daily
+// report and the utilities, edited and written back, with the register, the start-up set-up and
+// the closing check on the way. The record carries no check value, so nothing it holds may crash
+// the program or damage the other files.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "headless_program.h"
+#include "monkey_keys.h"
+#include "platform/memory_file_system.h"
+#include "records/config_record.h"
+#include "scripted_day.h"
+#include "shop_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace qm;
+  const size_t record = size < records::kConfigRecordLength ? size : records::kConfigRecordLength;
+  platform::MemoryFileSystem files;
+  files.SetContents(records::kConfigFileName,
+                    std::string(reinterpret_cast<const char*>(data), record));
+
+  // The configuration screen (F9 option 1), an edit and Alt-S, the daily report with its
+  // printing, the other utilities, a sale screen; then whatever the rest of the input types.
+  std::vector<platform::KeyText> keys =
+      reliability::KeyTextsOf({"Enter", "Y",  "Esc", "F9",    "1",   "Enter", "Down", "x",
+                               "Alt-S", "F6", "Y",   "P",     "Esc", "F9",    "2",    "Enter",
+                               "Esc",   "F9", "7",   "Enter", "Esc", "F5",    "CASH", "Enter"});
+  std::vector<platform::KeyText> more = reliability::KeysFromBytes(data + record, size - record);
+  keys.insert(keys.end(), more.begin(), more.end());
+  {
+    reliability::HeadlessProgram program(files);
+    program.clock().Set(reliability::DayDate());
+    program.Run(keys);
+  }
+  std::vector<store::Finding> findings = tools::CheckShop(files);
+  if (store::HasErrors(findings)) {
+    std::fprintf(stderr, "the files are damaged:\n%s", store::FormatFindings(findings).c_str());
+    std::abort();
+  }
+  return 0;
+}

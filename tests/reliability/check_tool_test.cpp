@@ -1,0 +1,110 @@
+// quillmark-check: the shop folder's check (CheckShop) and the command itself.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "headless_program.h"
+#include "platform/file_system.h"
+#include "platform/memory_file_system.h"
+#include "platform/shop_lock.h"
+#include "process.h"
+#include "scripted_day.h"
+#include "shop_check.h"
+
+namespace qm::reliability {
+namespace {
+
+// A shop after the scripted day, in files of its own folder.
+class CheckToolTest : public ::testing::Test {
+ protected:
+  CheckToolTest() {
+    std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder_);
+    WriteSetUpConfig(*files);
+    HeadlessProgram program(*files);
+    program.clock().Set(DayDate());
+    program.Run(DayKeys());
+  }
+  ~CheckToolTest() override { RemoveFolder(folder_); }
+
+  int Check(std::vector<std::string> args, std::string* output) {
+    args.insert(args.begin(), QMK_CHECK_TOOL);
+    return RunCommand(folder_, args, output);
+  }
+  // Changes one byte of a file of the shop.
+  void Poke(const std::string& name, long offset, char byte) {
+    std::fstream file(folder_ + "/" + name, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file.put(byte);
+  }
+
+  std::string folder_ = MakeFolder();
+};
+
+TEST_F(CheckToolTest, ASoundShopExitsZeroAndSaysSo) {
+  std::string output;
+  EXPECT_EQ(Check({}, &output), 0);
+  EXPECT_EQ(output, "The shop's files are sound.\n");
+  EXPECT_EQ(Check({"--quiet"}, &output), 0);
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(RunCommand("/", {QMK_CHECK_TOOL, folder_}, &output), 0) << output;
+}
+
+TEST_F(CheckToolTest, AKeyThatDisagreesWithItsRecordIsAnError) {
+  // The first byte of record 1's title: its name key no longer matches.
+  Poke("QMKINVN.DAT", 32 + 10, 'Z');
+  std::string output;
+  EXPECT_EQ(Check({}, &output), 1);
+  EXPECT_NE(output.find("error: QMKINVN2.KEY: the key of record 1 differs"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("The shop's files are damaged."), std::string::npos);
+  EXPECT_EQ(Check({"--quiet"}, &output), 1);
+  EXPECT_EQ(output, "");
+}
+
+TEST_F(CheckToolTest, AConfigurationFileOfTheWrongSizeIsAnError) {
+  Poke("QMKCNFG.DAT", 417, 'x');
+  std::string output;
+  EXPECT_EQ(Check({}, &output), 1);
+  EXPECT_NE(output.find("error: QMKCNFG.DAT: is 418 bytes long, not whole records of 417 bytes"),
+            std::string::npos)
+      << output;
+}
+
+TEST_F(CheckToolTest, AHeaderThatLagsIsOnlyAWarning) {
+  // The live count of the inventory's header one too low, as an end before a flush leaves it.
+  Poke("QMKINVN.DAT", 3, 6);
+  std::string output;
+  EXPECT_EQ(Check({}, &output), 0);
+  EXPECT_NE(output.find("warning: QMKINVN.DAT: header counts 6 live records, the file 7"),
+            std::string::npos)
+      << output;
+}
+
+TEST_F(CheckToolTest, AFolderInUseIsNotCheckedAndAnEmptyOneIsNotSound) {
+  std::string output;
+  {
+    platform::ShopLock::Result held = platform::ShopLock::Acquire(folder_);
+    ASSERT_EQ(held.outcome, platform::ShopLock::Outcome::kLocked);
+    EXPECT_EQ(Check({}, &output), 2);
+    EXPECT_NE(output.find("Nothing was checked"), std::string::npos) << output;
+  }
+  const std::string empty = MakeFolder();
+  EXPECT_EQ(RunCommand(empty, {QMK_CHECK_TOOL}, &output), 1);
+  EXPECT_NE(output.find("error: QMKCUST.DAT: is missing"), std::string::npos) << output;
+  RemoveFolder(empty);
+  EXPECT_EQ(Check({"--no-such-option"}, &output), 2);
+}
+
+TEST(CheckShop, AShopNeverSetUpIsSoundWithAWarning) {
+  platform::MemoryFileSystem files;
+  HeadlessProgram program(files);
+  program.Run({});
+  const std::vector<store::Finding> findings = tools::CheckShop(files);
+  EXPECT_FALSE(store::HasErrors(findings));
+  EXPECT_EQ(store::FormatFindings(findings),
+            "warning: QMKCNFG.DAT: is empty: the business was never set up\n");
+}
+
+}  // namespace
+}  // namespace qm::reliability

@@ -1,0 +1,37 @@
+// The headless program.
+#include "headless_program.h"
+
+#include "shell/program.h"
+#include "shell/run.h"
+
+namespace qm::reliability {
+
+HeadlessProgram::HeadlessProgram(platform::FileSystem& files)
+    : files_(files), activities_(shell::StandardActivities()) {}
+
+int HeadlessProgram::Run(const std::vector<platform::KeyText>& keys) {
+  platform::ScriptedKeyboard keyboard;
+  for (const platform::KeyText& key : keys) keyboard.TypeKey(key);
+  screens_seen_.clear();
+  if (collect_) {
+    keyboard.SetOnRead([this](const platform::KeyText&) { screens_seen_.push_back(Screen()); });
+  }
+  // The printer keeps no more than the last run's bytes, so a long session stays small.
+  printer_.ClearSent();
+  int status = 0;
+  {
+    shell::Program program(shell::Machine{console_, keyboard, clock_, printer_, files_},
+                           activities_);
+    status = shell::Run(program);
+  }
+  keys_read_ = keyboard.Consumed();
+  return status;
+}
+
+std::string HeadlessProgram::Screen() const {
+  std::string all;
+  for (int row = 0; row < platform::kRows; ++row) all += console_.RowText(row) + "\n";
+  return all;
+}
+
+}  // namespace qm::reliability

@@ -1,0 +1,51 @@
+// The whole program run headless over any file system: a scripted keyboard, a manual clock and a
+// capturing printer. Lighter than the harness's Shop (no folder of its own), so that the monkey
+// session, the fault injection and the fuzz targets can run it many thousands of times over
+// files held in memory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/keys.h"
+#include "platform/testing.h"
+#include "shell/activities.h"
+
+namespace qm::reliability {
+
+class HeadlessProgram {
+ public:
+  explicit HeadlessProgram(platform::FileSystem& files);
+
+  // One run from start-up with these keys, until Alt-Q on the quit page or until the keys are
+  // used up (the stored data is then closed, as on a termination signal). Returns the exit
+  // status; keys_read() tells how many keys the run took.
+  int Run(const std::vector<platform::KeyText>& keys);
+  size_t keys_read() const { return keys_read_; }
+
+  // The screen after the last run: 25 rows, one a line.
+  std::string Screen() const;
+  // Every row the program showed when it waited for a key during the last run, so that a test
+  // can look for a message the clerk saw (collected only when set).
+  void CollectScreens(bool on) { collect_ = on; }
+  const std::vector<std::string>& screens_seen() const { return screens_seen_; }
+
+  platform::ManualClock& clock() { return clock_; }
+  platform::CapturingPrinter& printer() { return printer_; }
+  shell::Activities& activities() { return activities_; }
+
+ private:
+  platform::FileSystem& files_;
+  platform::Console console_;
+  platform::ManualClock clock_;
+  platform::CapturingPrinter printer_;
+  shell::Activities activities_;
+  size_t keys_read_ = 0;
+  bool collect_ = false;
+  std::vector<std::string> screens_seen_;
+};
+
+}  // namespace qm::reliability

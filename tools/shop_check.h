@@ -1,0 +1,23 @@
+// The check of a whole shop folder: both data files with their three key files, and the size of
+// the configuration file. It only reads. Shared by the quillmark-check command and the tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "store/store_checker.h"
+
+namespace qm::tools {
+
+// Every finding over the six files: a missing file, the store checker's findings for the
+// customers (QMKCUST.DAT, QMKCUST.KEY) and the inventory (QMKINVN.DAT, QMKINVN1.KEY,
+// QMKINVN2.KEY), each key rebuilt from its record and compared, and QMKCNFG.DAT's size (empty, as
+// a new shop leaves it, or whole 417-byte records).
+std::vector<store::Finding> CheckShop(platform::FileSystem& files);
+
+// The findings in plain words, one a line, then one closing sentence that says whether the
+// files are sound.
+std::string DescribeFindings(const std::vector<store::Finding>& findings);
+
+}  // namespace qm::tools
