@@ -2,11 +2,14 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-BUILD_PKGS := g++ cmake make libncurses-dev
+BUILD_PKGS := g++ cmake make pkg-config libncurses-dev libssl-dev
 TEST_PKGS := $(BUILD_PKGS) googletest libgtest-dev libgmock-dev tmux
-BENCH_PKGS := $(BUILD_PKGS) libbenchmark-dev libsqlite3-dev
+BENCH_PKGS := $(BUILD_PKGS) libbenchmark-dev libsqlite3-dev googletest libgtest-dev
+# libFuzzer comes with clang; its runtime (libclang_rt.fuzzer) is in libclang-rt-dev.
+FUZZ_PKGS := $(BUILD_PKGS) clang libclang-rt-dev
+FUZZ_SECONDS ?= 300
 
-.PHONY: all run test bench deps test-deps bench-deps install clean
+.PHONY: all run test bench fuzz soak deps test-deps bench-deps fuzz-deps install clean
 
 all: build/quillmark
 
@@ -18,6 +21,9 @@ test-deps:
 
 bench-deps:
 	@scripts/need-packages $(BENCH_PKGS)
+
+fuzz-deps:
+	@scripts/need-packages $(FUZZ_PKGS)
 
 build/Makefile: CMakeLists.txt
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
@@ -43,11 +49,25 @@ bench: bench-deps build-bench/Makefile
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/*_bench; do echo "== $$b"; $$b; done
 
+# The libFuzzer targets (clang, AddressSanitizer), each run FUZZ_SECONDS over a copy of its corpus.
+build-fuzz/Makefile: CMakeLists.txt
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQMK_FUZZ=ON
+
+fuzz: fuzz-deps build-fuzz/Makefile
+	cmake --build build-fuzz -j $(JOBS) --target key_file_fuzz data_file_fuzz config_fuzz program_fuzz
+	fuzz/run.sh $(FUZZ_SECONDS)
+
+# The long reliability runs: the monkey session of 200,000 keys and more, fault injection at
+# every point of the scripted day, and many more kills of the real program.
+soak: test-deps build-test/Makefile
+	cmake --build build-test -j $(JOBS) --target reliability_tests
+	cd build-test/tests/reliability && QMK_SOAK=1 ./reliability_tests
+
 PREFIX ?= /usr/local
 install: build/quillmark
 	cmake --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-fuzz
 
 FORCE:

@@ -33,10 +33,7 @@ std::string Trim(std::string text) {
   return text;
 }
 
-CustomerShop::CustomerShop() {
-  activities().first_set_up = nullptr;
-  activities().closing_check = nullptr;
-}
+CustomerShop::CustomerShop() = default;
 
 void CustomerShop::Seed(const std::vector<records::CustomerFields>& customers) {
   store::RecordStore store(files());

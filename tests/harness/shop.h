@@ -65,7 +65,10 @@ class Shop {
   // Ends early, closing as well, when the script is used up.
   void RunActivity(const shell::Activity& activity);
 
-  // The table of activities the next run uses (StandardActivities unless changed).
+  // The table of activities the next run uses: StandardActivities without the start-up steps
+  // (the first set-up and the closing check) unless WithStartUpSteps() puts them back.
+  Shop& WithStartUpSteps();
+  // The table of activities the next run uses.
   shell::Activities& activities() { return activities_; }
   // Replaces the activity of function key n (1..10) for the next runs.
   Shop& SetActivity(int function_key, shell::Activity activity);

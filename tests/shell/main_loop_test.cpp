@@ -40,11 +40,11 @@ TEST(MainLoop, TheFirstActivityIsTheCashRegister) {
   EXPECT_EQ(recorder.runs, (std::vector<int>{5, 1}));
 }
 
-TEST(MainLoop, TheCashRegisterPlaceholderComesUpAtStart) {
+TEST(MainLoop, TheCashRegisterComesUpAtStart) {
   Shop shop;
   shop.Run();
-  EXPECT_EQ(shop.ScreenNumber(), 5);
-  EXPECT_TRUE(shop.ScreenHas("Cash Register Operation")) << shop.Screen();
+  EXPECT_EQ(shop.ScreenNumber(), 2);
+  EXPECT_TRUE(shop.ScreenHas("Enter Customers Name")) << shop.Screen();
 }
 
 TEST(MainLoop, EachFunctionKeyRunsItsActivityAndF10IsTheRegister) {
@@ -89,7 +89,7 @@ TEST(QuitPage, EscShowsTheQuitPageWithABeep) {
 
 TEST(QuitPage, AltQInAnActivityAlsoAsksToQuit) {
   Shop shop;
-  shop.Type("Alt-Q");
+  shop.Type("F2", "Alt-Q");  // the inventory lists' menu hands Alt-Q to the key classifier
   shop.Run();
   EXPECT_TRUE(shop.ScreenHas("Press  Alt Q  to Quit")) << shop.Screen();
 }

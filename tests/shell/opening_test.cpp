@@ -36,7 +36,7 @@ TEST(Opening, FirstStartCreatesTheFiles) {
 TEST(Opening, FirstStartShowsNoMessage) {
   Shop shop;
   shop.Run();
-  EXPECT_TRUE(shop.ScreenHas("Cash Register Operation")) << shop.Screen();
+  EXPECT_TRUE(shop.ScreenHas("Enter Customers Name")) << shop.Screen();
   EXPECT_EQ(shop.Bells(), 0);
 }
 
@@ -79,7 +79,7 @@ TEST(Opening, AKeyFileOfAnotherKindIsReportedAndStartUpGoesOn) {
     EXPECT_EQ(shop.Field(7).substr(0, 33), std::string(19, ' ') + "File not NODEX");
   });
   shop.Type("Enter").Then(
-      [&] { EXPECT_TRUE(shop.ScreenHas("Cash Register Operation")) << shop.Screen(); });
+      [&] { EXPECT_TRUE(shop.ScreenHas("Enter Customers Name")) << shop.Screen(); });
   shop.Run();
   EXPECT_EQ(shop.KeysLeft(), 0u);
 }
@@ -94,7 +94,7 @@ TEST(Opening, EachFailedOpenIsReportedInTurn) {
   }
   shop.Then([&] { EXPECT_EQ(shop.Text(9, 37, 5), " 228 "); }).Type("Enter");
   shop.Then([&] { EXPECT_EQ(shop.Text(9, 37, 5), " 228 "); }).Type("Enter");
-  shop.Then([&] { EXPECT_TRUE(shop.ScreenHas("Cash Register Operation")); });
+  shop.Then([&] { EXPECT_TRUE(shop.ScreenHas("Enter Customers Name")); });
   shop.Run();
 }
 

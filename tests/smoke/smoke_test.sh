@@ -1,7 +1,8 @@
 #!/bin/bash
 # Drives the real program in tmux at 80 x 25 to prove the terminal backend and the key decoding:
-# the register comes up, Esc brings the quit page, F3 there brings the register back, H shows
-# help, and Alt-Q on the quit page ends the program with status 0 and the terminal as it was.
+# the set-up of a new shop, then the register, Esc brings the quit page, F3 there brings the
+# register back, Alt-H shows help, and Alt-Q on the quit page ends the program with status 0
+# and the terminal as it was.
 # Usage: smoke_test.sh PROGRAM. Exits 77 (skipped) when tmux is missing.
 set -u
 
@@ -61,18 +62,29 @@ SCRIPT
     fail "tmux could not start"
   tmux_ set-option -g escape-time 10 >/dev/null
 
-  wait_for "Cash Register Operation"
+  # A new shop starts with the set-up of its particulars; Alt-S there leads to the register.
+  wait_for "1. Business Name:"
+  local particular
+  for particular in "Quill Books" "12 Market Street" "Riverton" "OR" "97000" "503-555-0100" "0775"; do
+    tmux_ send-keys -t smoke -l "$particular"
+    tmux_ send-keys -t smoke Enter
+  done
+  tmux_ send-keys -t smoke y
+  wait_for "Enter Line Number To Change"
+  tmux_ send-keys -t smoke M-s
+  wait_for "Enter Customers Name"
 
   tmux_ send-keys -t smoke Escape
   wait_for "Press  Alt Q  to Quit or F1-F9 to Continue"
 
   tmux_ send-keys -t smoke F3
-  wait_for "Cash Register Operation"
+  wait_for "Enter Customers Name"
 
-  tmux_ send-keys -t smoke H
+  # Help from the register's customer prompt (a plain H there is a letter of the name).
+  tmux_ send-keys -t smoke M-h
   wait_for "HELP  SCREEN"
   tmux_ send-keys -t smoke Space
-  wait_for "Cash Register Operation"
+  wait_for "Enter Customers Name"
 
   tmux_ send-keys -t smoke Escape
   wait_for "Press  Alt Q  to Quit or F1-F9 to Continue"
