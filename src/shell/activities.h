@@ -3,7 +3,6 @@
 // stays below them.
 #pragma once
 
-#include "shell/placeholder.h"
 #include "shell/program.h"
 
 namespace qm::shell {

@@ -1,10 +1,10 @@
 // Start-up, main loop and quit page.
 #include "shell/run.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "shell/general_page.h"
-#include "shell/placeholder.h"
 #include "shell/program.h"
 #include "shell/stored_data.h"
 
@@ -16,12 +16,11 @@ constexpr const char* kQuitPrompt = "                  Press  Alt Q  to Quit or 
 
 void RunActivity(Program& program, int function_key) {
   const Activity& activity = program.activities.by_function_key[function_key - 1];
-  if (activity) {
-    activity(program);
-  } else {
-    // An entry nobody filled in still shows a page, so the loop never spins without a key.
-    Placeholder(program, "F" + std::to_string(function_key));
+  if (!activity) {
+    // Every key has its activity in the program's table; only a table built wrongly gets here.
+    throw std::logic_error("no activity for F" + std::to_string(function_key));
   }
+  activity(program);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The key classifier, the help screen, ClearPageLines and the placeholder activities.
+// The key classifier, the help screen and ClearPageLines.
 #include "shell/classify_key.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 
 #include "platform/keys.h"
 #include "shell/general_page.h"
-#include "shell/placeholder.h"
 #include "shell/program.h"
 #include "shop.h"
 
@@ -122,36 +121,6 @@ TEST(ClearPageLines, BlanksTheTextLinesAndLeavesFrameTitleAndPrompt) {
   EXPECT_EQ(shop.Row(1), title);
   EXPECT_EQ(shop.Row(24), prompt);
   EXPECT_EQ(shop.Text(22, 33, 8), "xxxxxxxx");  // the entry row is not a text line
-}
-
-TEST(Placeholder, ShowsItsNameAndLeavesOnAFunctionKeyOrEsc) {
-  for (const char* key : {"F2", "Esc", "Alt-Q"}) {
-    SCOPED_TRACE(key);
-    Shop shop;
-    shop.Type(key, "Enter");
-    bool returned = false;
-    shop.RunActivity([&](Program& program) {
-      Placeholder(program, "Print Inventory Reports");
-      returned = true;
-    });
-    EXPECT_TRUE(returned);
-    EXPECT_TRUE(shop.ScreenHas("Print Inventory Reports")) << shop.Screen();
-    EXPECT_EQ(shop.KeysLeft(), 1u);
-  }
-}
-
-TEST(Placeholder, OtherKeysRingTheBellAndHelpComesBackToThePage) {
-  Shop shop;
-  shop.Type("x", "Enter").Then([&] { EXPECT_EQ(shop.Bells(), 2); });
-  shop.Type("H").Then([&] { EXPECT_EQ(shop.ScreenNumber(), 1); });
-  shop.Type("Space").Then([&] {
-    EXPECT_EQ(shop.ScreenNumber(), 5);
-    EXPECT_TRUE(shop.ScreenHas("Daily Sales Reports")) << shop.Screen();
-  });
-  shop.Type("F6");
-  shop.RunActivity([](Program& program) { Placeholder(program, "Daily Sales Reports"); });
-  EXPECT_EQ(shop.program().PendingKey, platform::FunctionKey(6));
-  EXPECT_EQ(shop.Bells(), 2);
 }
 
 }  // namespace

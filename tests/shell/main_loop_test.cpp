@@ -1,6 +1,7 @@
 // Start-up, the main loop on the pending key and the quit page.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,11 +68,10 @@ TEST(MainLoop, AnActivityReturningWithoutANewKeyIsEnteredAgain) {
   EXPECT_EQ(entries, 3);
 }
 
-TEST(MainLoop, EmptyTableEntryShowsAPageInsteadOfSpinning) {
+TEST(MainLoop, AnEmptyTableEntryIsRefusedInsteadOfSpinning) {
   Shop shop;
   shop.SetActivity(5, nullptr);
-  shop.Run();
-  EXPECT_TRUE(shop.ScreenHas("F5")) << shop.Screen();
+  EXPECT_THROW(shop.Run(), std::logic_error);
 }
 
 TEST(QuitPage, EscShowsTheQuitPageWithABeep) {
