@@ -40,7 +40,13 @@ const std::array<FallbackSequence, 11> kFallbacks = {{
 
 std::span<const FallbackSequence> FallbackSequences() { return kFallbacks; }
 
-int OwnCtrlEndCode() { return KEY_MAX + 1; }
+int OwnCtrlEndCode() {
+  // ncurses numbers the extra keys of the terminal's entry from KEY_MAX + 1 on (Shift-Tab on the
+  // Linux console, Ctrl-Down on rxvt...); take the first code that names none of them.
+  int code = KEY_MAX + 1;
+  while (keyname(code) != nullptr) ++code;
+  return code;
+}
 
 std::optional<KeyText> DecodeTerminalInput(const TerminalInput& input,
                                            const TerminalKeyCodes& codes, bool utf8) {
@@ -76,6 +82,8 @@ std::optional<KeyText> DecodeTerminalInput(const TerminalInput& input,
         return Extended(scan::kPgDn);
       case KEY_DC:
         return Extended(scan::kDel);
+      case KEY_EOL:  // rxvt's entry names its Ctrl-End (ESC [ 8 ^) "clear to end of line"
+        return Extended(scan::kCtrlEnd);
       case KEY_IC:
         return Extended(kScanInsert);
       case KEY_BTAB:
@@ -95,7 +103,10 @@ std::optional<KeyText> DecodeTerminalInput(const TerminalInput& input,
   if (v == 0) return std::nullopt;  // Ctrl-Space: a lone 0 would start an extended key text
   if (v < 0x7F) return KeyText(1, static_cast<char>(v));
   if (!utf8) return std::nullopt;  // high bytes of another locale mean nothing here
-  if (auto byte = Cp437FromUnicode(static_cast<char32_t>(v))) {
+  // Only printable characters: the code page's glyphs for control codes (an arrow, a note) must
+  // not arrive as Esc, Enter or Backspace.
+  if (auto byte = Cp437FromUnicode(static_cast<char32_t>(v));
+      byte && *byte >= 0x20 && *byte != 0x7F) {
     return KeyText(1, static_cast<char>(*byte));
   }
   return std::nullopt;

@@ -4,6 +4,8 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace qm::platform {
 namespace {
 
@@ -33,6 +35,7 @@ TEST(KeyDecoderTest, TableOfInputs) {
       {Code(KEY_A1), "Home"},
       {Code(KEY_C1), "End"},
       {Code(KEY_DC), "Del"},
+      {Code(KEY_EOL), "Ctrl-End"},
       {Code(600), "Ctrl-End"},
       {Code(KEY_BACKSPACE), "Backspace"},
       {Code(KEY_ENTER), "Enter"},
@@ -65,6 +68,34 @@ TEST(KeyDecoderTest, TableOfInputs) {
       EXPECT_EQ(KeyName(*key), c.name);
     }
   }
+}
+
+TEST(KeyDecoderTest, GlyphsOfControlCodesAreNotControlKeys) {
+  // The code page draws 27, 13, 9, 8 and 127 as an arrow, a note, a circle, a box and a house:
+  // typed or pasted, those characters are no keys rather than Esc, Enter, Tab or Backspace.
+  for (char32_t glyph : {U'\u2190', U'\u266A', U'\u25CB', U'\u25D8', U'\u2302'}) {
+    EXPECT_FALSE(DecodeTerminalInput(Char(static_cast<int>(glyph)), {}, true).has_value());
+  }
+  EXPECT_EQ(DecodeTerminalInput(Char(0xE9), {}, true), std::string(1, '\x82'));  // an e acute
+}
+
+TEST(KeyDecoderTest, OwnCtrlEndCodeIsNoKeyOfTheTerminalEntry) {
+  // The Linux console's entry numbers Shift-Tab KEY_MAX + 1; Ctrl-End must get another code.
+  FILE* out = std::fopen("/dev/null", "w");
+  FILE* in = std::fopen("/dev/null", "r");
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(in, nullptr);
+  SCREEN* screen = newterm("linux", out, in);
+  if (screen == nullptr) GTEST_SKIP() << "no terminfo entry for linux";
+  set_term(screen);
+  const int own = OwnCtrlEndCode();
+  EXPECT_GT(own, KEY_MAX);
+  EXPECT_EQ(keyname(own), nullptr);
+  EXPECT_NE(key_defined("\033[Z"), own);
+  endwin();
+  delscreen(screen);
+  std::fclose(out);
+  std::fclose(in);
 }
 
 TEST(KeyDecoderTest, HighCharactersOutsideUtf8MeanNothing) {
