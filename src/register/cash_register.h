@@ -45,8 +45,9 @@ void PrintReceipt(shell::Program& p, const Transaction& t);
 void PostSale(shell::Program& p, const Transaction& t);
 
 // Recomputes the sub-total, tax, total and cost total over lines 1 to n, shows them, and writes
-// the cost total at row 20, column 37 (counted from 0). `rate` is the tax rate.
-void UpdateRunningTotals(shell::Program& p, Transaction& t, int n, float rate);
+// the cost total at row 20, column 37 (counted from 0). `rate` is the tax rate. False, with the
+// transaction and the screen left as they were, when a total would not fit its field.
+[[nodiscard]] bool UpdateRunningTotals(shell::Program& p, Transaction& t, int n, float rate);
 
 // The tax rate as the register holds it: the value of the TaxRate digits after "0.", in single
 // precision.

@@ -108,9 +108,13 @@ void EnterItems(shell::Program& p, Transaction& t, float rate) {
     p.screen.PutField(line.Get(SaleLine::saleMark), MarkField(n));
     p.screen.PutField(line.Get(SaleLine::linePrice), PriceField(n));
 
-    // 8.-10. Quantity, amount, running totals.
-    AskQuantity(p, line, n);
-    UpdateRunningTotals(p, t, n, rate);
+    // 8.-10. Quantity, amount, running totals. A quantity that would take a total past what its
+    // field can show is refused with a beep like an amount that does not fit.
+    for (;;) {
+      AskQuantity(p, line, n);
+      if (UpdateRunningTotals(p, t, n, rate)) break;
+      p.console().Bell();
+    }
 
     // 11. The next line.
     ++t.currentLine;

@@ -1,5 +1,6 @@
 // UpdateRunningTotals: the sub-total, tax, total and cost total of the lines entered so far, in
 // the single-precision arithmetic the register has always used for them.
+#include <optional>
 #include <string>
 
 #include "records/config_record.h"
@@ -11,14 +12,6 @@
 namespace qm::cash {
 
 namespace {
-
-// A running total for its Money8 text. A sum too large for the field keeps the most digits the
-// field can hold (AmountText); a sum beyond even that (impossible with fourteen lines of
-// eight-character amounts) is held at the largest whole number of the field.
-std::string TotalText(int64_t cents) {
-  if (std::optional<std::string> text = AmountText(cents, 8)) return *text;
-  return cents < 0 ? "-9999999" : "99999999";
-}
 
 // A whole number of cents held within the range the texts can ever show (NaN counts 0).
 int64_t WholeCents(double cents) {
@@ -34,7 +27,7 @@ float RegisterTaxRate(const shell::Program& p) {
   return static_cast<float>(records::TaxRateValue(p.config));
 }
 
-void UpdateRunningTotals(shell::Program& p, Transaction& t, int n, float rate) {
+bool UpdateRunningTotals(shell::Program& p, Transaction& t, int n, float rate) {
   // 1. The two sums, held in single precision: each addition is made in double from the
   // stored texts' values and its result kept as a float, as the register always summed them.
   float sum = 0;
@@ -54,10 +47,17 @@ void UpdateRunningTotals(shell::Program& p, Transaction& t, int n, float rate) {
   const int64_t s = WholeCents(sub_cents);
   const int64_t tax = WholeCents(records::RoundHalfEven(tax_product));
 
-  t.costTotal = TotalText(cost_cents);
-  t.subTotal = TotalText(s);
-  t.tax = TotalText(tax);
-  t.total = TotalText(s + tax);
+  // A sum too large for its field keeps the most digits the field can hold (AmountText); a sum
+  // beyond even that is refused rather than shown and booked as a wrong number.
+  const std::optional<std::string> cost_text = AmountText(cost_cents, 8);
+  const std::optional<std::string> sub_text = AmountText(s, 8);
+  const std::optional<std::string> tax_text = AmountText(tax, 8);
+  const std::optional<std::string> total_text = AmountText(s + tax, 8);
+  if (!cost_text || !sub_text || !tax_text || !total_text) return false;
+  t.costTotal = *cost_text;
+  t.subTotal = *sub_text;
+  t.tax = *tax_text;
+  t.total = *total_text;
 
   // 6. The totals block.
   p.screen.PutField(t.subTotal, kSubTotalField);
@@ -65,6 +65,7 @@ void UpdateRunningTotals(shell::Program& p, Transaction& t, int n, float rate) {
   p.screen.PutField(t.total, kTotalField);
   // 7. The cost total, unlabelled, in the Type row.
   p.console().Print(kCostTotalRow + 1, kCostTotalColumn + 1, t.costTotal);
+  return true;
 }
 
 }  // namespace qm::cash

@@ -141,3 +141,50 @@ TEST(RunningTotalsTest, AnAmountTooLargeForItsFieldAsksTheQuantityAgain) {
 
 }  // namespace
 }  // namespace qm::cash::testing
+
+namespace qm::cash::testing {
+namespace {
+
+TEST(RunningTotals, AQuantityThatWouldOverflowTheSubTotalIsRefusedAndAskedAgain) {
+  // 999999 x 99 is 98,999,901.00: the line shows it in whole units; a second such line would
+  // take the sub-total past eight characters, so its quantity is refused with a beep. (The sums
+  // are single precision, so their last digits are the float's.)
+  RegisterShop shop;
+  shop.config().TaxRate = "0000";
+  shop.StoreConfig();
+  shop.AddItem({"1234567890", "Dear Title", "1.00", "999999"});
+  ChooseCash(shop);
+  RingItem(shop, "1234567890", "99");
+  int bells = 0;
+  std::string first;
+  shop.Then([&] {
+    bells = shop.Bells();
+    first = shop.Field(85);
+  });
+  RingItem(shop, "1234567890", "99");
+  shop.Then([&] {
+    EXPECT_EQ(shop.Bells(), bells + 1);
+    EXPECT_EQ(shop.Field(85), first);  // the sub-total of the first line only
+  });
+  shop.Type("1", "Ctrl-End", "Enter");  // one copy fits: about 99,999,900
+  shop.Then([&] {
+    EXPECT_NE(shop.Field(85), first);
+    EXPECT_EQ(shop.Field(85).substr(0, 4), "9999");
+  });
+  shop.Run();
+  EXPECT_EQ(first.substr(0, 5), "98999");
+}
+
+TEST(RunningTotals, TheTaxProductIsTakenInSinglePrecision) {
+  // 58 x 0.0775 = 4.495 exactly, but 4.4949999 in single precision: + 0.005 gives 4.4999999,
+  // which rounds to 4 cents (a double product would give 5).
+  RegisterShop shop;
+  shop.AddItem({"1234567890", "Thin Title", ".10", ".58"});
+  ChooseCash(shop);
+  RingItem(shop, "1234567890");
+  shop.Then([&] { EXPECT_EQ(shop.Field(86), "     .04"); });
+  shop.Run();
+}
+
+}  // namespace
+}  // namespace qm::cash::testing
