@@ -26,9 +26,15 @@ class CapturingPrinter : public Printer {
     if (sent_.size() != job_start_) ++jobs_;
     job_start_ = sent_.size();
   }
+  bool FinishJob() override {
+    EndJob();
+    return !jobs_fail_;
+  }
 
   // The status answered from now on (kStatusReady unless set).
   void SetStatus(uint8_t status) { status_ = status; }
+  // Whether finished jobs report a failure, as a print command that exits non-zero does.
+  void SetJobsFail(bool fail) { jobs_fail_ = fail; }
   // Statuses answered for the next bytes, one each, before the set status applies again.
   void QueueStatus(uint8_t status) { queued_.push_back(status); }
 
@@ -46,6 +52,7 @@ class CapturingPrinter : public Printer {
   std::deque<uint8_t> queued_;
   size_t job_start_ = 0;
   int jobs_ = 0;
+  bool jobs_fail_ = false;
 };
 
 }  // namespace qm::platform

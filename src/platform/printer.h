@@ -18,6 +18,12 @@ class Printer {
   // Ends the print job in progress, if any (a piped command gets end of input). Called when the
   // program next waits for a key.
   virtual void EndJob() {}
+  // Ends the job in progress and waits until its destination has taken it: false when the
+  // destination reported a failure for it (a command that exited with a non-zero status).
+  virtual bool FinishJob() {
+    EndJob();
+    return true;
+  }
 };
 
 }  // namespace qm::platform

@@ -197,12 +197,23 @@ class CommandPrinter : public Printer {
     return true;
   }
 
-  void WaitForEarlierJobs() {
+  bool FinishJob() override {
+    EndJob();
+    return WaitForEarlierJobs();
+  }
+
+  // Waits for the commands of the jobs sent so far; false when one of them failed.
+  bool WaitForEarlierJobs() {
+    bool all_well = true;
     for (pid_t child : children_) {
-      while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+      int status = 0;
+      pid_t done;
+      while ((done = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
       }
+      if (done != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) all_well = false;
     }
     children_.clear();
+    return all_well;
   }
 
   // Collects commands that have finished, without waiting for the others.

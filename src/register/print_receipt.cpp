@@ -32,6 +32,10 @@ class ReceiptPrinter {
     Send('\r');
     Send('\n');
   }
+  // Ends the receipt's print job and waits for the printer to take it.
+  void Finish() {
+    if (!printer_.FinishJob()) failed_ = true;
+  }
   bool failed() const { return failed_; }
 
  private:
@@ -104,6 +108,7 @@ void PrintReceipt(shell::Program& p, const Transaction& t) {
   out.Line(std::string(7, ' ') + "Amount Tendered = $" + t.tendered + "  Change = $" + t.change +
            "   Total = $" + t.total);
   for (int i = 0; i < kFeedLines; ++i) out.Line();
+  out.Finish();
 
   if (input_ended) std::rethrow_exception(input_ended);
   // A printer that failed on the way is reported once; the caller posts the transaction.

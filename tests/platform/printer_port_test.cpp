@@ -140,6 +140,19 @@ TEST_F(PrinterPortTest, CommandGetsEachJobOnItsInput) {
   EXPECT_EQ(got, "first\r\nend\nsecondend\n");
 }
 
+TEST_F(PrinterPortTest, FinishingAJobTellsWhetherTheCommandSucceeded) {
+  auto good = MakePrinter("|cat > /dev/null");
+  SendText(*good, "fine");
+  EXPECT_TRUE(good->FinishJob());
+  auto bad = MakePrinter("|cat > /dev/null; exit 3");
+  SendText(*bad, "lost");
+  EXPECT_FALSE(bad->FinishJob());
+  // The next job starts afresh and is judged on its own.
+  auto file = MakePrinter(folder_ + "/plain.prn");
+  SendText(*file, "x");
+  EXPECT_TRUE(file->FinishJob());
+}
+
 TEST_F(PrinterPortTest, CommandOutputDoesNotReachTheTerminal) {
   std::string out = folder_ + "/seen";
   auto printer = MakePrinter("|echo noise; cat > '" + out + "'");

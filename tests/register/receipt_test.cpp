@@ -115,6 +115,19 @@ TEST_F(ReceiptTest, PrinterFailingWhilePrintingIsReportedOnceAndTheSaleIsPosted)
   EXPECT_EQ(shop.CheckFiles(), "");
 }
 
+TEST_F(ReceiptTest, APrintJobThatFailsAtItsEndIsReportedAndTheSaleIsPosted) {
+  // Every byte is taken, but the destination reports the job failed (a print command that
+  // exited with a non-zero status).
+  shop.printer().SetJobsFail(true);
+  ChooseCash(shop);
+  RingItem(shop, kIsbn);
+  shop.Type("F10", "Enter", "Enter", "Enter", "F10")
+      .Then([&] { EXPECT_EQ(shop.Field(93), Pad(kNotReady, 80)); })
+      .Type("x");
+  shop.Run();
+  EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 12);
+}
+
 TEST_F(ReceiptTest, KeyboardGoneWhileTheNotReadyMessageWaitsStillPrintsAndPosts) {
   shop.printer().SetStatus(platform::kStatusNotReady);
   ChooseCash(shop);
