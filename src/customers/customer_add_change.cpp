@@ -62,8 +62,16 @@ void RewriteCurrentCustomer(shell::Program& p) {
 
 void AddCustomer(shell::Program& p) {
   p.customerFields = records::CustomerFields::Blank();
-  if (EditCustomerFields(p) == EditResult::kSaved) StoreNewCustomer(p);
-  // Shown again: the new customer, or the one that was current when nothing was stored.
+  if (EditCustomerFields(p) == EditResult::kSaved && StoreNewCustomer(p)) {
+    Repaint(p);  // the new customer
+    return;
+  }
+  // Nothing stored: the customer that was current is shown again, with the store put back on it
+  // first, so that the list is walked from it and not from where the refused add left off.
+  if (!records::IsBlank(p.customerBuffer.record)) {
+    FindCustomerKey(p, records::CustomerKey(p.customerBuffer.record));
+    ShowIfFailed(p);
+  }
   Repaint(p);
 }
 

@@ -134,7 +134,13 @@ TEST_F(CustomerEntryTest, A131stCustomerOfOneNameIsRefused) {
   shop.Type("A", "SMITH", "F10");
   shop.Then([&] { EXPECT_TRUE(shop.ScreenHas("Key already exists")); });
   shop.Type("x");
-  shop.Then([&] { EXPECT_EQ(shop.ShownName(), "Smith"); });
+  shop.Then([&] {
+    EXPECT_EQ(shop.ShownName(), "Smith");
+    // The list is walked from the shown customer again, not from where the refused add left
+    // the store.
+    EXPECT_EQ(Trim(shop.ListRow(0)), Trim(shop.ListRow(1)));
+    EXPECT_NE(Trim(shop.ListRow(0)), "");
+  });
   shop.RunEntry();
   const std::vector<StoredCustomer> stored = shop.StoredCustomers();
   ASSERT_EQ(stored.size(), 130u);
