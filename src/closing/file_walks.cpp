@@ -20,23 +20,23 @@ namespace {
 
 using store::StoreStatus;
 
-// Every record of the data slot in the order of the key slot, handed to `visit` in turn. A
-// failing GetFirst (an empty file) ends the walk at once; the end of the file (202) ends it
-// normally; any other failing GetNext is shown and ends it.
-void Walk(shell::Program& program, int key_slot, int data_slot,
+// Every record of the data slot in the order of the key slot, handed to `visit` in turn. An
+// empty file (204) ends the walk at once and the end of the file (202) ends it normally; any
+// other failure is shown and ends it. True when every record was visited.
+bool Walk(shell::Program& program, int key_slot, int data_slot,
           const std::function<void(std::string& record)>& visit) {
   std::string key;
   std::string record;
   program.status = program.store.GetFirst(key_slot, data_slot, key, record);
-  if (program.status != StoreStatus::kOk) return;
+  if (program.status == StoreStatus::kEmptyFile) return true;
   for (;;) {
-    visit(record);
-    program.status = program.store.GetNext(key_slot, data_slot, key, record);
-    if (program.status == StoreStatus::kEndOfFile) return;
     if (program.status != StoreStatus::kOk) {
       shell::ShowStoreStatus(program);
-      return;
+      return false;
     }
+    visit(record);
+    program.status = program.store.GetNext(key_slot, data_slot, key, record);
+    if (program.status == StoreStatus::kEndOfFile) return true;
   }
 }
 
@@ -73,12 +73,16 @@ void ComputeInventoryValue(shell::Program& program) {
   // Each item is taken to whole cents on its own before it is added; the sum is kept wide
   // enough that no inventory can wrap it around.
   int64_t total = 0;
-  Walk(program, records::IsbnIndex, records::kInventoryDataSlot, [&](std::string& record) {
-    const int64_t cents = cash::Cents(records::TextValue(records::SpanText(record, quantity)) *
-                                      records::TextValue(records::SpanText(record, cost)));
-    // Far beyond anything the member can hold, the sum stops growing rather than wrapping.
-    if (__builtin_add_overflow(total, cents, &total)) total = cents < 0 ? INT64_MIN : INT64_MAX;
-  });
+  const bool complete =
+      Walk(program, records::IsbnIndex, records::kInventoryDataSlot, [&](std::string& record) {
+        const int64_t cents = cash::Cents(records::TextValue(records::SpanText(record, quantity)) *
+                                          records::TextValue(records::SpanText(record, cost)));
+        // Far beyond anything the member can hold, the sum stops growing rather than wrapping.
+        if (__builtin_add_overflow(total, cents, &total)) total = cents < 0 ? INT64_MIN : INT64_MAX;
+      });
+  // A walk the store broke off (its message has been shown) gives no value of the inventory:
+  // the stored one stays.
+  if (!complete) return;
 
   const size_t width = records::ConfigMemberOf(&records::ConfigRecord::InventoryValue).span.width;
   if (std::optional<std::string> text = cash::AmountText(total, width)) {

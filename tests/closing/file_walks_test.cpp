@@ -207,6 +207,22 @@ TEST(InventoryValue, ATotalWhoseWholeUnitsDoNotFitIsToldAndLeavesTheMemberAsItWa
   EXPECT_GE(shop.Bells(), 1);
 }
 
+TEST(InventoryValue, AWalkTheStoreCannotMakeLeavesTheStoredValue) {
+  ClosingShop shop;
+  shop.config().InventoryValue = "  1234.56";
+  shop.StoreConfig();
+  shop.AddItem({"0000000001", "12.95", "3"});
+  std::string foreign = shop.FileBytes(records::kIsbnIndexFileName);
+  foreign[0] = '?';  // the ISBN index cannot be opened: every call on it answers "File not Open"
+  shop.WriteFile(records::kIsbnIndexFileName, foreign);
+  shop.Type("Enter");  // the open's own message at start-up
+  shop.Type("F9", "7", "Enter");
+  shop.Then([&] { EXPECT_TRUE(shop.ScreenHas("File not Open")) << shop.Screen(); });
+  shop.Type("Enter");
+  shop.Run();
+  EXPECT_EQ(shop.StoredConfig().InventoryValue, "  1234.56");
+}
+
 TEST(InventoryValue, IsShownOnTheConfigurationScreenAfterwards) {
   ClosingShop shop;
   shop.AddItem({"0000000001", "12.95", "3"});
