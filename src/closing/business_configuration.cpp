@@ -64,6 +64,8 @@ void EditPassword(shell::Program& program) {
   std::string typed(kPasswordWidth, ' ');
   program.screen.EditField(typed, kHiddenPassword, kPasswordField);
   program.config.Password = HashPassword(typed);
+  // What was typed does not stay on the screen: the field shows the asterisks again.
+  program.screen.PutField(kHiddenPassword, kPasswordField);
 }
 
 void FirstSetUp(shell::Program& program) {

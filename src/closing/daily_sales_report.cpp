@@ -99,15 +99,18 @@ Next PrintQuestion(shell::Program& program) {
   return taken == "Y" ? Next::kLeave : Next::kStartOver;
 }
 
-// Step 9: the period's members blanked, record 1 written, and the log line printed.
-void ClearAndLog(shell::Program& program, Period period, std::string_view log_text) {
+// Step 9: the period's members blanked, record 1 written, and the log line printed. When the
+// record could not be written (the clerk has been told) nothing is logged as cleared, and false
+// sends the report back to its start, which reads record 1 afresh.
+bool ClearAndLog(shell::Program& program, Period period, std::string_view log_text) {
   records::ClearPeriod(program.config, period);
-  WriteConfigRecord(program);
+  if (!WriteConfigRecord(program)) return false;
   const platform::DateTime now = program.clock().Now();
   shell::PrintLine(program.printer(),
                    records::FitText(log_text, kLogDateColumn - 1) +
                        records::FitText(platform::DateText(now), kLogTimeColumn - kLogDateColumn) +
                        platform::TimeText(now));
+  return true;
 }
 
 // Steps 6 to 8 for the choice D, M or Y: the daily prompt, then for M and Y the monthly one,
@@ -117,7 +120,7 @@ Next ClearPeriods(shell::Program& program, char choice) {
   platform::KeyText key = Ask(program, kDailyPrompt);
   if (key == kEscKey) return Next::kClearingQuestion;
   if (!Is(key, 'C')) return Next::kStartOver;
-  ClearAndLog(program, Period::kDaily, "Daily Totals Cleared");
+  if (!ClearAndLog(program, Period::kDaily, "Daily Totals Cleared")) return Next::kStartOver;
   if (choice == 'D') return Next::kStartOver;
 
   for (;;) {
@@ -125,7 +128,7 @@ Next ClearPeriods(shell::Program& program, char choice) {
     if (key == kEscKey) return Next::kClearingQuestion;
     if (Is(key, 'C')) break;
   }
-  ClearAndLog(program, Period::kMonthly, "Monthly Totals Cleared");
+  if (!ClearAndLog(program, Period::kMonthly, "Monthly Totals Cleared")) return Next::kStartOver;
   if (choice == 'M') return Next::kStartOver;
 
   for (;;) {

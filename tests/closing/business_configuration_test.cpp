@@ -142,7 +142,8 @@ TEST_F(ConfigScreenTest, ThePasswordIsStoredOnlyAsASaltedHash) {
   shop.Type("3", "Enter", "Alt-S");  // ten asterisks, as offered
   shop.Type("1", "Enter", "3", "opensesame", "Enter");
   shop.Then([&] {
-    EXPECT_EQ(shop.Field(kPasswordField), "opensesame");  // as typed, while it is edited
+    // Once the edit ends the typed secret is no longer on the screen.
+    EXPECT_EQ(shop.Field(kPasswordField), "**********");
   });
   shop.Type("Alt-S", "1", "Enter");
   shop.Then([&] { EXPECT_EQ(shop.Field(kPasswordField), "**********"); });

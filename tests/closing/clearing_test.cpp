@@ -7,6 +7,7 @@
 
 #include "closing/config_screen.h"
 #include "closing_shop.h"
+#include "platform/faulty_file_system.h"
 #include "records/config_record.h"
 
 namespace qm::closing::testing {
@@ -86,6 +87,27 @@ TEST_F(ClearingTest, DThenCClearsTheDailyTotalsAndTheBusinessDate) {
             records::PackConfig(Cleared(before, {Period::kDaily})));
   EXPECT_EQ(shop.StoredConfig().BusinessDate, "      ");
   EXPECT_EQ(LogLines(), std::vector<std::string>{LogLine("Daily Totals Cleared")});
+}
+
+TEST_F(ClearingTest, AClearingThatCannotBeWrittenIsToldAndNotLogged) {
+  platform::FaultyFileSystem faulty(shop.files());
+  shop.UseFiles(faulty);
+  shop.Type("D");
+  shop.Then([&] { faulty.FailNthWrite(1, platform::IoStatus::kError, /*every_after=*/true); });
+  shop.Type("C");
+  shop.Then([&] {
+    EXPECT_NE(shop.Row(kBottomRow).find("QMKCNFG.DAT could not be written"), std::string::npos)
+        << shop.Screen();
+  });
+  shop.Type("Space");
+  shop.Then([&] {
+    faulty.Heal();
+    // The report starts over from record 1 as it stands: nothing was cleared.
+    EXPECT_EQ(shop.Field(DailyField(1)), before.DailyTotalSales.substr(0, 8) + " ");
+  });
+  shop.Run();
+  EXPECT_EQ(shop.FileBytes(records::kConfigFileName), records::PackConfig(before));
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
 }
 
 TEST_F(ClearingTest, YAsksForAllThreeInTurnEachWithC) {
