@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "records/config_record.h"
 #include "shell/program.h"
+#include "shell/stored_config.h"
 
 namespace qm::closing {
 
@@ -13,14 +14,13 @@ namespace {
 constexpr int kBottomRow = 25;  // rows and columns of a plain print count from 1
 }  // namespace
 
-void ReadConfigRecord(shell::Program& program) { program.configFile.Read(program.config); }
+void ReadConfigRecord(shell::Program& program) {
+  if (!shell::ReadConfig(program)) TellOnBottomLine(program, shell::ConfigNotReadMessage());
+}
 
 bool WriteConfigRecord(shell::Program& program) {
-  platform::IoStatus written = program.configFile.Write(program.config);
-  if (written == platform::IoStatus::kOk) written = program.configFile.Sync();
-  if (written == platform::IoStatus::kOk) return true;
-  TellOnBottomLine(program, std::string(" ") + records::kConfigFileName +
-                                " could not be written: totals not saved...Press Any Key");
+  if (shell::WriteConfig(program)) return true;
+  TellOnBottomLine(program, shell::ConfigNotWrittenMessage());
   return false;
 }
 

@@ -12,7 +12,8 @@ class Program;
 namespace qm::closing {
 
 // Reads record 1 into the shared ConfigRecord, dropping every change not yet written. When the
-// file cannot be read the shared record stays as it was.
+// file cannot be read the clerk is told on the bottom line (with a beep, until any key) and the
+// shared record stays as it was.
 void ReadConfigRecord(shell::Program& program);
 
 // Writes the shared ConfigRecord as record 1 and forces it to disk. True on success; otherwise

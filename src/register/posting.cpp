@@ -9,6 +9,7 @@
 #include "register/register_screen.h"
 #include "register/transaction.h"
 #include "shell/show_store_status.h"
+#include "shell/stored_config.h"
 
 namespace qm::cash {
 
@@ -106,12 +107,7 @@ std::optional<std::string> ChangedQuantity(std::string_view old, double delta, s
 
 void AdvanceInvoiceAndWrite(shell::Program& p, PostingNotes& notes) {
   p.config.LastInvoiceNumber = NextInvoiceNumber(p.config.LastInvoiceNumber);
-  platform::IoStatus written = p.configFile.Write(p.config);
-  if (written == platform::IoStatus::kOk) written = p.configFile.Sync();
-  if (written != platform::IoStatus::kOk) {
-    notes.Message(std::string(" ") + records::kConfigFileName +
-                  " could not be written: totals not saved...Press Any Key");
-  }
+  if (!shell::WriteConfig(p)) notes.Message(shell::ConfigNotWrittenMessage());
 }
 
 void PostToCustomer(shell::Program& p, double amount, std::string_view last_amount,

@@ -65,6 +65,10 @@ class Program {
   // The shared copy of record 1 of QMKCNFG.DAT and the file it comes from.
   records::ConfigRecord config;
   records::ConfigFile configFile;
+  // Set when record 1 could not be read at start-up: program.config then holds start values, not
+  // the shop's record, and WriteConfig refuses to write them over it. A later successful read
+  // clears it.
+  bool configUnread = false;
 
   // The text the cash register hands to the customer entry activity.
   std::string HandoverName;

@@ -54,7 +54,9 @@ void StartUp(Program& program) {
   // A new Program has no file open and every variable at its start value.
   program.console().Clear();
   OpenStoredData(program);
-  if (program.activities.first_set_up && records::NeverSetUp(program.config)) {
+  // A record that could not be read is not a record never set up.
+  if (program.activities.first_set_up && !program.configUnread &&
+      records::NeverSetUp(program.config)) {
     program.activities.first_set_up(program);
   }
   if (program.activities.closing_check) program.activities.closing_check(program);
@@ -84,7 +86,9 @@ bool QuitPage(Program& program) {
 
     const platform::KeyText key = program.keyboard().ReadKey();
     if (key == platform::AltLetter('Q')) {
-      CloseStoredData(program);
+      // The clerk is still there to read what could not be closed; should the keyboard end
+      // during a message, Run closes the rest without messages.
+      CloseStoredData(program, CloseMessages::kShown);
       return true;
     }
     if (platform::IsExtended(key)) {

@@ -23,7 +23,7 @@ int ExitStatusFor(platform::InputEnded::Reason reason);
 int Run(Program& program);
 
 // Start-up: clears the screen, runs the opening sequence of the stored data, then the first
-// set-up (when the configuration record was never set up) and the closing check.
+// set-up (when the configuration record was read and was never set up) and the closing check.
 void StartUp(Program& program);
 
 // The main loop: with fewer than two characters pending, F5 becomes the pending key; F1..F10
@@ -32,7 +32,8 @@ void StartUp(Program& program);
 void MainLoop(Program& program);
 
 // The quit page: the general page with "Press  Alt Q  to Quit or F1-F9 to Continue" and a beep.
-// Alt-Q runs the closing sequence and answers true; any other extended key makes F5 pending and
+// Alt-Q runs the closing sequence (showing the store status of each file it could not close) and
+// answers true; any other extended key makes F5 pending and
 // answers false; an ordinary key shows the page again.
 bool QuitPage(Program& program);
 

@@ -1,4 +1,4 @@
-// ShowStoreStatus.
+// ShowStoreStatus and ShowFileMessage.
 #include "shell/show_store_status.h"
 
 #include <string>
@@ -14,25 +14,37 @@ constexpr int kNumberColumn = 38;
 constexpr int kMessageLine = 7;
 constexpr int kFirstScreen = 1;
 constexpr int kLastScreen = 6;
-}  // namespace
 
-void ShowStoreStatus(Program& program) {
+// The general page with its text lines blank and `message` in text line 7; the number row is left
+// to the caller.
+void PaintMessage(Program& program, std::string_view message) {
   program.screen.ShowScreen(kGeneralPage);
   ClearPageLines(program);
-
-  // The number as the console prints a positive number: a leading and a trailing blank.
-  const std::string number = " " + std::to_string(store::StatusNumber(program.status)) + " ";
-  program.console().Print(kNumberRow, kNumberColumn, number);
-
-  const std::string message = std::string(store::StatusLeadingBlanks(program.status), ' ') +
-                              std::string(store::StatusText(program.status));
   program.screen.PutField(message, kMessageLine);
+}
 
+// Any key, then the screen of the running activity again.
+void WaitAndShowAgain(Program& program) {
   program.keyboard().ReadKey();
-
   if (program.CurrentScreen >= kFirstScreen && program.CurrentScreen <= kLastScreen) {
     program.screen.ShowScreen(program.CurrentScreen);
   }
+}
+
+}  // namespace
+
+void ShowStoreStatus(Program& program) {
+  PaintMessage(program, std::string(store::StatusLeadingBlanks(program.status), ' ') +
+                            std::string(store::StatusText(program.status)));
+  // The number as the console prints a positive number: a leading and a trailing blank.
+  const std::string number = " " + std::to_string(store::StatusNumber(program.status)) + " ";
+  program.console().Print(kNumberRow, kNumberColumn, number);
+  WaitAndShowAgain(program);
+}
+
+void ShowFileMessage(Program& program, std::string_view sentence) {
+  PaintMessage(program, sentence);
+  WaitAndShowAgain(program);
 }
 
 }  // namespace qm::shell

@@ -1,5 +1,8 @@
-// The message for a record-store status, shown on the general page.
+// The message for a record-store status, or a sentence about one of the shop's files, shown on
+// the general page.
 #pragma once
+
+#include <string_view>
 
 namespace qm::shell {
 
@@ -11,5 +14,10 @@ class Program;
 // CurrentScreen (its fields are not repainted: the caller does that); with no valid screen there
 // (0 before any entry activity has run) the general page stays.
 void ShowStoreStatus(Program& program);
+
+// Shows a sentence about one of the shop's files (one that has no store status, such as
+// QMKCNFG.DAT) as ShowStoreStatus shows a status text: the general page with its text lines blank,
+// the sentence in text line 7, any key, then the screen named by CurrentScreen again.
+void ShowFileMessage(Program& program, std::string_view sentence);
 
 }  // namespace qm::shell

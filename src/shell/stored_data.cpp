@@ -3,6 +3,7 @@
 
 #include "shell/program.h"
 #include "shell/show_store_status.h"
+#include "shell/stored_config.h"
 
 namespace qm::shell {
 
@@ -30,7 +31,8 @@ constexpr StoreFile kStoreFiles[] = {
 
 void OpenStoredData(Program& program) {
   store::RecordStore& store = program.store;
-  program.configFile.Open(program.files());
+  const bool config_opened = program.configFile.Open(program.files()) == platform::IoStatus::kOk;
+  if (!config_opened) ShowFileMessage(program, ConfigNotOpenedMessage());
 
   // A file already there answers 230 and is left alone.
   for (const StoreFile& file : kStoreFiles) {
@@ -44,16 +46,29 @@ void OpenStoredData(Program& program) {
     if (program.status != store::StoreStatus::kOk) ShowStoreStatus(program);
   }
 
-  program.configFile.Read(program.config);
+  // A record that cannot be read leaves the start values in program.config; they must not be
+  // taken for the shop's record (no first set-up, no write over it) until a read succeeds.
+  if (!ReadConfig(program)) {
+    program.configUnread = true;
+    if (config_opened) ShowFileMessage(program, ConfigNotReadMessage());
+  }
 }
 
-void CloseStoredData(Program& program) {
+void CloseStoredData(Program& program, CloseMessages messages) {
   store::RecordStore& store = program.store;
-  program.status = store.CloseKeyFile(kCustomerIndex);
-  program.status = store.CloseDataFile(kCustomerData);
-  program.status = store.CloseDataFile(kInventoryData);
-  program.status = store.CloseKeyFile(kIsbnIndex);
-  program.status = store.CloseKeyFile(kNameIndex);
+  const auto closed = [&](store::StoreStatus status) {
+    program.status = status;
+    // A slot that never opened was reported at start-up and has nothing to write.
+    if (messages == CloseMessages::kShown && status != store::StoreStatus::kOk &&
+        status != store::StoreStatus::kFileNotOpen) {
+      ShowStoreStatus(program);
+    }
+  };
+  closed(store.CloseKeyFile(kCustomerIndex));
+  closed(store.CloseDataFile(kCustomerData));
+  closed(store.CloseDataFile(kInventoryData));
+  closed(store.CloseKeyFile(kIsbnIndex));
+  closed(store.CloseKeyFile(kNameIndex));
   program.configFile.Close();
 }
 

@@ -9,12 +9,20 @@ class Program;
 // record-store files (a file already there answers 230 and is left alone; every create status is
 // stored and ignored); opens them into their fixed slots, showing the message of each open whose
 // status is not 0 and going on with the next file; reads record 1 of QMKCNFG.DAT into
-// program.config.
+// program.config. When QMKCNFG.DAT cannot be opened or read the clerk is told on the general page
+// (ShowFileMessage), program.configUnread is set and start-up goes on.
 void OpenStoredData(Program& program);
 
+// Whether the closing sequence tells the clerk of a file it could not close.
+enum class CloseMessages {
+  kNone,   // every status stored and not acted on: no key can be waited for (the keyboard ended)
+  kShown,  // each close that fails (other than a slot that never opened) shows its store status
+};
+
 // The closing sequence: key slot 0, data slot 0, data slot 1, key slot 1, key slot 2, each
-// status stored and not acted on; then QMKCNFG.DAT.
-void CloseStoredData(Program& program);
+// status stored (and shown when `messages` says so, the sequence going on after the key); then
+// QMKCNFG.DAT.
+void CloseStoredData(Program& program, CloseMessages messages = CloseMessages::kNone);
 
 // The fixed slots of the stored data.
 constexpr int kCustomerData = 0;   // QMKCUST.DAT, data slot 0

@@ -110,6 +110,25 @@ TEST_F(ClearingTest, AClearingThatCannotBeWrittenIsToldAndNotLogged) {
   EXPECT_EQ(LogLines(), std::vector<std::string>{});
 }
 
+TEST_F(ClearingTest, ARecordThatCannotBeReadAfreshIsToldAndTheClearedCopyStays) {
+  platform::FaultyFileSystem faulty(shop.files());
+  shop.UseFiles(faulty);
+  shop.Type("D");
+  // The clearing writes record 1; the start-over then reads it afresh, and that read fails.
+  shop.Then([&] { faulty.FailNthRead(1); });
+  shop.Type("C");
+  shop.Then([&] {
+    EXPECT_EQ(shop.Row(kBottomRow),
+              records::FitText(" QMKCNFG.DAT could not be read...Press Any Key", 80))
+        << shop.Screen();
+  });
+  shop.Type("Space");
+  shop.Then([&] { EXPECT_EQ(shop.Field(kBusinessDateField), std::string(6, ' ')); });
+  shop.Run();
+  EXPECT_EQ(shop.FileBytes(records::kConfigFileName),
+            records::PackConfig(Cleared(before, {Period::kDaily})));
+}
+
 TEST_F(ClearingTest, YAsksForAllThreeInTurnEachWithC) {
   int bells = 0;
   shop.Type("y");
