@@ -3,9 +3,11 @@
 
 #include <memory>
 
+#include "platform/memory_file_system.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
+#include "store/journal.h"
 
 namespace qm::tools {
 namespace {
@@ -13,10 +15,6 @@ namespace {
 using platform::IoStatus;
 using store::Finding;
 using store::Severity;
-
-constexpr const char* kStoreFiles[] = {
-    records::kCustomerDataFileName, records::kCustomerIndexFileName,
-    records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName};
 
 void CheckConfigFile(platform::FileSystem& files, std::vector<Finding>* out) {
   const std::string name = records::kConfigFileName;
@@ -35,38 +33,113 @@ void CheckConfigFile(platform::FileSystem& files, std::vector<Finding>* out) {
   }
 }
 
-}  // namespace
+// The number a store file's header gives at bytes 3-5: live records of a data file, keys (the
+// null key included) of a key file; 0 when it cannot be read.
+uint32_t StoredCount(platform::FileSystem& files, const std::string& name) {
+  std::unique_ptr<platform::File> file;
+  uint8_t b[6] = {};
+  if (files.Open(name, &file) != IoStatus::kOk || file->ReadAt(0, b, sizeof b) != IoStatus::kOk) {
+    return 0;
+  }
+  return b[3] | (b[4] << 8) | (b[5] << 16);
+}
 
-std::vector<Finding> CheckShop(platform::FileSystem& files) {
-  std::vector<Finding> findings;
-  bool all_there = true;
-  for (const char* name : kStoreFiles) {
-    if (!files.Exists(name)) {
-      findings.push_back({Severity::kError, name, "is missing"});
-      all_there = false;
+// True when every file of a store is there. In a shop folder (one with its configuration file),
+// a file missing beside files of its store that hold nothing is what a create that failed leaves
+// behind (the next start creates it): a warning. Beside files that hold records or keys it is
+// lost data, and in a folder without the configuration file there is no shop at all: errors.
+bool StoreComplete(platform::FileSystem& files, const std::vector<std::string>& names,
+                   std::vector<Finding>* out) {
+  bool complete = true, holds_data = !files.Exists(records::kConfigFileName);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!files.Exists(names[i])) {
+      complete = false;
+    } else {
+      // names[0] is the data file; a key file always holds the null key.
+      holds_data = holds_data || StoredCount(files, names[i]) > (i == 0 ? 0u : 1u);
     }
   }
+  for (const std::string& name : names) {
+    if (files.Exists(name)) continue;
+    if (holds_data) {
+      out->push_back({Severity::kError, name, "is missing"});
+    } else {
+      out->push_back({Severity::kWarning, name, "is missing: the next start creates it"});
+    }
+  }
+  return complete;
+}
+
+// The check of the files as they stand (no unfinished change in the journal).
+std::vector<Finding> CheckFiles(platform::FileSystem& files) {
+  std::vector<Finding> findings;
   if (!files.Exists(records::kConfigFileName)) {
     findings.push_back({Severity::kError, records::kConfigFileName, "is missing"});
   } else {
     CheckConfigFile(files, &findings);
   }
-  if (!all_there) return findings;
+  if (StoreComplete(files, {records::kCustomerDataFileName, records::kCustomerIndexFileName},
+                    &findings)) {
+    auto customers = store::CheckStoreFiles(
+        files, records::kCustomerDataFileName,
+        {{records::kCustomerIndexFileName, static_cast<int>(records::kCustomerKeyLength),
+          [](const std::string& record) { return records::CustomerKey(record); }}});
+    findings.insert(findings.end(), customers.begin(), customers.end());
+  }
+  if (StoreComplete(files,
+                    {records::kInventoryDataFileName, records::kIsbnIndexFileName,
+                     records::kNameIndexFileName},
+                    &findings)) {
+    auto inventory = store::CheckStoreFiles(
+        files, records::kInventoryDataFileName,
+        {{records::kIsbnIndexFileName, static_cast<int>(records::kIsbnKeyLength),
+          [](const std::string& record) {
+            return records::IsbnKey(std::string_view(record).substr(0, records::kIsbnKeyLength));
+          }},
+         {records::kNameIndexFileName, static_cast<int>(records::kNameKeyLength),
+          [](const std::string& record) { return records::NameKey(record); }}});
+    findings.insert(findings.end(), inventory.begin(), inventory.end());
+  }
+  return findings;
+}
 
-  auto customers = store::CheckStoreFiles(
-      files, records::kCustomerDataFileName,
-      {{records::kCustomerIndexFileName, static_cast<int>(records::kCustomerKeyLength),
-        [](const std::string& record) { return records::CustomerKey(record); }}});
-  auto inventory = store::CheckStoreFiles(
-      files, records::kInventoryDataFileName,
-      {{records::kIsbnIndexFileName, static_cast<int>(records::kIsbnKeyLength),
-        [](const std::string& record) {
-          return records::IsbnKey(std::string_view(record).substr(0, records::kIsbnKeyLength));
-        }},
-       {records::kNameIndexFileName, static_cast<int>(records::kNameKeyLength),
-        [](const std::string& record) { return records::NameKey(record); }}});
-  findings.insert(findings.end(), customers.begin(), customers.end());
-  findings.insert(findings.end(), inventory.begin(), inventory.end());
+// Copies a file's bytes into the in-memory file system; false when it cannot be read.
+bool CopyInto(platform::FileSystem& from, const std::string& name, platform::MemoryFileSystem* to) {
+  std::unique_ptr<platform::File> file;
+  uint64_t size = 0;
+  if (from.Open(name, &file) != IoStatus::kOk || file->Size(&size) != IoStatus::kOk) return false;
+  std::string bytes(size, '\0');
+  if (size > 0 && file->ReadAt(0, bytes.data(), bytes.size()) != IoStatus::kOk) return false;
+  to->SetContents(name, bytes);
+  return true;
+}
+
+}  // namespace
+
+std::vector<Finding> CheckShop(platform::FileSystem& files) {
+  if (!store::JournalUnfinished(files)) return CheckFiles(files);
+  // The next start undoes the unfinished change first: check the files as they will be then,
+  // on copies, so that the folder itself stays as it is.
+  platform::MemoryFileSystem copies;
+  std::vector<Finding> findings;
+  for (const char* name :
+       {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
+        records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
+        store::kJournalFileName}) {
+    if (files.Exists(name) && !CopyInto(files, name, &copies)) {
+      findings.push_back({Severity::kError, name, "cannot be read"});
+    }
+  }
+  if (!findings.empty()) return findings;
+  if (store::UndoUnfinished(copies) != store::StoreStatus::kOk) {
+    findings.push_back({Severity::kError, store::kJournalFileName,
+                        "holds an unfinished change that cannot be undone"});
+    return findings;
+  }
+  findings.push_back({Severity::kWarning, store::kJournalFileName,
+                      "an unfinished change will be undone at the next start"});
+  std::vector<Finding> after = CheckFiles(copies);
+  findings.insert(findings.end(), after.begin(), after.end());
   return findings;
 }
 
@@ -79,8 +152,9 @@ std::string DescribeFindings(const std::vector<Finding>& findings) {
   } else if (!findings.empty()) {
     text +=
         "The shop's files are sound. The warnings are what an end without quitting (a power "
-        "cut, a killed program) leaves behind: a header behind its file, or records and nodes "
-        "that nothing uses. The program works on them as they are.\n";
+        "cut, a killed program, a failed write) leaves behind: a header behind its file, records "
+        "and nodes that nothing uses, a change the next start undoes. The program works on "
+        "them as they are.\n";
   } else {
     text += "The shop's files are sound.\n";
   }

@@ -28,6 +28,12 @@ class FaultyFile : public File {
 
   IoStatus Size(uint64_t* size) override { return target_->Size(size); }
 
+  // Cutting a file back is a write: a planned write fault fails it too.
+  IoStatus Truncate(uint64_t size) override {
+    if (owner_.writes_.Fails()) return owner_.writes_.status;
+    return target_->Truncate(size);
+  }
+
   IoStatus Sync() override {
     if (owner_.syncs_.Fails()) return owner_.syncs_.status;
     return target_->Sync();

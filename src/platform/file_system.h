@@ -30,6 +30,9 @@ class File {
   virtual IoStatus Size(uint64_t* size) = 0;
   // Forces the file's data to disk (fsync).
   virtual IoStatus Sync() = 0;
+  // Cuts the file to size bytes (a size past the end grows it with zero bytes). A file kind that
+  // cannot do it answers kError.
+  virtual IoStatus Truncate(uint64_t /*size*/) { return IoStatus::kError; }
 };
 
 struct FreeSpace {

@@ -31,6 +31,11 @@ class MemoryFile : public File {
     return IoStatus::kOk;
   }
 
+  IoStatus Truncate(uint64_t size) override {
+    data_->bytes.resize(size, '\0');
+    return IoStatus::kOk;
+  }
+
   IoStatus Sync() override {
     data_->synced = data_->bytes;
     ++*syncs_;

@@ -93,6 +93,13 @@ class PosixFile : public File {
     return IoStatus::kOk;
   }
 
+  IoStatus Truncate(uint64_t size) override {
+    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+      if (errno != EINTR) return IoStatusFromErrno(errno);
+    }
+    return IoStatus::kOk;
+  }
+
  private:
   int fd_;
 };

@@ -47,7 +47,13 @@ StoreStatus DataFile::Create(platform::FileSystem& files, const std::string& nam
   h.record_length = static_cast<uint16_t>(record_length);
   uint8_t bytes[kDataHeaderSize];
   EncodeDataHeader(h, bytes);
-  return StatusOfWrite(file->WriteAt(0, bytes, sizeof bytes));
+  StoreStatus s = StatusOfWrite(file->WriteAt(0, bytes, sizeof bytes));
+  if (s != StoreStatus::kOk) {
+    // A file without its whole header would answer every later open with a signature error.
+    file.reset();
+    files.Remove(name);
+  }
+  return s;
 }
 
 StoreStatus DataFile::Open(platform::FileSystem& files, const std::string& name,
@@ -103,11 +109,21 @@ StoreStatus DataFile::Flush(bool commit) {
 
 StoreStatus DataFile::Close() {
   StoreStatus s = Flush(false);
+  Release();
+  return s;
+}
+
+void DataFile::Release() {
   file_.reset();
   header_ = DataFileHeader();
   cache_.Reset(0, 0);
   damaged_ = false;
-  return s;
+}
+
+void DataFile::RestoreState(const State& state) {
+  header_ = state.header;
+  damaged_ = state.damaged;
+  cache_.Clear();
 }
 
 StoreStatus DataFile::WriteAt(uint64_t offset, const void* bytes, size_t n) {

@@ -43,7 +43,7 @@ class DataFile {
 
   // Creates the file with its header only. 230 when it exists, 220 for a record length below 3
   // (or beyond 16 bits), 226 when the free space cannot be queried, 205 when it is below one
-  // record rounded up to whole blocks.
+  // record rounded up to whole blocks. A failed write removes the new file again.
   static StoreStatus Create(platform::FileSystem& files, const std::string& name,
                             int record_length);
 
@@ -59,7 +59,19 @@ class DataFile {
   StoreStatus Flush(bool commit);
   // Writes the header (unless damaged) and closes. Answers 224 when the header was held back.
   StoreStatus Close();
+  // Closes without writing anything.
+  void Release();
   bool is_open() const { return file_ != nullptr; }
+
+  // What an operation may change in memory, kept so that an undone operation can be forgotten.
+  struct State {
+    DataFileHeader header;
+    bool damaged = false;
+  };
+  State SaveState() const { return {header_, damaged_}; }
+  // Back to a state saved before an operation whose writes were undone: the read cache, which
+  // may hold what the operation wrote, is emptied.
+  void RestoreState(const State& state);
 
   DataFileHeader& header() { return header_; }
   const DataFileHeader& header() const { return header_; }

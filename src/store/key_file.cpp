@@ -81,7 +81,13 @@ StoreStatus KeyFile::Create(platform::FileSystem& files, const std::string& name
   uint8_t* node = bytes + kBlockSize;
   node[0] = 1;
   std::memset(node + 1, 0, 2 + key_length + 5);
-  return StatusOfWrite(file->WriteAt(0, bytes, sizeof bytes));
+  StoreStatus s = StatusOfWrite(file->WriteAt(0, bytes, sizeof bytes));
+  if (s != StoreStatus::kOk) {
+    // A file without its header and node 1 would answer every later open with an error.
+    file.reset();
+    files.Remove(name);
+  }
+  return s;
 }
 
 StoreStatus KeyFile::Open(platform::FileSystem& files, const std::string& name, int cache_nodes) {
@@ -106,6 +112,7 @@ StoreStatus KeyFile::Open(platform::FileSystem& files, const std::string& name, 
   header_ = h;
   layout_ = NodeLayout(h.key_length);
   cache_.Reset(cache_nodes);
+  cache_nodes_ = cache_nodes;
   damaged_ = false;
   header_.cached_node = 0;
   header_.reserved = {};
@@ -152,11 +159,26 @@ StoreStatus KeyFile::Flush(bool commit) {
 
 StoreStatus KeyFile::Close() {
   StoreStatus s = Flush(false);
+  Release();
+  return s;
+}
+
+void KeyFile::Release() {
   file_.reset();
   header_ = KeyFileHeader();
   cache_.Reset(0);
   damaged_ = false;
-  return s;
+}
+
+void KeyFile::RestoreState(const State& state) {
+  header_ = state.header;
+  damaged_ = state.damaged;
+  cache_.Reset(cache_nodes_);
+  buffer_.fill(0);
+  if (header_.cached_node != 0 && file_->ReadAt(uint64_t{header_.cached_node} * kBlockSize,
+                                                buffer_.data(), kBlockSize) != IoStatus::kOk) {
+    header_.cached_node = 0;
+  }
 }
 
 StoreStatus KeyFile::ReadBlock(uint16_t n, NodeBytes* node) {

@@ -21,7 +21,8 @@ class KeyFile {
   KeyFile& operator=(const KeyFile&) = delete;
 
   // Creates the header block and node 1 holding the null key (1024 bytes). 230 exists, 221 key
-  // length outside 1-64, 226 free space unknown, 205 fewer than two free blocks.
+  // length outside 1-64, 226 free space unknown, 205 fewer than two free blocks. A failed write
+  // removes the new file again.
   static StoreStatus Create(platform::FileSystem& files, const std::string& name, int key_length);
 
   // Opens and reads the header. 231 no file, 227 first byte "K", 228 anything else but "*",
@@ -34,7 +35,19 @@ class KeyFile {
                    int cache_nodes = kDefaultNodeCacheNodes);
   StoreStatus Flush(bool commit);
   StoreStatus Close();
+  // Closes without writing anything.
+  void Release();
   bool is_open() const { return file_ != nullptr; }
+
+  // What an operation may change in memory, kept so that an undone operation can be forgotten.
+  struct State {
+    KeyFileHeader header;
+    bool damaged = false;
+  };
+  State SaveState() const { return {header_, damaged_}; }
+  // Back to a state saved before an operation whose writes were undone: the read cache is
+  // emptied and the node buffer read again from the file (left empty when that read fails).
+  void RestoreState(const State& state);
 
   KeyFileHeader& header() { return header_; }
   const KeyFileHeader& header() const { return header_; }
@@ -82,6 +95,7 @@ class KeyFile {
   NodeLayout layout_{1};
   NodeBytes buffer_{};
   NodeCache cache_;
+  int cache_nodes_ = 0;
   bool damaged_ = false;
 };
 

@@ -33,7 +33,7 @@ int SlotIndex(int slot, bool* negative) {
 }  // namespace
 
 RecordStore::RecordStore(platform::FileSystem& files, StoreOptions options)
-    : files_(files), options_(options) {}
+    : files_(files), journal_(files), journaled_(files, journal_), options_(options) {}
 RecordStore::~RecordStore() = default;
 
 RecordStore::DataSlot* RecordStore::Data(int slot, bool* negative) {
@@ -63,12 +63,53 @@ StoreStatus RecordStore::CreateKeyFile(const std::string& name, int key_length) 
   return KeyFile::Create(files_, name, key_length);
 }
 
+StoreStatus RecordStore::Recover() {
+  if (recovered_) return StoreStatus::kOk;
+  if (StoreStatus s = UndoUnfinished(files_); s != StoreStatus::kOk) return s;
+  recovered_ = true;
+  return StoreStatus::kOk;
+}
+
+template <typename Op>
+StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
+  // A journal that could not be undone must stay as it is until the next start.
+  if (journal_.stuck()) return StoreStatus::kInvalidRecordNumber;
+  KeyFile::State key_state;
+  DataFile::State data_state;
+  bool current_freed = false;
+  if (k != nullptr) key_state = k->file.SaveState();
+  if (d != nullptr) {
+    data_state = d->file.SaveState();
+    current_freed = d->current_freed;
+  }
+  journal_.Begin();
+  StoreStatus s = op();
+  bool failed = s == StoreStatus::kDiskFull || s == StoreStatus::kInvalidRecordNumber ||
+                journal_.write_failed();
+  Journal::Outcome outcome = journal_.End(failed, commit);
+  if (outcome == Journal::Outcome::kDone) return s;
+  // The files are back as they were (or the journal will put them back at the next start):
+  // forget what the operation changed in memory, and write no more to them in this run.
+  if (k != nullptr) {
+    k->file.RestoreState(key_state);
+    k->file.Damaged();
+  }
+  if (d != nullptr) {
+    d->file.RestoreState(data_state);
+    d->current_freed = current_freed;
+    d->file.MarkDamaged();
+  }
+  if (s == StoreStatus::kOk || !failed) s = journal_.FailureStatus();
+  return s;
+}
+
 StoreStatus RecordStore::OpenDataFile(const std::string& name, int data_slot) {
   int i = SlotIndex(data_slot, nullptr);
   if (i < 0) return StoreStatus::kFileNotOpen;
   if (data_[i]) return StoreStatus::kNoMoreHandles;
+  if (StoreStatus s = Recover(); s != StoreStatus::kOk) return s;
   auto slot = std::make_unique<DataSlot>();
-  if (StoreStatus s = slot->file.Open(files_, name, options_.record_cache_bytes);
+  if (StoreStatus s = slot->file.Open(journaled_, name, options_.record_cache_bytes);
       s != StoreStatus::kOk) {
     return s;
   }
@@ -82,8 +123,9 @@ StoreStatus RecordStore::OpenKeyFile(const std::string& name, int key_slot) {
   int i = SlotIndex(key_slot, nullptr);
   if (i < 0) return StoreStatus::kFileNotOpen;
   if (keys_[i]) return StoreStatus::kNoMoreHandles;
+  if (StoreStatus s = Recover(); s != StoreStatus::kOk) return s;
   auto slot = std::make_unique<KeySlot>();
-  if (StoreStatus s = slot->file.Open(files_, name, options_.node_cache_nodes);
+  if (StoreStatus s = slot->file.Open(journaled_, name, options_.node_cache_nodes);
       s != StoreStatus::kOk) {
     return s;
   }
@@ -96,7 +138,9 @@ StoreStatus RecordStore::OpenKeyFile(const std::string& name, int key_slot) {
 StoreStatus RecordStore::CloseDataFile(int data_slot) {
   int i = SlotIndex(data_slot, nullptr);
   if (i < 0 || !data_[i]) return StoreStatus::kFileNotOpen;
-  StoreStatus s = data_[i]->file.Close();
+  DataSlot* d = data_[i].get();
+  StoreStatus s = Atomic(nullptr, d, false, [&] { return d->file.Flush(false); });
+  d->file.Release();
   data_[i].reset();
   return s;
 }
@@ -104,7 +148,9 @@ StoreStatus RecordStore::CloseDataFile(int data_slot) {
 StoreStatus RecordStore::CloseKeyFile(int key_slot) {
   int i = SlotIndex(key_slot, nullptr);
   if (i < 0 || !keys_[i]) return StoreStatus::kFileNotOpen;
-  StoreStatus s = keys_[i]->file.Close();
+  KeySlot* k = keys_[i].get();
+  StoreStatus s = Atomic(k, nullptr, false, [&] { return k->file.Flush(false); });
+  k->file.Release();
   keys_[i].reset();
   return s;
 }
@@ -112,13 +158,13 @@ StoreStatus RecordStore::CloseKeyFile(int key_slot) {
 StoreStatus RecordStore::FlushDataFile(int data_slot, int commit) {
   DataSlot* d = Data(data_slot);
   if (d == nullptr) return StoreStatus::kFileNotOpen;
-  return d->file.Flush(commit != 0);
+  return Atomic(nullptr, d, commit != 0, [&] { return d->file.Flush(commit != 0); });
 }
 
 StoreStatus RecordStore::FlushKeyFile(int key_slot, int commit) {
   KeySlot* k = Key(key_slot);
   if (k == nullptr) return StoreStatus::kFileNotOpen;
-  return k->file.Flush(commit != 0);
+  return Atomic(k, nullptr, commit != 0, [&] { return k->file.Flush(commit != 0); });
 }
 
 StoreStatus RecordStore::Seal(StoreStatus s, KeySlot* k, DataSlot* d) {
@@ -181,11 +227,14 @@ StoreStatus RecordStore::Insert(int key_slot, int data_slot, std::string& key,
 StoreStatus RecordStore::AddRecord(int key_slot, int data_slot, std::string& key,
                                    std::string& record) {
   if (DataSlot* d = Data(data_slot); d != nullptr) Fit(record, d->file.record_length());
-  return Insert(key_slot, data_slot, key, &record);
+  return Atomic(Key(key_slot), Data(data_slot), false,
+                [&] { return Insert(key_slot, data_slot, key, &record); });
 }
 
 StoreStatus RecordStore::AddKey(int key_slot, int data_slot, std::string& key) {
-  return Insert(key_slot, data_slot, key, nullptr);
+  // Only the key file is written; the data slot's CurrentRecord is read.
+  return Atomic(Key(key_slot), nullptr, false,
+                [&] { return Insert(key_slot, data_slot, key, nullptr); });
 }
 
 StoreStatus RecordStore::Remove(int key_slot, DataSlot* d, std::string& key) {
@@ -212,10 +261,21 @@ StoreStatus RecordStore::Remove(int key_slot, DataSlot* d, std::string& key) {
 StoreStatus RecordStore::DeleteRecord(int key_slot, int data_slot, std::string& key) {
   DataSlot* d = Data(data_slot);
   if (d == nullptr) return StoreStatus::kFileNotOpen;
-  return Remove(key_slot, d, key);
+  return Atomic(Key(key_slot), d, false, [&] { return Remove(key_slot, d, key); });
+}
+
+StoreStatus RecordStore::UpdateRecord(int data_slot, std::string& record) {
+  DataSlot* d = Data(data_slot);
+  if (d == nullptr) return StoreStatus::kFileNotOpen;
+  Fit(record, d->file.record_length());
+  uint32_t n = d->file.header().current_record;
+  if (n == 0 || d->current_freed) return StoreStatus::kDataPointerInvalid;
+  if (d->file.damaged()) return StoreStatus::kInvalidRecordNumber;
+  return Atomic(nullptr, d, false,
+                [&] { return Seal(d->file.WriteRecord(n, record), nullptr, d); });
 }
 
 StoreStatus RecordStore::DeleteKey(int key_slot, std::string& key) {
-  return Remove(key_slot, nullptr, key);
+  return Atomic(Key(key_slot), nullptr, false, [&] { return Remove(key_slot, nullptr, key); });
 }
 }  // namespace qm::store

@@ -9,6 +9,12 @@
 // A file found damaged (a node, record number or free list that cannot be, a read that fails)
 // answers 224 and is written no more: changes, flushes and closes of that slot answer 224 and
 // leave the file as it is.
+//
+// Every operation that writes (add, delete, update, flush, close) is all or nothing: the old
+// bytes of what it overwrites go to the undo journal (kJournalFileName) first. When one of its
+// writes fails, what it wrote is undone at once, the slots it used answer 205 (a full disk) or
+// 224 and write no more; when the program ends half way, the first open of the next run undoes
+// it. An undo that fails leaves the journal for the next run and stops every further write.
 #pragma once
 
 #include <array>
@@ -18,6 +24,7 @@
 
 #include "platform/file_system.h"
 #include "store/data_file.h"
+#include "store/journal.h"
 #include "store/key_file.h"
 #include "store/store_status.h"
 
@@ -85,10 +92,20 @@ class RecordStore {
   StoreStatus Insert(int key_slot, int data_slot, std::string& key, const std::string* record);
   StoreStatus Remove(int key_slot, DataSlot* d, std::string& key);
   StoreStatus CheckFreeSpace(const KeySlot& k, const DataSlot& d);
+  // Runs op, which writes only the files of k and d (either may be null), as one journaled
+  // operation; a commit syncs the journal too. An undone operation leaves k and d as they were
+  // before it, sealed.
+  template <typename Op>
+  StoreStatus Atomic(KeySlot* k, DataSlot* d, bool commit, Op op);
+  // Undoes what the journal holds from an earlier run, once, before the first file opens.
+  StoreStatus Recover();
   // Damage found by an operation stops writing to every file that operation used.
   static StoreStatus Seal(StoreStatus s, KeySlot* k, DataSlot* d);
 
   platform::FileSystem& files_;
+  Journal journal_;
+  JournaledFileSystem journaled_;  // files_ with writes saved in journal_ first
+  bool recovered_ = false;
   StoreOptions options_;
   std::array<std::unique_ptr<DataSlot>, kSlotCount> data_;
   std::array<std::unique_ptr<KeySlot>, kSlotCount> keys_;

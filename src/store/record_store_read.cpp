@@ -1,4 +1,4 @@
-// The slot operations that read: find, the steps, update and the info questions.
+// The slot operations that read: find, the steps and the info questions.
 #include <string>
 
 #include "store/btree.h"
@@ -115,16 +115,6 @@ StoreStatus RecordStore::GetLast(int key_slot, int data_slot, std::string& key,
   d->file.header().current_record = 0;
   if (s == StoreStatus::kInvalidRecordNumber) return Seal(s, k, d);
   return GetPrev(key_slot, data_slot, key, record);
-}
-
-StoreStatus RecordStore::UpdateRecord(int data_slot, std::string& record) {
-  DataSlot* d = Data(data_slot);
-  if (d == nullptr) return StoreStatus::kFileNotOpen;
-  Fit(record, d->file.record_length());
-  uint32_t n = d->file.header().current_record;
-  if (n == 0 || d->current_freed) return StoreStatus::kDataPointerInvalid;
-  if (d->file.damaged()) return StoreStatus::kInvalidRecordNumber;
-  return Seal(d->file.WriteRecord(n, record), nullptr, d);
 }
 
 StoreStatus RecordStore::DataFileInfo(int data_slot, int& record_length, int32_t& record_count,

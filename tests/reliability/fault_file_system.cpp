@@ -32,6 +32,12 @@ class FaultFile : public platform::File {
 
   IoStatus Size(uint64_t* size) override { return target_->Size(size); }
 
+  // Cutting a file back (the store's undo) counts as a write.
+  IoStatus Truncate(uint64_t size) override {
+    if (owner_.Fails(FaultKind::kWrite)) return owner_.plan_.status;
+    return target_->Truncate(size);
+  }
+
   IoStatus Sync() override {
     if (owner_.Fails(FaultKind::kSync)) return owner_.plan_.status;
     return target_->Sync();

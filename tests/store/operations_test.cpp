@@ -212,7 +212,8 @@ TEST_F(Operations, CommitSyncsAndReportsFailure) {
   EXPECT_EQ(store.FlushDataFile(0, 0), StoreStatus::kOk);
   EXPECT_EQ(fs_.Syncs(), syncs);
   EXPECT_EQ(store.FlushKeyFile(0, -1), StoreStatus::kOk);
-  EXPECT_EQ(fs_.Syncs(), syncs + 1);
+  // The key file, then the undo journal marked done (so that a committed change is never undone).
+  EXPECT_EQ(fs_.Syncs(), syncs + 2);
   faulty.FailNthSync(1);
   EXPECT_EQ(store.FlushDataFile(0, 1), StoreStatus::kNoMoreHandles);
   EXPECT_EQ(store.CloseKeyFile(0), StoreStatus::kOk);
