@@ -7,11 +7,10 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "records/text.h"
+#include "shop_store.h"
 #include "store/record_store.h"
 
 namespace qm::closing::testing {
-
-namespace {
 
 using records::CustomerIndex;
 using records::IsbnIndex;
@@ -19,38 +18,6 @@ using records::kCustomerDataSlot;
 using records::kInventoryDataSlot;
 using records::NameIndex;
 using store::StoreStatus;
-
-// The record store over the shop's files with every store file open (created when missing).
-class Files {
- public:
-  explicit Files(harness::Shop& shop) : store_(shop.files()) {
-    store_.CreateDataFile(records::kCustomerDataFileName, records::kCustomerRecordLength);
-    store_.CreateKeyFile(records::kCustomerIndexFileName, records::kCustomerKeyLength);
-    store_.CreateDataFile(records::kInventoryDataFileName, records::kInventoryRecordLength);
-    store_.CreateKeyFile(records::kIsbnIndexFileName, records::kIsbnKeyLength);
-    store_.CreateKeyFile(records::kNameIndexFileName, records::kNameKeyLength);
-    EXPECT_EQ(store_.OpenDataFile(records::kCustomerDataFileName, kCustomerDataSlot),
-              StoreStatus::kOk);
-    EXPECT_EQ(store_.OpenKeyFile(records::kCustomerIndexFileName, CustomerIndex), StoreStatus::kOk);
-    EXPECT_EQ(store_.OpenDataFile(records::kInventoryDataFileName, kInventoryDataSlot),
-              StoreStatus::kOk);
-    EXPECT_EQ(store_.OpenKeyFile(records::kIsbnIndexFileName, IsbnIndex), StoreStatus::kOk);
-    EXPECT_EQ(store_.OpenKeyFile(records::kNameIndexFileName, NameIndex), StoreStatus::kOk);
-  }
-  ~Files() {
-    store_.CloseKeyFile(CustomerIndex);
-    store_.CloseDataFile(kCustomerDataSlot);
-    store_.CloseDataFile(kInventoryDataSlot);
-    store_.CloseKeyFile(IsbnIndex);
-    store_.CloseKeyFile(NameIndex);
-  }
-  store::RecordStore& store() { return store_; }
-
- private:
-  store::RecordStore store_;
-};
-
-}  // namespace
 
 ClosingShop::ClosingShop() {
   // The start-up steps under test, whatever the harness's table holds.
@@ -95,7 +62,7 @@ void ClosingShop::StoreDistinctTotals() {
 }
 
 void ClosingShop::AddItem(const Item& item) {
-  Files files(*this);
+  harness::ShopStore files(this->files());
   records::ItemFields fields = records::ItemFields::Blank();
   fields.Field(1) = item.isbn;
   fields.Field(2) = "Title of " + item.isbn;
@@ -119,7 +86,7 @@ void ClosingShop::AddItem(const Item& item) {
 }
 
 void ClosingShop::AddCustomer(const std::string& name, const std::string& total_purchases) {
-  Files files(*this);
+  harness::ShopStore files(this->files());
   records::CustomerFields fields = records::CustomerFields::Blank();
   const char* texts[] = {"",    "1 Elm Road", "Riverton", "OR", "97000",    "1234",   "503",
                          "555", "0100",       "note",     "",   "03-02-24", "  12.50"};

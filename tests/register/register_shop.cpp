@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "records/text.h"
+#include "shop_store.h"
 #include "store/record_store.h"
 
 namespace qm::cash::testing {
-
-namespace {
 
 using records::CustomerIndex;
 using records::IsbnIndex;
@@ -16,38 +15,6 @@ using records::kCustomerDataSlot;
 using records::kInventoryDataSlot;
 using records::NameIndex;
 using store::StoreStatus;
-
-// The record store over the shop's files with every store file open.
-class Files {
- public:
-  explicit Files(harness::Shop& shop) : store_(shop.files()) {
-    store_.CreateDataFile(records::kCustomerDataFileName, records::kCustomerRecordLength);
-    store_.CreateKeyFile(records::kCustomerIndexFileName, records::kCustomerKeyLength);
-    store_.CreateDataFile(records::kInventoryDataFileName, records::kInventoryRecordLength);
-    store_.CreateKeyFile(records::kIsbnIndexFileName, records::kIsbnKeyLength);
-    store_.CreateKeyFile(records::kNameIndexFileName, records::kNameKeyLength);
-    EXPECT_EQ(store_.OpenDataFile(records::kCustomerDataFileName, kCustomerDataSlot),
-              StoreStatus::kOk);
-    EXPECT_EQ(store_.OpenKeyFile(records::kCustomerIndexFileName, CustomerIndex), StoreStatus::kOk);
-    EXPECT_EQ(store_.OpenDataFile(records::kInventoryDataFileName, kInventoryDataSlot),
-              StoreStatus::kOk);
-    EXPECT_EQ(store_.OpenKeyFile(records::kIsbnIndexFileName, IsbnIndex), StoreStatus::kOk);
-    EXPECT_EQ(store_.OpenKeyFile(records::kNameIndexFileName, NameIndex), StoreStatus::kOk);
-  }
-  ~Files() {
-    store_.CloseKeyFile(CustomerIndex);
-    store_.CloseDataFile(kCustomerDataSlot);
-    store_.CloseDataFile(kInventoryDataSlot);
-    store_.CloseKeyFile(IsbnIndex);
-    store_.CloseKeyFile(NameIndex);
-  }
-  store::RecordStore& store() { return store_; }
-
- private:
-  store::RecordStore store_;
-};
-
-}  // namespace
 
 RegisterShop::RegisterShop(bool reserved_customers) {
   config_ = records::UnpackConfig(std::string(records::kConfigRecordLength, ' '));
@@ -85,7 +52,7 @@ RegisterShop& RegisterShop::Then(std::function<void()> check) {
 void RegisterShop::StoreConfig() { WriteFile(records::kConfigFileName, PackConfig(config_)); }
 
 void RegisterShop::AddCustomer(const std::string& name, const std::string& total_purchases) {
-  Files files(*this);
+  harness::ShopStore files(this->files());
   records::PackedCustomer packed =
       records::PackCustomer(records::UnpackCustomer(CustomerRecordOf(name, total_purchases)));
   for (;;) {
@@ -100,7 +67,7 @@ void RegisterShop::AddCustomer(const std::string& name, const std::string& total
 }
 
 void RegisterShop::AddItem(const Item& item) {
-  Files files(*this);
+  harness::ShopStore files(this->files());
   records::ItemFields fields = records::UnpackItem(ItemRecord(item));
   records::PackedItem packed = records::PackItem(fields);
   for (;;) {
