@@ -41,10 +41,6 @@ StoreStatus InventoryStore::AddKey(int index, std::string& key) {
   return Keep(program_.store.AddKey(index, kInventoryDataSlot, key));
 }
 
-StoreStatus InventoryStore::RestoreKey(int index, std::string& key) {
-  return Keep(program_.store.AddKey(-index, -kInventoryDataSlot, key));
-}
-
 StoreStatus InventoryStore::DeleteKey(int index, std::string& key) {
   return Keep(program_.store.DeleteKey(index, key));
 }
@@ -71,6 +67,12 @@ StoreStatus InventoryStore::FlushKeyFile(int index) {
 StoreStatus InventoryStore::FlushDataFile() {
   return Keep(program_.store.FlushDataFile(kInventoryDataSlot, -1));
 }
+
+StoreStatus InventoryStore::BeginCommand() { return Keep(program_.store.BeginGroup()); }
+
+StoreStatus InventoryStore::EndCommand() { return Keep(program_.store.EndGroup()); }
+
+void InventoryStore::AbortCommand() { program_.store.AbortGroup(); }
 
 bool InventoryStore::Report(StoreStatus status) {
   program_.status = status;

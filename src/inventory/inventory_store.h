@@ -33,9 +33,6 @@ class InventoryStore {
   StoreStatus FindRecord(int index, std::string& key, std::string& record);
   StoreStatus AddRecord(int index, std::string& key, std::string& record);
   StoreStatus AddKey(int index, std::string& key);
-  // AddKey without the free-space check (negative slot numbers), for putting back a key that
-  // was removed a moment ago: that needs no new room, and a full disk must not stop it.
-  StoreStatus RestoreKey(int index, std::string& key);
   StoreStatus DeleteKey(int index, std::string& key);
   StoreStatus DeleteRecord(int index, std::string& key);
   StoreStatus UpdateRecord(std::string& record);
@@ -43,6 +40,13 @@ class InventoryStore {
   StoreStatus LiveRecords(int32_t& count);
   StoreStatus FlushKeyFile(int index);
   StoreStatus FlushDataFile();
+  // The store calls of one command as a whole (the record store's group): after a failure, or
+  // AbortCommand, the inventory files and their positions are as they were at BeginCommand, and
+  // so they are at the next start when the program ends within the command. EndCommand answers
+  // 0 when the command's changes stand.
+  StoreStatus BeginCommand();
+  StoreStatus EndCommand();
+  void AbortCommand();
 
   // Makes `status` the program's last store status and shows it when it is not 0. True when
   // it is 0.

@@ -1,6 +1,6 @@
 // Storing items: the new record through the name index with the suffix rule, the flushes, and
-// the store sequences of Add, Change and Delete, each undone when a later step fails so that
-// every item stays in both indexes exactly once.
+// the store sequences of Add, Change and Delete, each all or nothing so that every item stays
+// in both indexes exactly once.
 #include <string>
 
 #include "inventory/entry_state.h"
@@ -14,60 +14,29 @@ using records::IsbnIndex;
 using records::NameIndex;
 using records::PackedItem;
 
-// Gives the record that `isbn_key` points at its name key back (after the name key was removed
-// and what replaced it failed).
-void RestoreNameKey(InventoryStore& store, const std::string& isbn_key,
-                    const std::string& name_key) {
-  std::string key = isbn_key;
-  std::string found;
-  if (store.FindRecord(IsbnIndex, key, found) != StoreStatus::kOk) return;
-  key = name_key;
-  store.Report(store.RestoreKey(NameIndex, key));
-}
-
-// Gives the record that `name_key` points at its ISBN key back.
-void RestoreIsbnKey(InventoryStore& store, const std::string& name_key,
-                    const std::string& isbn_key) {
-  std::string key = name_key;
-  std::string found;
-  if (store.FindRecord(NameIndex, key, found) != StoreStatus::kOk) return;
-  key = isbn_key;
-  store.Report(store.RestoreKey(IsbnIndex, key));
-}
-
-// Removes a record just stored through one index, with its key.
-void Unstore(InventoryStore& store, int index, const std::string& stored_key) {
-  std::string key = stored_key;
-  store.DeleteRecord(index, key);
-}
-
 // Change with the ISBN kept: a new record through the name index, the ISBN key moved to it, the
-// old record and its name key removed.
+// old record and its name key removed. False when a step failed (shown, unless it was a refusal
+// already beeped or shown); the caller then takes back the steps done.
 bool ChangeKeepingIsbn(InventoryStore& store, EntryState& state, const std::string& old_isbn,
                        const std::string& old_name) {
   StoredItem stored = StoreThroughNameIndex(store, state.fields);
   if (!stored.stored) return false;
-  PackedItem& item = stored.item;
+  const PackedItem& item = stored.item;
 
   std::string key = old_isbn;
-  const bool old_isbn_removed = store.DeleteKey(IsbnIndex, key) == StoreStatus::kOk;
+  if (!store.Report(store.DeleteKey(IsbnIndex, key))) return false;
+  // The new record is still the data file's current record: the key points at it.
   key = item.isbnKey;
-  StoreStatus status = store.AddKey(IsbnIndex, key);
-  if (status != StoreStatus::kOk) {
-    store.Report(status);
-    Unstore(store, NameIndex, item.nameKey);
-    if (old_isbn_removed) RestoreIsbnKey(store, old_name, old_isbn);
-    return false;
-  }
-
+  if (!store.Report(store.AddKey(IsbnIndex, key))) return false;
   key = old_name;
-  store.Report(store.DeleteRecord(NameIndex, key));
+  if (!store.Report(store.DeleteRecord(NameIndex, key))) return false;
   state.record = item.record;
   return true;
 }
 
 // Change with a new ISBN: a new record through the ISBN index, the name key moved to it (with
-// the next free suffix when the title is taken), the old record and its ISBN key removed.
+// the next free suffix when the title is taken), the old record and its ISBN key removed. False
+// as for ChangeKeepingIsbn.
 bool ChangeWithNewIsbn(InventoryStore& store, EntryState& state, const std::string& old_isbn,
                        const std::string& old_name) {
   PackedItem item = records::PackItem(state.fields);
@@ -76,7 +45,7 @@ bool ChangeWithNewIsbn(InventoryStore& store, EntryState& state, const std::stri
   if (!store.Report(store.AddRecord(IsbnIndex, key, record))) return false;
 
   key = old_name;
-  const bool old_name_removed = store.DeleteKey(NameIndex, key) == StoreStatus::kOk;
+  if (!store.Report(store.DeleteKey(NameIndex, key))) return false;
   StoreStatus status;
   for (;;) {
     key = item.nameKey;
@@ -85,25 +54,30 @@ bool ChangeWithNewIsbn(InventoryStore& store, EntryState& state, const std::stri
     // The refusal left the data file without a current record: make the new one current again.
     key = item.isbnKey;
     std::string found;
-    store.FindRecord(IsbnIndex, key, found);
+    if (!store.Report(store.FindRecord(IsbnIndex, key, found))) return false;
     if (!records::AdvanceItemSuffix(item)) break;  // all 130 codes of this title are taken
   }
-  if (status != StoreStatus::kOk) {
-    store.Report(status);
-    Unstore(store, IsbnIndex, item.isbnKey);
-    if (old_name_removed) RestoreNameKey(store, old_isbn, old_name);
-    return false;
-  }
+  if (!store.Report(status)) return false;
   if (item.record[60] != static_cast<char>(records::kFirstSuffix)) {
     // The stored record still has "~" at position 61: give it the suffix its key got.
     record = item.record;
-    store.Report(store.UpdateRecord(record));
+    if (!store.Report(store.UpdateRecord(record))) return false;
   }
 
   key = old_isbn;
-  store.Report(store.DeleteRecord(IsbnIndex, key));
+  if (!store.Report(store.DeleteRecord(IsbnIndex, key))) return false;
   state.record = item.record;
   return true;
+}
+
+// Ends the store calls of a command: when all of them succeeded, keeps them (false, shown, when
+// even that fails and they are undone); otherwise takes them all back.
+bool FinishCommand(InventoryStore& store, bool done) {
+  if (!done) {
+    store.AbortCommand();
+    return false;
+  }
+  return store.Report(store.EndCommand());
 }
 
 }  // namespace
@@ -140,23 +114,25 @@ void FlushInventory(InventoryStore& store) {
   store.Report(store.FlushDataFile());
 }
 
+// Each command's store calls run as one group of the record store: a step that fails (a write
+// of the disk, or a refusal) undoes the steps before it as well, so that the inventory stays as
+// it was, with every item in both indexes exactly once, also when the program ends half way.
 bool AddItem(InventoryStore& store, EntryState& state) {
+  store.BeginCommand();
   StoredItem stored = StoreThroughNameIndex(store, state.fields);
-  if (!stored.stored) {
-    RestorePosition(store, state);
-    return false;
+  bool added = stored.stored;
+  if (added) {
+    // An item reachable by title only would break the indexes: without its ISBN key the record
+    // goes again.
+    std::string key = stored.item.isbnKey;
+    added = store.Report(store.AddKey(IsbnIndex, key));
   }
-  std::string key = stored.item.isbnKey;
-  StoreStatus status = store.AddKey(IsbnIndex, key);
-  if (status != StoreStatus::kOk) {
-    // An item reachable by title only would break the indexes: take the record back out.
-    store.Report(status);
-    Unstore(store, NameIndex, stored.item.nameKey);
-    FlushInventory(store);
-    RestorePosition(store, state);
-    return false;
-  }
+  added = FinishCommand(store, added);
   FlushInventory(store);
+  if (!added) {
+    RestorePosition(store, state);
+    return false;
+  }
   state.record = stored.item.record;
   return true;
 }
@@ -165,14 +141,17 @@ bool ChangeItem(InventoryStore& store, EntryState& state) {
   const std::string old_isbn = IsbnKeyOf(state.record);
   const std::string old_name = NameKeyOf(state.record);
   const bool isbn_kept = records::IsbnKey(state.fields.Field(1)) == old_isbn;
-  const bool changed = isbn_kept ? ChangeKeepingIsbn(store, state, old_isbn, old_name)
-                                 : ChangeWithNewIsbn(store, state, old_isbn, old_name);
+  store.BeginCommand();
+  const std::string old_record = state.record;
+  bool changed = isbn_kept ? ChangeKeepingIsbn(store, state, old_isbn, old_name)
+                           : ChangeWithNewIsbn(store, state, old_isbn, old_name);
+  changed = FinishCommand(store, changed);
+  FlushInventory(store);
   if (!changed) {
-    FlushInventory(store);
+    state.record = old_record;
     RestorePosition(store, state);
     return false;
   }
-  FlushInventory(store);
   std::string key = NameKeyOf(state.record);
   std::string found;
   if (store.Report(store.FindRecord(NameIndex, key, found))) state.record = found;
@@ -180,19 +159,14 @@ bool ChangeItem(InventoryStore& store, EntryState& state) {
 }
 
 bool DeleteItem(InventoryStore& store, EntryState& state) {
-  const std::string isbn = IsbnKeyOf(state.record);
-  const std::string name = NameKeyOf(state.record);
-  std::string key = name;
+  std::string key = NameKeyOf(state.record);
+  store.BeginCommand();
   bool deleted = store.Report(store.DeleteKey(NameIndex, key));
   if (deleted) {
-    key = isbn;
-    StoreStatus status = store.DeleteRecord(IsbnIndex, key);
-    if (status != StoreStatus::kOk) {
-      store.Report(status);
-      RestoreNameKey(store, isbn, name);
-      deleted = false;
-    }
+    key = IsbnKeyOf(state.record);
+    deleted = store.Report(store.DeleteRecord(IsbnIndex, key));
   }
+  deleted = FinishCommand(store, deleted);
   FlushInventory(store);
   key.clear();
   StoreStatus status = store.GetFirst(NameIndex, key, state.record);

@@ -74,6 +74,22 @@ template <typename Op>
 StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
   // A journal that could not be undone must stay as it is until the next start.
   if (journal_.stuck()) return StoreStatus::kInvalidRecordNumber;
+  if (group_open_) {
+    // Within a group the journal stays open over the operations; a failure undoes them all.
+    if (group_failure_ != StoreStatus::kOk) return group_failure_;
+    group_commit_ = group_commit_ || commit;
+    StoreStatus s = op();
+    const bool failed = s == StoreStatus::kDiskFull || s == StoreStatus::kInvalidRecordNumber ||
+                        journal_.write_failed();
+    if (!failed) return s;
+    // Damage found (not a failed write, nor a full disk) keeps the slots of this operation
+    // sealed after the undo.
+    const bool damage_found = !journal_.write_failed() && s == StoreStatus::kInvalidRecordNumber;
+    if (journal_.write_failed()) s = journal_.FailureStatus();
+    UndoGroup(damage_found ? k : nullptr, damage_found ? d : nullptr);
+    group_failure_ = s;
+    return s;
+  }
   KeyFile::State key_state;
   DataFile::State data_state;
   bool current_freed = false;
@@ -89,18 +105,84 @@ StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
   Journal::Outcome outcome = journal_.End(failed, commit);
   if (outcome == Journal::Outcome::kDone) return s;
   // The files are back as they were (or the journal will put them back at the next start):
-  // forget what the operation changed in memory, and write no more to them in this run.
-  if (k != nullptr) {
-    k->file.RestoreState(key_state);
-    k->file.Damaged();
-  }
+  // forget what the operation changed in memory.
+  if (k != nullptr) k->file.RestoreState(key_state);
   if (d != nullptr) {
     d->file.RestoreState(data_state);
     d->current_freed = current_freed;
-    d->file.MarkDamaged();
+  }
+  // A failed write that was undone leaves the files exactly as they were, so they may be written
+  // again (the caller can then undo its own earlier steps). Damage found on the way, or an undo
+  // that failed, stops every write to them for the rest of the run.
+  const bool sound_again = outcome == Journal::Outcome::kUndone && journal_.write_failed();
+  if (!sound_again) {
+    if (k != nullptr) k->file.Damaged();
+    if (d != nullptr) d->file.MarkDamaged();
   }
   if (s == StoreStatus::kOk || !failed) s = journal_.FailureStatus();
   return s;
+}
+
+StoreStatus RecordStore::BeginGroup() {
+  if (journal_.stuck()) return StoreStatus::kInvalidRecordNumber;
+  if (group_open_) return StoreStatus::kNoMoreHandles;
+  for (int i = 0; i < kSlotCount; ++i) {
+    group_saved_.key_saved[i] = keys_[i] != nullptr;
+    if (keys_[i]) group_saved_.keys[i] = keys_[i]->file.SaveState();
+    group_saved_.data_saved[i] = data_[i] != nullptr;
+    if (data_[i]) {
+      group_saved_.data[i] = data_[i]->file.SaveState();
+      group_saved_.current_freed[i] = data_[i]->current_freed;
+    }
+  }
+  group_open_ = true;
+  group_commit_ = false;
+  group_failure_ = StoreStatus::kOk;
+  journal_.Begin();
+  return StoreStatus::kOk;
+}
+
+void RecordStore::RestoreGroupSlots() {
+  // A slot opened since the group began holds nothing the group wrote.
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (keys_[i] && group_saved_.key_saved[i]) keys_[i]->file.RestoreState(group_saved_.keys[i]);
+    if (data_[i] && group_saved_.data_saved[i]) {
+      data_[i]->file.RestoreState(group_saved_.data[i]);
+      data_[i]->current_freed = group_saved_.current_freed[i];
+    }
+  }
+}
+
+Journal::Outcome RecordStore::UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d) {
+  Journal::Outcome outcome = journal_.End(true);
+  // The files are back as they were when the group began (or the journal will put them back at
+  // the next start): so are the slots.
+  RestoreGroupSlots();
+  if (damaged_k != nullptr) damaged_k->file.Damaged();
+  if (damaged_d != nullptr) damaged_d->file.MarkDamaged();
+  return outcome;
+}
+
+StoreStatus RecordStore::EndGroup() {
+  if (!group_open_) return StoreStatus::kOk;
+  StoreStatus s = group_failure_;
+  if (s == StoreStatus::kOk) {
+    // Marking the journal done may fail too: then the group is undone after all.
+    if (journal_.End(false, group_commit_) != Journal::Outcome::kDone) {
+      RestoreGroupSlots();
+      s = journal_.FailureStatus();
+    }
+  }
+  group_open_ = false;
+  group_failure_ = StoreStatus::kOk;
+  return s;
+}
+
+void RecordStore::AbortGroup() {
+  if (!group_open_) return;
+  if (group_failure_ == StoreStatus::kOk) UndoGroup(nullptr, nullptr);
+  group_open_ = false;
+  group_failure_ = StoreStatus::kOk;
 }
 
 StoreStatus RecordStore::OpenDataFile(const std::string& name, int data_slot) {
@@ -221,7 +303,9 @@ StoreStatus RecordStore::Insert(int key_slot, int data_slot, std::string& key,
     dh.current_record = 0;
     d->current_freed = false;
   }
-  return Seal(s, k, d);
+  // AddKey only reads the data file's current record: a failure of the key file leaves the data
+  // file as sound as it was.
+  return Seal(s, k, record != nullptr ? d : nullptr);
 }
 
 StoreStatus RecordStore::AddRecord(int key_slot, int data_slot, std::string& key,

@@ -12,9 +12,11 @@
 //
 // Every operation that writes (add, delete, update, flush, close) is all or nothing: the old
 // bytes of what it overwrites go to the undo journal (kJournalFileName) first. When one of its
-// writes fails, what it wrote is undone at once, the slots it used answer 205 (a full disk) or
-// 224 and write no more; when the program ends half way, the first open of the next run undoes
-// it. An undo that fails leaves the journal for the next run and stops every further write.
+// writes fails, what it wrote is undone at once and it answers 205 (a full disk) or 224; the
+// files are then exactly as before it, and the slots it used take further operations (so that a
+// caller can undo its own earlier steps). When the program ends half way, the first open of the
+// next run undoes it. An undo that fails leaves the journal for the next run and stops every
+// further write; so does damage found by the operation, for the slots it used.
 #pragma once
 
 #include <array>
@@ -72,6 +74,20 @@ class RecordStore {
   StoreStatus KeyFileInfo(int key_slot, int& key_length, int32_t& key_count, int& handle);
   StoreStatus ResetPosition(int key_slot);
 
+  // A group: the writing operations between BeginGroup and EndGroup are journaled as one, so
+  // that a command made of several of them (a record and its keys in two indexes) is all or
+  // nothing as well. When one of them fails as an operation would be undone (a failed write,
+  // damage found), every write of the group is undone at once and the group's later operations
+  // answer the same status without running; when the program ends within the group, the next
+  // start undoes all of it. BeginGroup answers 224 when no write may run (a stuck journal), 225
+  // when a group is open already. EndGroup keeps what the group wrote and answers 0, or the
+  // status of the failure that undid it. AbortGroup undoes every write of the group (a caller's
+  // step refused for a reason of its own) and ends it. Slots and positions go back with the
+  // files; an undone group seals nothing unless damage was found or the undo itself failed.
+  StoreStatus BeginGroup();
+  StoreStatus EndGroup();
+  void AbortGroup();
+
  private:
   struct DataSlot {
     DataFile file;
@@ -94,13 +110,19 @@ class RecordStore {
   StoreStatus CheckFreeSpace(const KeySlot& k, const DataSlot& d);
   // Runs op, which writes only the files of k and d (either may be null), as one journaled
   // operation; a commit syncs the journal too. An undone operation leaves k and d as they were
-  // before it, sealed.
+  // before it; sealed only when damage was found or the undo failed.
   template <typename Op>
   StoreStatus Atomic(KeySlot* k, DataSlot* d, bool commit, Op op);
   // Undoes what the journal holds from an earlier run, once, before the first file opens.
   StoreStatus Recover();
   // Damage found by an operation stops writing to every file that operation used.
   static StoreStatus Seal(StoreStatus s, KeySlot* k, DataSlot* d);
+  // Undoes every write of the open group and puts every slot back as it was when the group
+  // began; `damaged` (the slots of an operation that found damage) are sealed, as are all when
+  // the undo failed. Answers the undo's outcome.
+  Journal::Outcome UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d);
+  // Puts the slots open when the group began back in the state they had then.
+  void RestoreGroupSlots();
 
   platform::FileSystem& files_;
   Journal journal_;
@@ -109,6 +131,19 @@ class RecordStore {
   StoreOptions options_;
   std::array<std::unique_ptr<DataSlot>, kSlotCount> data_;
   std::array<std::unique_ptr<KeySlot>, kSlotCount> keys_;
+
+  // The open group: the slots as they were when it began, and the failure that undid it.
+  struct GroupSaved {
+    std::array<KeyFile::State, kSlotCount> keys;
+    std::array<DataFile::State, kSlotCount> data;
+    std::array<bool, kSlotCount> current_freed{};
+    std::array<bool, kSlotCount> key_saved{};
+    std::array<bool, kSlotCount> data_saved{};
+  };
+  bool group_open_ = false;
+  bool group_commit_ = false;
+  StoreStatus group_failure_ = StoreStatus::kOk;  // not 0: the group was undone
+  GroupSaved group_saved_;
 };
 
 }  // namespace qm::store

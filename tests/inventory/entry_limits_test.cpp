@@ -126,6 +126,7 @@ class FillsUpAfterWrite : public platform::ForwardingFileSystem {
     }
     platform::IoStatus Size(uint64_t* size) override { return inner_->Size(size); }
     platform::IoStatus Sync() override { return inner_->Sync(); }
+    platform::IoStatus Truncate(uint64_t size) override { return inner_->Truncate(size); }
 
    private:
     std::unique_ptr<platform::File> inner_;

@@ -147,21 +147,29 @@ inline std::vector<std::string> StoredRecords(harness::Shop& shop) {
 // positions 1-10 of its record, every name key equal to positions 11-61 upper-cased, and as many
 // items in each index as live records in the data file.
 // The store's checker runs over the three files as well and must find nothing at all (the
-// headers were flushed, so not even a lagging header).
-inline void ExpectIndexesAgree(harness::Shop& shop) {
+// headers were flushed, so not even a lagging header); with `warnings_allowed`, nothing but
+// warnings (after a failed write, a header may lag behind its file).
+inline void ExpectIndexesAgree(harness::Shop& shop, bool warnings_allowed = false) {
   const std::vector<store::Finding> findings = store::CheckStoreFiles(
       shop.files(), records::kInventoryDataFileName,
       {{records::kIsbnIndexFileName, static_cast<int>(records::kIsbnKeyLength),
         [](const std::string& record) { return records::IsbnKey(record.substr(0, 10)); }},
        {records::kNameIndexFileName, static_cast<int>(records::kNameKeyLength),
         [](const std::string& record) { return records::NameKey(record); }}});
-  EXPECT_TRUE(findings.empty()) << store::FormatFindings(findings);
+  if (warnings_allowed) {
+    EXPECT_FALSE(store::HasErrors(findings)) << store::FormatFindings(findings);
+  } else {
+    EXPECT_TRUE(findings.empty()) << store::FormatFindings(findings);
+  }
   InventoryFiles files(shop);
   const std::vector<std::string> by_name = files.Records(NameIndex);
   const std::vector<std::string> name_keys = files.Keys(NameIndex);
   const std::vector<std::string> by_isbn = files.Records(IsbnIndex);
   const std::vector<std::string> isbn_keys = files.Keys(IsbnIndex);
-  EXPECT_EQ(static_cast<int32_t>(by_name.size()), files.LiveRecords());
+  // (A header that lags may count fewer live records than the file holds: the checker warns.)
+  if (!warnings_allowed) {
+    EXPECT_EQ(static_cast<int32_t>(by_name.size()), files.LiveRecords());
+  }
   EXPECT_EQ(by_name.size(), by_isbn.size());
   for (size_t i = 0; i < by_name.size(); ++i) {
     EXPECT_EQ(name_keys[i], records::NameKey(by_name[i])) << "name key " << i;

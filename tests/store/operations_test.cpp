@@ -221,7 +221,7 @@ TEST_F(Operations, CommitSyncsAndReportsFailure) {
   Reopen();
 }
 
-TEST_F(Operations, WriteFailuresAnswerAStatusAndStopWriting) {
+TEST_F(Operations, AnUndoneWriteFailureAnswersAStatusAndTheSlotsWorkOn) {
   CloseBoth();
   platform::FaultyFileSystem faulty(fs_);
   RecordStore store(faulty);
@@ -229,12 +229,39 @@ TEST_F(Operations, WriteFailuresAnswerAStatusAndStopWriting) {
   ASSERT_EQ(store.OpenKeyFile(kKeys, 1), StoreStatus::kOk);
   ASSERT_EQ(store.FlushDataFile(1, 0), StoreStatus::kOk);
   ASSERT_EQ(store.FlushKeyFile(1, 0), StoreStatus::kOk);
+  const std::string data_before = Bytes(kData);
+  const std::string keys_before = Bytes(kKeys);
   faulty.SetDiskFull(true);
   std::string k = "ZEBRA", r = "stripes";
   EXPECT_EQ(store.AddRecord(-1, -1, k, r), StoreStatus::kDiskFull);
+  // Undone at once: the files are as they were, so the slots take the next operations.
+  EXPECT_EQ(Bytes(kData), data_before);
+  EXPECT_EQ(Bytes(kKeys), keys_before);
   faulty.SetDiskFull(false);
-  // The files stay as they were flushed last; the damaged slot writes nothing more.
-  EXPECT_EQ(store.AddRecord(-1, -1, k, r), StoreStatus::kInvalidRecordNumber);
+  EXPECT_EQ(store.AddRecord(-1, -1, k, r), StoreStatus::kOk);
+  EXPECT_EQ(store.CloseDataFile(1), StoreStatus::kOk);
+  EXPECT_EQ(store.CloseKeyFile(1), StoreStatus::kOk);
+  Reopen();
+  EXPECT_EQ(Find("ZEBRA"), StoreStatus::kOk);
+  EXPECT_EQ(Find("DELTA"), StoreStatus::kOk);
+}
+
+TEST_F(Operations, AFailedWriteWhoseUndoFailsStopsWriting) {
+  CloseBoth();
+  platform::FaultyFileSystem faulty(fs_);
+  RecordStore store(faulty);
+  ASSERT_EQ(store.OpenDataFile(kData, 1), StoreStatus::kOk);
+  ASSERT_EQ(store.OpenKeyFile(kKeys, 1), StoreStatus::kOk);
+  ASSERT_EQ(store.FlushDataFile(1, 0), StoreStatus::kOk);
+  ASSERT_EQ(store.FlushKeyFile(1, 0), StoreStatus::kOk);
+  // The second write of the add fails, and so does every write after it: the undo as well.
+  faulty.FailNthWrite(2, platform::IoStatus::kError, true);
+  std::string k = "ZEBRA", r = "stripes";
+  EXPECT_EQ(store.AddRecord(1, 1, k, r), StoreStatus::kInvalidRecordNumber);
+  faulty.Heal();
+  // The journal keeps the undo for the next start; nothing more is written in this run.
+  EXPECT_EQ(store.AddRecord(1, 1, k, r), StoreStatus::kInvalidRecordNumber);
+  EXPECT_EQ(store.FlushDataFile(1, 0), StoreStatus::kInvalidRecordNumber);
   EXPECT_EQ(store.CloseDataFile(1), StoreStatus::kInvalidRecordNumber);
   EXPECT_EQ(store.CloseKeyFile(1), StoreStatus::kInvalidRecordNumber);
   Reopen();
