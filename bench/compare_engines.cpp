@@ -9,6 +9,7 @@
 
 #include "platform/file_system.h"
 #include "sqlite_counting_vfs.h"
+#include "store/journal.h"
 #include "store/record_store.h"
 
 namespace qm::bench {
@@ -28,7 +29,9 @@ class OurStore : public Engine {
   ~OurStore() override { Close(); }
 
   void Create() override {
-    for (const char* name : {"BENCH.DAT", "BENCH1.KEY", "BENCH2.KEY"}) posix_->Remove(name);
+    for (const char* name : {"BENCH.DAT", "BENCH1.KEY", "BENCH2.KEY", store::kJournalFileName}) {
+      posix_->Remove(name);
+    }
     store_ = std::make_unique<RecordStore>(counting_);
     store_->CreateDataFile("BENCH.DAT", shape_.record_length);
     store_->CreateKeyFile("BENCH1.KEY", shape_.lookup_key_length);

@@ -26,6 +26,7 @@
 #include "compare_engines.h"
 #include "compare_items.h"
 #include "platform/file_system.h"
+#include "store/journal.h"
 
 namespace qm::bench {
 namespace {
@@ -239,8 +240,9 @@ int main(int argc, char** argv) {
                   (w.durable_insert.syncs_per_op + w.durable_remove.syncs_per_op) / 2);
     }
   }
-  for (const char* name : {"BENCH.DAT", "BENCH1.KEY", "BENCH2.KEY", "bench.sqlite",
-                           "bench.sqlite-wal", "bench.sqlite-shm", "bench.sqlite-journal"}) {
+  for (const char* name : {"BENCH.DAT", "BENCH1.KEY", "BENCH2.KEY", qm::store::kJournalFileName,
+                           "bench.sqlite", "bench.sqlite-wal", "bench.sqlite-shm",
+                           "bench.sqlite-journal"}) {
     std::filesystem::remove(options.dir + "/" + name);
   }
   if (temporary) std::filesystem::remove(options.dir);
