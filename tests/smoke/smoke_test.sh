@@ -58,8 +58,16 @@ stty -a >"$shop/stty.after"
 sleep 600
 SCRIPT
 
-  tmux_ new-session -d -s smoke -x 80 -y 25 -c "$shop" "bash $shop/run.sh" ||
-    fail "tmux could not start"
+  # The server of the previous pass may still be going away: try a few times.
+  local started=""
+  for _ in 1 2 3 4 5; do
+    if tmux_ new-session -d -s smoke -x 80 -y 25 -c "$shop" "bash $shop/run.sh" 2>/dev/null; then
+      started=yes
+      break
+    fi
+    sleep 0.5
+  done
+  [ -n "$started" ] || fail "tmux could not start"
   tmux_ set-option -g escape-time 10 >/dev/null
 
   # A new shop starts with the set-up of its particulars; Alt-S there leads to the register.
