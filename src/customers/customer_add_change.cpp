@@ -36,7 +36,6 @@ bool StoreNewCustomer(shell::Program& p) {
     return false;
   }
 
-  FlushCustomerFiles(p);
   p.customerBuffer.key = customer.key;
   p.customerBuffer.record = customer.record;
   return true;
@@ -63,6 +62,7 @@ void RewriteCurrentCustomer(shell::Program& p) {
 void AddCustomer(shell::Program& p) {
   p.customerFields = records::CustomerFields::Blank();
   if (EditCustomerFields(p) == EditResult::kSaved && StoreNewCustomer(p)) {
+    FlushCustomerFiles(p);
     Repaint(p);  // the new customer
     return;
   }
@@ -87,11 +87,30 @@ void ChangeCustomer(shell::Program& p) {
   if (new_name == old_key.substr(0, records::kCustomerNameWidth)) {
     // The same name, perhaps in other letters' case: the name is kept as it was stored.
     RewriteCurrentCustomer(p);
-  } else if (StoreNewCustomer(p)) {
-    // Renamed: the customer is on file under its new name; only now does the old one go.
-    std::string key = old_key;
-    p.status = p.store.DeleteRecord(CustomerIndex, kCustomerDataSlot, key);
-    ShowIfFailed(p);
+  } else {
+    // Renamed: the customer is stored under its new name and only then does the old one go, the
+    // two as one change of the store, so that a failure in either leaves the customer as it was
+    // (never on file twice, never gone).
+    const records::PackedCustomer kept{p.customerBuffer.record, p.customerBuffer.key};
+    p.store.BeginGroup();
+    bool renamed = StoreNewCustomer(p);
+    if (renamed) {
+      std::string key = old_key;
+      p.status = p.store.DeleteRecord(CustomerIndex, kCustomerDataSlot, key);
+      renamed = p.status == StoreStatus::kOk;
+      ShowIfFailed(p);
+    }
+    if (renamed) {
+      p.status = p.store.EndGroup();
+      renamed = p.status == StoreStatus::kOk;
+      ShowIfFailed(p);
+    } else {
+      p.store.AbortGroup();
+    }
+    if (!renamed) {
+      p.customerBuffer.record = kept.record;
+      p.customerBuffer.key = kept.key;
+    }
     FlushCustomerFiles(p);
   }
 

@@ -9,6 +9,7 @@
 
 #include "customer_shop.h"
 #include "customers/customer_file.h"
+#include "platform/faulty_file_system.h"
 #include "platform/keys.h"
 #include "records/customer_record.h"
 
@@ -511,6 +512,40 @@ TEST_F(CustomerEntryTest, F3FromTheMainLoopRunsTheEntryScreen) {
     EXPECT_EQ(shop.program().CurrentScreen, 4);
   });
   shop.Run();
+}
+
+}  // namespace
+}  // namespace qm::customers
+
+namespace qm::customers {
+namespace {
+
+using testing::Customer;
+using testing::CustomerShop;
+
+TEST(CustomerRenameFaults, EveryFailedWriteLeavesTheCustomerUnderOneNameOnly) {
+  // A rename adds the new name and deletes the old one as one change: whichever write fails
+  // (once, or from then on), the customer ends up on file exactly once, renamed or as it was.
+  for (bool lasting : {false, true}) {
+    for (int n = 1; n <= 24; ++n) {
+      SCOPED_TRACE(::testing::Message() << "write " << n << (lasting ? " and after" : ""));
+      CustomerShop shop;
+      shop.Seed({Customer({"Baker"}), Customer({"Jones"})});
+      platform::FaultyFileSystem faulty(shop.files());
+      shop.UseFiles(faulty);
+      shop.Type("Down", "C", "Adams", "Ctrl-End");
+      shop.Then([&] { faulty.FailNthWrite(n, platform::IoStatus::kError, lasting); });
+      shop.Type("F10");
+      for (int i = 0; i < 4; ++i) shop.Type("Enter");  // past any message
+      shop.RunEntry();
+      faulty.Heal();
+      const std::vector<std::string> names = shop.StoredNames();
+      const bool renamed = names == std::vector<std::string>{"Adams", "Baker"};
+      const bool as_before = names == std::vector<std::string>{"Baker", "Jones"};
+      EXPECT_TRUE(renamed || as_before) << ::testing::PrintToString(names);
+      EXPECT_EQ(shop.CheckFiles().find("error"), std::string::npos) << shop.CheckFiles();
+    }
+  }
 }
 
 }  // namespace
