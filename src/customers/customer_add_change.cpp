@@ -92,7 +92,7 @@ void ChangeCustomer(shell::Program& p) {
     // two as one change of the store, so that a failure in either leaves the customer as it was
     // (never on file twice, never gone).
     const records::PackedCustomer kept{p.customerBuffer.record, p.customerBuffer.key};
-    p.store.BeginGroup();
+    p.store.BeginTransaction();
     bool renamed = StoreNewCustomer(p);
     if (renamed) {
       std::string key = old_key;
@@ -101,11 +101,11 @@ void ChangeCustomer(shell::Program& p) {
       ShowIfFailed(p);
     }
     if (renamed) {
-      p.status = p.store.EndGroup();
+      p.status = p.store.CommitTransaction();
       renamed = p.status == StoreStatus::kOk;
       ShowIfFailed(p);
     } else {
-      p.store.AbortGroup();
+      p.store.RollbackTransaction();
     }
     if (!renamed) {
       p.customerBuffer.record = kept.record;

@@ -68,11 +68,11 @@ StoreStatus InventoryStore::FlushDataFile() {
   return Keep(program_.store.FlushDataFile(kInventoryDataSlot, -1));
 }
 
-StoreStatus InventoryStore::BeginCommand() { return Keep(program_.store.BeginGroup()); }
+StoreStatus InventoryStore::BeginCommand() { return Keep(program_.store.BeginTransaction()); }
 
-StoreStatus InventoryStore::EndCommand() { return Keep(program_.store.EndGroup()); }
+StoreStatus InventoryStore::EndCommand() { return Keep(program_.store.CommitTransaction()); }
 
-void InventoryStore::AbortCommand() { program_.store.AbortGroup(); }
+void InventoryStore::AbortCommand() { program_.store.RollbackTransaction(); }
 
 bool InventoryStore::Report(StoreStatus status) {
   program_.status = status;

@@ -31,7 +31,7 @@ constexpr StoreFile kStoreFiles[] = {
 
 void OpenStoredData(Program& program) {
   store::RecordStore& store = program.store;
-  const bool config_opened = program.configFile.Open(program.files()) == platform::IoStatus::kOk;
+  const bool config_opened = program.configFile.Open(store.files()) == platform::IoStatus::kOk;
   if (!config_opened) ShowFileMessage(program, ConfigNotOpenedMessage());
 
   // A file already there answers 230 and is left alone.

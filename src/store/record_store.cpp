@@ -123,7 +123,7 @@ StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
   return s;
 }
 
-StoreStatus RecordStore::BeginGroup() {
+StoreStatus RecordStore::BeginTransaction() {
   if (journal_.stuck()) return StoreStatus::kInvalidRecordNumber;
   if (group_open_) return StoreStatus::kNoMoreHandles;
   for (int i = 0; i < kSlotCount; ++i) {
@@ -163,7 +163,7 @@ Journal::Outcome RecordStore::UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d)
   return outcome;
 }
 
-StoreStatus RecordStore::EndGroup() {
+StoreStatus RecordStore::CommitTransaction() {
   if (!group_open_) return StoreStatus::kOk;
   StoreStatus s = group_failure_;
   if (s == StoreStatus::kOk) {
@@ -178,7 +178,7 @@ StoreStatus RecordStore::EndGroup() {
   return s;
 }
 
-void RecordStore::AbortGroup() {
+void RecordStore::RollbackTransaction() {
   if (!group_open_) return;
   if (group_failure_ == StoreStatus::kOk) UndoGroup(nullptr, nullptr);
   group_open_ = false;

@@ -74,19 +74,24 @@ class RecordStore {
   StoreStatus KeyFileInfo(int key_slot, int& key_length, int32_t& key_count, int& handle);
   StoreStatus ResetPosition(int key_slot);
 
-  // A group: the writing operations between BeginGroup and EndGroup are journaled as one, so
+  // A group: the writing operations between BeginTransaction and CommitTransaction are journaled as one, so
   // that a command made of several of them (a record and its keys in two indexes) is all or
   // nothing as well. When one of them fails as an operation would be undone (a failed write,
   // damage found), every write of the group is undone at once and the group's later operations
   // answer the same status without running; when the program ends within the group, the next
-  // start undoes all of it. BeginGroup answers 224 when no write may run (a stuck journal), 225
-  // when a group is open already. EndGroup keeps what the group wrote and answers 0, or the
-  // status of the failure that undid it. AbortGroup undoes every write of the group (a caller's
+  // start undoes all of it. BeginTransaction answers 224 when no write may run (a stuck journal), 225
+  // when a group is open already. CommitTransaction keeps what the group wrote and answers 0, or the
+  // status of the failure that undid it. RollbackTransaction undoes every write of the group (a caller's
   // step refused for a reason of its own) and ends it. Slots and positions go back with the
   // files; an undone group seals nothing unless damage was found or the undo itself failed.
-  StoreStatus BeginGroup();
-  StoreStatus EndGroup();
-  void AbortGroup();
+  StoreStatus BeginTransaction();
+  StoreStatus CommitTransaction();
+  void RollbackTransaction();
+  bool in_transaction() const { return group_open_; }
+
+  // The shop's files as the store sees them: a file opened here (the configuration file) has its
+  // writes made part of the open transaction, or of one of their own outside any.
+  platform::FileSystem& files() { return journaled_; }
 
  private:
   struct DataSlot {

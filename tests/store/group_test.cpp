@@ -1,4 +1,4 @@
-// Groups of operations: the writes between BeginGroup and EndGroup are all or nothing together.
+// Groups of operations: the writes between BeginTransaction and CommitTransaction are all or nothing together.
 // A failed write in any of them (once or from then on), an abort, or the end of the program
 // within the group leaves the files as they were before the group, at once or at the next start.
 #include <gtest/gtest.h>
@@ -91,11 +91,11 @@ struct TwoIndexes {
 
 TEST(StoreGroup, EndGroupKeepsEveryOperationOfTheGroup) {
   TwoIndexes shop;
-  ASSERT_EQ(shop.store->BeginGroup(), StoreStatus::kOk);
-  EXPECT_EQ(shop.store->BeginGroup(), StoreStatus::kNoMoreHandles);  // one group at a time
+  ASSERT_EQ(shop.store->BeginTransaction(), StoreStatus::kOk);
+  EXPECT_EQ(shop.store->BeginTransaction(), StoreStatus::kNoMoreHandles);  // one group at a time
   ASSERT_EQ(shop.AddBoth(100), StoreStatus::kOk);
   ASSERT_EQ(shop.DeleteBoth(3), StoreStatus::kOk);
-  EXPECT_EQ(shop.store->EndGroup(), StoreStatus::kOk);
+  EXPECT_EQ(shop.store->CommitTransaction(), StoreStatus::kOk);
   EXPECT_FALSE(JournalUnfinished(shop.memory));
   ASSERT_EQ(shop.Flush(), StoreStatus::kOk);
   shop.Restart();
@@ -111,10 +111,10 @@ TEST(StoreGroup, AbortGroupPutsTheFilesAndSlotsBackAsTheyWere) {
   std::string key = KeyOf(7), record;
   ASSERT_EQ(shop.store->FindRecord(0, 0, key, record), StoreStatus::kOk);
   const std::string before = shop.Bytes();
-  ASSERT_EQ(shop.store->BeginGroup(), StoreStatus::kOk);
+  ASSERT_EQ(shop.store->BeginTransaction(), StoreStatus::kOk);
   ASSERT_EQ(shop.AddBoth(100), StoreStatus::kOk);
   ASSERT_EQ(shop.DeleteBoth(3), StoreStatus::kOk);
-  shop.store->AbortGroup();
+  shop.store->RollbackTransaction();
   EXPECT_EQ(shop.Bytes(), before);
   EXPECT_FALSE(JournalUnfinished(shop.memory));
   // The positions are back too: the next record after K00007.
@@ -137,7 +137,7 @@ TEST(StoreGroup, AFailedWriteAnywhereInTheGroupUndoesAllOfIt) {
                    " fails");
       TwoIndexes shop;
       const std::string before = shop.Bytes();
-      ASSERT_EQ(shop.store->BeginGroup(), StoreStatus::kOk);
+      ASSERT_EQ(shop.store->BeginTransaction(), StoreStatus::kOk);
       shop.planned.Arm(n, Fault::kError, lasting);
       StoreStatus s = shop.AddBoth(100);
       if (s == StoreStatus::kOk) s = shop.DeleteBoth(3);
@@ -146,7 +146,7 @@ TEST(StoreGroup, AFailedWriteAnywhereInTheGroupUndoesAllOfIt) {
       if (s != StoreStatus::kOk) {
         EXPECT_EQ(shop.AddBoth(102), s);
       }
-      const StoreStatus ended = shop.store->EndGroup();
+      const StoreStatus ended = shop.store->CommitTransaction();
       if (!shop.planned.fired()) {
         EXPECT_EQ(ended, StoreStatus::kOk);
         break;  // the group made fewer writes than n
@@ -177,11 +177,11 @@ TEST(StoreGroup, TheNextStartUndoesAGroupCutShortByTheEndOfTheProgram) {
     SCOPED_TRACE("the program ends at write " + std::to_string(n));
     TwoIndexes shop;
     const std::string before = shop.Bytes();
-    ASSERT_EQ(shop.store->BeginGroup(), StoreStatus::kOk);
+    ASSERT_EQ(shop.store->BeginTransaction(), StoreStatus::kOk);
     shop.planned.Arm(n, Fault::kDies, true);
     StoreStatus s = shop.AddBoth(100);
     if (s == StoreStatus::kOk) s = shop.DeleteBoth(3);
-    shop.store->EndGroup();
+    shop.store->CommitTransaction();
     if (!shop.planned.fired()) break;
     shop.planned.Heal();
     shop.Restart();
