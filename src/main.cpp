@@ -47,12 +47,18 @@ int main() {
     return kExitNoTerminal;
   }
   int status = 0;
+  std::string problem;
   {
     shell::Program program(shell::Machine{console, *terminal, clock, *printer, *files},
                            shell::StandardActivities());
     status = shell::Run(program);
+    problem = program.store.recovery_problem();
   }
   terminal.reset();  // the terminal as it was found, before anything else is written
   printer->EndJob();
+  if (status == shell::kExitFilesRefused) {
+    std::fprintf(stderr, "quillmark: %s\nquillmark: nothing was written; run quillmark-check\n",
+                 problem.c_str());
+  }
   return status;
 }

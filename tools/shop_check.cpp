@@ -7,7 +7,7 @@
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
-#include "store/journal.h"
+#include "store/redo_log.h"
 
 namespace qm::tools {
 namespace {
@@ -70,7 +70,7 @@ bool StoreComplete(platform::FileSystem& files, const std::vector<std::string>& 
   return complete;
 }
 
-// The check of the files as they stand (no unfinished change in the journal).
+// The check of the files as they stand (nothing in the log to write back).
 std::vector<Finding> CheckFiles(platform::FileSystem& files) {
   std::vector<Finding> findings;
   if (!files.Exists(records::kConfigFileName)) {
@@ -117,27 +117,35 @@ bool CopyInto(platform::FileSystem& from, const std::string& name, platform::Mem
 }  // namespace
 
 std::vector<Finding> CheckShop(platform::FileSystem& files) {
-  if (!store::JournalUnfinished(files)) return CheckFiles(files);
-  // The next start undoes the unfinished change first: check the files as they will be then,
-  // on copies, so that the folder itself stays as it is.
-  platform::MemoryFileSystem copies;
+  const store::LogContents log = store::InspectLog(files);
   std::vector<Finding> findings;
+  if (!log.readable || !log.belongs) {
+    // The next start refuses such a log and writes nothing: nothing can be said of the files as
+    // the program would find them.
+    findings.push_back({Severity::kError, store::kLogFileName, log.problem});
+    return findings;
+  }
+  if (log.transactions == 0) return CheckFiles(files);
+  // The next start writes the committed changes back first: check the files as they will be
+  // then, on copies, so that the folder itself stays as it is.
+  platform::MemoryFileSystem copies;
   for (const char* name :
        {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
         records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
-        store::kJournalFileName}) {
+        store::kLogFileName}) {
     if (files.Exists(name) && !CopyInto(files, name, &copies)) {
       findings.push_back({Severity::kError, name, "cannot be read"});
     }
   }
   if (!findings.empty()) return findings;
-  if (store::UndoUnfinished(copies) != store::StoreStatus::kOk) {
-    findings.push_back({Severity::kError, store::kJournalFileName,
-                        "holds an unfinished change that cannot be undone"});
+  store::RedoLog replay(copies);
+  if (replay.Recover() != store::StoreStatus::kOk) {
+    findings.push_back({Severity::kError, store::kLogFileName, replay.problem()});
     return findings;
   }
-  findings.push_back({Severity::kWarning, store::kJournalFileName,
-                      "an unfinished change will be undone at the next start"});
+  findings.push_back({Severity::kWarning, store::kLogFileName,
+                      std::to_string(log.transactions) +
+                          " committed changes are written to the files at the next start"});
   std::vector<Finding> after = CheckFiles(copies);
   findings.insert(findings.end(), after.begin(), after.end());
   return findings;

@@ -13,9 +13,10 @@ namespace qm::tools {
 // Every finding over the six files: a missing file, the store checker's findings for the
 // customers (QMKCUST.DAT, QMKCUST.KEY) and the inventory (QMKINVN.DAT, QMKINVN1.KEY,
 // QMKINVN2.KEY), each key rebuilt from its record and compared, and QMKCNFG.DAT's size (empty, as
-// a new shop leaves it, or whole 417-byte records). When the store's undo journal holds an
-// unfinished change, the files are checked as the next start will leave them once it has undone
-// the change (on copies; the folder is not written), with a warning that says so. In a folder with
+// a new shop leaves it, or whole 417-byte records). When the store's log holds committed changes
+// not yet written back, the files are checked as the next start will leave them once it has
+// written them (on copies; the folder is not written), with a warning that says so; a log that
+// does not belong to the files, or cannot be read, is an error. In a folder with
 // the configuration file, a store file missing beside files of its store that hold nothing is a
 // warning (the next start creates it).
 std::vector<store::Finding> CheckShop(platform::FileSystem& files);

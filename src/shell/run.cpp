@@ -41,7 +41,7 @@ int ExitStatusFor(platform::InputEnded::Reason reason) {
 
 int Run(Program& program) {
   try {
-    StartUp(program);
+    if (!StartUp(program)) return kExitFilesRefused;
     MainLoop(program);
     return kExitQuit;
   } catch (const platform::InputEnded& ended) {
@@ -50,16 +50,17 @@ int Run(Program& program) {
   }
 }
 
-void StartUp(Program& program) {
+bool StartUp(Program& program) {
   // A new Program has no file open and every variable at its start value.
   program.console().Clear();
-  OpenStoredData(program);
+  if (!OpenStoredData(program)) return false;
   // A record that could not be read is not a record never set up.
   if (program.activities.first_set_up && !program.configUnread &&
       records::NeverSetUp(program.config)) {
     program.activities.first_set_up(program);
   }
   if (program.activities.closing_check) program.activities.closing_check(program);
+  return true;
 }
 
 void MainLoop(Program& program) {

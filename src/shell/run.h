@@ -12,6 +12,8 @@ class Program;
 // (128 + the signal's number for a hang-up, an interrupt or a termination).
 constexpr int kExitQuit = 0;
 constexpr int kExitScriptUsedUp = 3;
+// The store's log could not be written back to the shop's files: nothing was written.
+constexpr int kExitFilesRefused = 5;
 constexpr int kExitHangUp = 128 + 1;
 constexpr int kExitInterrupt = 128 + 2;
 constexpr int kExitTerminate = 128 + 15;
@@ -24,7 +26,8 @@ int Run(Program& program);
 
 // Start-up: clears the screen, runs the opening sequence of the stored data, then the first
 // set-up (when the configuration record was read and was never set up) and the closing check.
-void StartUp(Program& program);
+// False when the shop's files could not be opened at all (see OpenStoredData).
+bool StartUp(Program& program);
 
 // The main loop: with fewer than two characters pending, F5 becomes the pending key; F1..F10
 // run their activity, QuitRequest the quit page. Returns after Alt-Q on the quit page, the

@@ -29,8 +29,25 @@ constexpr StoreFile kStoreFiles[] = {
 
 }  // namespace
 
-void OpenStoredData(Program& program) {
+std::string LogForeignMessage() {
+  return std::string(" ") + store::kLogFileName +
+         " does not belong to these files: nothing written...Press Any Key";
+}
+
+std::string LogNotWrittenBackMessage() {
+  return std::string(" ") + store::kLogFileName +
+         " could not be written back: nothing written...Press Any Key";
+}
+
+bool OpenStoredData(Program& program) {
   store::RecordStore& store = program.store;
+  // What an earlier run committed is written back before anything else is read.
+  if (store.Recover() != store::StoreStatus::kOk) {
+    ShowFileMessage(program, store::InspectLog(program.files()).belongs
+                                 ? LogNotWrittenBackMessage()
+                                 : LogForeignMessage());
+    return false;
+  }
   const bool config_opened = program.configFile.Open(store.files()) == platform::IoStatus::kOk;
   if (!config_opened) ShowFileMessage(program, ConfigNotOpenedMessage());
 
@@ -52,6 +69,7 @@ void OpenStoredData(Program& program) {
     program.configUnread = true;
     if (config_opened) ShowFileMessage(program, ConfigNotReadMessage());
   }
+  return true;
 }
 
 void CloseStoredData(Program& program, CloseMessages messages) {
@@ -70,6 +88,9 @@ void CloseStoredData(Program& program, CloseMessages messages) {
   closed(store.CloseKeyFile(kIsbnIndex));
   closed(store.CloseKeyFile(kNameIndex));
   program.configFile.Close();
+  // Closing the last store file wrote everything back; the configuration file may have been
+  // written after that.
+  closed(store.Checkpoint());
 }
 
 }  // namespace qm::shell

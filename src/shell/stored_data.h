@@ -1,6 +1,8 @@
 // Opening the six files of the shop at start-up and closing them at the end of the run.
 #pragma once
 
+#include <string>
+
 namespace qm::shell {
 
 class Program;
@@ -11,7 +13,13 @@ class Program;
 // status is not 0 and going on with the next file; reads record 1 of QMKCNFG.DAT into
 // program.config. When QMKCNFG.DAT cannot be opened or read the clerk is told on the general page
 // (ShowFileMessage), program.configUnread is set and start-up goes on.
-void OpenStoredData(Program& program);
+// False when the shop's files cannot be opened at all: the log of an earlier run could not be
+// written back to them (the clerk was told; nothing was written and nothing is open).
+bool OpenStoredData(Program& program);
+// The sentences for a log that does not belong to the files beside it, and for one that could not
+// be written back.
+std::string LogForeignMessage();
+std::string LogNotWrittenBackMessage();
 
 // Whether the closing sequence tells the clerk of a file it could not close.
 enum class CloseMessages {

@@ -33,7 +33,7 @@ int SlotIndex(int slot, bool* negative) {
 }  // namespace
 
 RecordStore::RecordStore(platform::FileSystem& files, StoreOptions options)
-    : files_(files), journal_(files), journaled_(files, journal_), options_(options) {}
+    : files_(files), log_(files), logged_(files, log_), options_(options) {}
 RecordStore::~RecordStore() = default;
 
 RecordStore::DataSlot* RecordStore::Data(int slot, bool* negative) {
@@ -55,39 +55,66 @@ int RecordStore::NewHandle() const {
   }
 }
 
+namespace {
+
+// A new file is on the disk before the log may name it.
+StoreStatus SyncNew(platform::FileSystem& files, const std::string& name, StoreStatus created) {
+  if (created != StoreStatus::kOk) return created;
+  std::unique_ptr<platform::File> file;
+  if (files.Open(name, &file) != platform::IoStatus::kOk || file->Sync() != platform::IoStatus::kOk) {
+    return StoreStatus::kInvalidRecordNumber;
+  }
+  return StoreStatus::kOk;
+}
+
+}  // namespace
+
 StoreStatus RecordStore::CreateDataFile(const std::string& name, int record_length) {
-  return DataFile::Create(files_, name, record_length);
+  if (StoreStatus s = Recover(); s != StoreStatus::kOk) return s;
+  return SyncNew(files_, name, DataFile::Create(files_, name, record_length));
 }
 
 StoreStatus RecordStore::CreateKeyFile(const std::string& name, int key_length) {
-  return KeyFile::Create(files_, name, key_length);
+  if (StoreStatus s = Recover(); s != StoreStatus::kOk) return s;
+  return SyncNew(files_, name, KeyFile::Create(files_, name, key_length));
 }
 
-StoreStatus RecordStore::Recover() {
-  if (recovered_) return StoreStatus::kOk;
-  if (StoreStatus s = UndoUnfinished(files_); s != StoreStatus::kOk) return s;
-  recovered_ = true;
-  return StoreStatus::kOk;
+StoreStatus RecordStore::Recover() { return log_.Recover(); }
+
+StoreStatus RecordStore::Checkpoint() {
+  if (group_open_) return StoreStatus::kOk;
+  return log_.Checkpoint(/*tidy=*/true);
+}
+
+StoreStatus RecordStore::CheckpointIfLastClosed(StoreStatus closed) {
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (data_[i] || keys_[i]) return closed;
+  }
+  // With the last file closed the shop's files get every change back, as another program
+  // reading them expects.
+  StoreStatus s = Checkpoint();
+  return closed != StoreStatus::kOk ? closed : s;
 }
 
 template <typename Op>
 StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
-  // A journal that could not be undone must stay as it is until the next start.
-  if (journal_.stuck()) return StoreStatus::kInvalidRecordNumber;
+  // A commit that could not be taken back leaves the log for the next start to decide.
+  if (log_.stuck()) return StoreStatus::kInvalidRecordNumber;
   if (group_open_) {
-    // Within a group the journal stays open over the operations; a failure undoes them all.
+    // Within a transaction a failure undoes all of it.
     if (group_failure_ != StoreStatus::kOk) return group_failure_;
-    group_commit_ = group_commit_ || commit;
     StoreStatus s = op();
     const bool failed = s == StoreStatus::kDiskFull || s == StoreStatus::kInvalidRecordNumber ||
-                        journal_.write_failed();
+                        log_.write_failed();
     if (!failed) return s;
     // Damage found (not a failed write, nor a full disk) keeps the slots of this operation
     // sealed after the undo.
-    const bool damage_found = !journal_.write_failed() && s == StoreStatus::kInvalidRecordNumber;
-    if (journal_.write_failed()) s = journal_.FailureStatus();
+    const bool damage_found = !log_.write_failed() && s == StoreStatus::kInvalidRecordNumber;
+    if (log_.write_failed()) s = log_.FailureStatus();
     UndoGroup(damage_found ? k : nullptr, damage_found ? d : nullptr);
     group_failure_ = s;
+    // Until the transaction ends, no file may be written outside it either.
+    log_.set_refusing(true);
     return s;
   }
   KeyFile::State key_state;
@@ -98,13 +125,13 @@ StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
     data_state = d->file.SaveState();
     current_freed = d->current_freed;
   }
-  journal_.Begin();
+  log_.Begin();
   StoreStatus s = op();
   bool failed = s == StoreStatus::kDiskFull || s == StoreStatus::kInvalidRecordNumber ||
-                journal_.write_failed();
-  Journal::Outcome outcome = journal_.End(failed, commit);
-  if (outcome == Journal::Outcome::kDone) return s;
-  // The files are back as they were (or the journal will put them back at the next start):
+                log_.write_failed();
+  RedoLog::Outcome outcome = log_.End(failed, commit);
+  if (outcome == RedoLog::Outcome::kDone) return s;
+  // The files are as they were:
   // forget what the operation changed in memory.
   if (k != nullptr) k->file.RestoreState(key_state);
   if (d != nullptr) {
@@ -114,17 +141,17 @@ StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
   // A failed write that was undone leaves the files exactly as they were, so they may be written
   // again (the caller can then undo its own earlier steps). Damage found on the way, or an undo
   // that failed, stops every write to them for the rest of the run.
-  const bool sound_again = outcome == Journal::Outcome::kUndone && journal_.write_failed();
+  const bool sound_again = outcome == RedoLog::Outcome::kUndone && log_.write_failed();
   if (!sound_again) {
     if (k != nullptr) k->file.Damaged();
     if (d != nullptr) d->file.MarkDamaged();
   }
-  if (s == StoreStatus::kOk || !failed) s = journal_.FailureStatus();
+  if (s == StoreStatus::kOk || !failed) s = log_.FailureStatus();
   return s;
 }
 
 StoreStatus RecordStore::BeginTransaction() {
-  if (journal_.stuck()) return StoreStatus::kInvalidRecordNumber;
+  if (log_.stuck()) return StoreStatus::kInvalidRecordNumber;
   if (group_open_) return StoreStatus::kNoMoreHandles;
   for (int i = 0; i < kSlotCount; ++i) {
     group_saved_.key_saved[i] = keys_[i] != nullptr;
@@ -136,9 +163,8 @@ StoreStatus RecordStore::BeginTransaction() {
     }
   }
   group_open_ = true;
-  group_commit_ = false;
   group_failure_ = StoreStatus::kOk;
-  journal_.Begin();
+  log_.Begin();
   return StoreStatus::kOk;
 }
 
@@ -153,10 +179,9 @@ void RecordStore::RestoreGroupSlots() {
   }
 }
 
-Journal::Outcome RecordStore::UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d) {
-  Journal::Outcome outcome = journal_.End(true);
-  // The files are back as they were when the group began (or the journal will put them back at
-  // the next start): so are the slots.
+RedoLog::Outcome RecordStore::UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d) {
+  RedoLog::Outcome outcome = log_.End(true);
+  // The files are as they were when the transaction began, and so are the slots.
   RestoreGroupSlots();
   if (damaged_k != nullptr) damaged_k->file.Damaged();
   if (damaged_d != nullptr) damaged_d->file.MarkDamaged();
@@ -167,14 +192,15 @@ StoreStatus RecordStore::CommitTransaction() {
   if (!group_open_) return StoreStatus::kOk;
   StoreStatus s = group_failure_;
   if (s == StoreStatus::kOk) {
-    // Marking the journal done may fail too: then the group is undone after all.
-    if (journal_.End(false, group_commit_) != Journal::Outcome::kDone) {
+    // Writing the log may fail too: then the transaction is undone after all.
+    if (log_.End(false, /*sync=*/true) != RedoLog::Outcome::kDone) {
       RestoreGroupSlots();
-      s = journal_.FailureStatus();
+      s = log_.FailureStatus();
     }
   }
   group_open_ = false;
   group_failure_ = StoreStatus::kOk;
+  log_.set_refusing(false);
   return s;
 }
 
@@ -183,6 +209,7 @@ void RecordStore::RollbackTransaction() {
   if (group_failure_ == StoreStatus::kOk) UndoGroup(nullptr, nullptr);
   group_open_ = false;
   group_failure_ = StoreStatus::kOk;
+  log_.set_refusing(false);
 }
 
 StoreStatus RecordStore::OpenDataFile(const std::string& name, int data_slot) {
@@ -191,7 +218,7 @@ StoreStatus RecordStore::OpenDataFile(const std::string& name, int data_slot) {
   if (data_[i]) return StoreStatus::kNoMoreHandles;
   if (StoreStatus s = Recover(); s != StoreStatus::kOk) return s;
   auto slot = std::make_unique<DataSlot>();
-  if (StoreStatus s = slot->file.Open(journaled_, name, options_.record_cache_bytes);
+  if (StoreStatus s = slot->file.Open(logged_, name, options_.record_cache_bytes);
       s != StoreStatus::kOk) {
     return s;
   }
@@ -207,7 +234,7 @@ StoreStatus RecordStore::OpenKeyFile(const std::string& name, int key_slot) {
   if (keys_[i]) return StoreStatus::kNoMoreHandles;
   if (StoreStatus s = Recover(); s != StoreStatus::kOk) return s;
   auto slot = std::make_unique<KeySlot>();
-  if (StoreStatus s = slot->file.Open(journaled_, name, options_.node_cache_nodes);
+  if (StoreStatus s = slot->file.Open(logged_, name, options_.node_cache_nodes);
       s != StoreStatus::kOk) {
     return s;
   }
@@ -224,7 +251,7 @@ StoreStatus RecordStore::CloseDataFile(int data_slot) {
   StoreStatus s = Atomic(nullptr, d, false, [&] { return d->file.Flush(false); });
   d->file.Release();
   data_[i].reset();
-  return s;
+  return CheckpointIfLastClosed(s);
 }
 
 StoreStatus RecordStore::CloseKeyFile(int key_slot) {
@@ -234,7 +261,7 @@ StoreStatus RecordStore::CloseKeyFile(int key_slot) {
   StoreStatus s = Atomic(k, nullptr, false, [&] { return k->file.Flush(false); });
   k->file.Release();
   keys_[i].reset();
-  return s;
+  return CheckpointIfLastClosed(s);
 }
 
 StoreStatus RecordStore::FlushDataFile(int data_slot, int commit) {

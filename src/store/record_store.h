@@ -10,13 +10,15 @@
 // answers 224 and is written no more: changes, flushes and closes of that slot answer 224 and
 // leave the file as it is.
 //
-// Every operation that writes (add, delete, update, flush, close) is all or nothing: the old
-// bytes of what it overwrites go to the undo journal (kJournalFileName) first. When one of its
-// writes fails, what it wrote is undone at once and it answers 205 (a full disk) or 224; the
-// files are then exactly as before it, and the slots it used take further operations (so that a
-// caller can undo its own earlier steps). When the program ends half way, the first open of the
-// next run undoes it. An undo that fails leaves the journal for the next run and stops every
-// further write; so does damage found by the operation, for the slots it used.
+// Every operation that writes (add, delete, update, flush, close) is all or nothing: its writes
+// are a transaction of the redo log (store/redo_log.h), or part of the transaction the caller
+// opened. A transaction's writes reach the log only when it commits; one that fails (a full disk,
+// a failed write of the log, damage found) leaves the files exactly as before it, answers 205 or
+// 224, and the slots it used take further operations (so that a caller can undo its own earlier
+// steps). A flush with commit on is durable when it returns. When the program ends half way, the
+// next run finds every committed transaction whole and nothing of one that did not commit. A
+// commit that failed and could not be taken back stops every further write of the run; so does
+// damage found by an operation, for the slots it used.
 #pragma once
 
 #include <array>
@@ -26,7 +28,7 @@
 
 #include "platform/file_system.h"
 #include "store/data_file.h"
-#include "store/journal.h"
+#include "store/redo_log.h"
 #include "store/key_file.h"
 #include "store/store_status.h"
 
@@ -74,16 +76,17 @@ class RecordStore {
   StoreStatus KeyFileInfo(int key_slot, int& key_length, int32_t& key_count, int& handle);
   StoreStatus ResetPosition(int key_slot);
 
-  // A group: the writing operations between BeginTransaction and CommitTransaction are journaled as one, so
-  // that a command made of several of them (a record and its keys in two indexes) is all or
-  // nothing as well. When one of them fails as an operation would be undone (a failed write,
-  // damage found), every write of the group is undone at once and the group's later operations
-  // answer the same status without running; when the program ends within the group, the next
-  // start undoes all of it. BeginTransaction answers 224 when no write may run (a stuck journal), 225
-  // when a group is open already. CommitTransaction keeps what the group wrote and answers 0, or the
-  // status of the failure that undid it. RollbackTransaction undoes every write of the group (a caller's
-  // step refused for a reason of its own) and ends it. Slots and positions go back with the
-  // files; an undone group seals nothing unless damage was found or the undo itself failed.
+  // A transaction: the writing operations between BeginTransaction and CommitTransaction, and
+  // every write of a file opened through files() meanwhile, are one change of the files, whole
+  // or not at all. When one of them fails as an operation would be undone (a failed write,
+  // damage found), the whole transaction is undone at once and its later operations answer the
+  // same status without running. CommitTransaction returns when the transaction is on the disk
+  // (one sync of the log) and answers 0, or the status of the failure that undid it.
+  // BeginTransaction answers 224 when no write may run (a commit that could not be taken back),
+  // 225 when a transaction is open already. RollbackTransaction undoes every write of the
+  // transaction (a caller's step refused for a reason of its own) and ends it. Slots and
+  // positions go back with the files; an undone transaction seals nothing unless damage was
+  // found.
   StoreStatus BeginTransaction();
   StoreStatus CommitTransaction();
   void RollbackTransaction();
@@ -91,7 +94,16 @@ class RecordStore {
 
   // The shop's files as the store sees them: a file opened here (the configuration file) has its
   // writes made part of the open transaction, or of one of their own outside any.
-  platform::FileSystem& files() { return journaled_; }
+  platform::FileSystem& files() { return logged_; }
+
+  // Writes back what the log of an earlier run holds (see store/redo_log.h); the first open does
+  // it too. 224 when that failed: recovery_problem() then says why, and nothing opens.
+  StoreStatus Recover();
+  const std::string& recovery_problem() const { return log_.problem(); }
+  // Writes every committed change back to the shop's files and starts the log anew (closing the
+  // last open file does it too). Inside a transaction it does nothing.
+  StoreStatus Checkpoint();
+  const RedoLog& log() const { return log_; }
 
  private:
   struct DataSlot {
@@ -113,26 +125,25 @@ class RecordStore {
   StoreStatus Insert(int key_slot, int data_slot, std::string& key, const std::string* record);
   StoreStatus Remove(int key_slot, DataSlot* d, std::string& key);
   StoreStatus CheckFreeSpace(const KeySlot& k, const DataSlot& d);
-  // Runs op, which writes only the files of k and d (either may be null), as one journaled
-  // operation; a commit syncs the journal too. An undone operation leaves k and d as they were
+  // Runs op, which writes only the files of k and d (either may be null), as one transaction (or
+  // as part of the open one); a commit makes it durable. An undone operation leaves k and d as they were
   // before it; sealed only when damage was found or the undo failed.
   template <typename Op>
   StoreStatus Atomic(KeySlot* k, DataSlot* d, bool commit, Op op);
-  // Undoes what the journal holds from an earlier run, once, before the first file opens.
-  StoreStatus Recover();
+  // Runs a checkpoint when no slot holds a file any more; answers closed unless that fails.
+  StoreStatus CheckpointIfLastClosed(StoreStatus closed);
   // Damage found by an operation stops writing to every file that operation used.
   static StoreStatus Seal(StoreStatus s, KeySlot* k, DataSlot* d);
   // Undoes every write of the open group and puts every slot back as it was when the group
   // began; `damaged` (the slots of an operation that found damage) are sealed, as are all when
   // the undo failed. Answers the undo's outcome.
-  Journal::Outcome UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d);
+  RedoLog::Outcome UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d);
   // Puts the slots open when the group began back in the state they had then.
   void RestoreGroupSlots();
 
   platform::FileSystem& files_;
-  Journal journal_;
-  JournaledFileSystem journaled_;  // files_ with writes saved in journal_ first
-  bool recovered_ = false;
+  RedoLog log_;
+  LoggedFileSystem logged_;  // files_ read and written through log_
   StoreOptions options_;
   std::array<std::unique_ptr<DataSlot>, kSlotCount> data_;
   std::array<std::unique_ptr<KeySlot>, kSlotCount> keys_;
@@ -146,7 +157,6 @@ class RecordStore {
     std::array<bool, kSlotCount> data_saved{};
   };
   bool group_open_ = false;
-  bool group_commit_ = false;
   StoreStatus group_failure_ = StoreStatus::kOk;  // not 0: the group was undone
   GroupSaved group_saved_;
 };

@@ -10,7 +10,7 @@
 
 #include "planned_writes.h"
 #include "platform/memory_file_system.h"
-#include "store/journal.h"
+#include "logical_bytes.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
 
@@ -73,10 +73,10 @@ struct TwoIndexes {
     store = std::make_unique<RecordStore>(planned);
     Open();
   }
-  std::string Bytes() const {
-    return memory.Contents(kDataName).value_or("") + "|" +
-           memory.Contents(kFirstKeys).value_or("") + "|" +
-           memory.Contents(kSecondKeys).value_or("");
+  std::string Bytes() {
+    return Logical(*store, kDataName) + "|" +
+           Logical(*store, kFirstKeys) + "|" +
+           Logical(*store, kSecondKeys);
   }
   bool Found(int slot, int i) {
     std::string key = KeyOf(i), record;
@@ -84,7 +84,7 @@ struct TwoIndexes {
   }
   bool HasErrors() {
     return store::HasErrors(
-        CheckStoreFiles(memory, kDataName,
+        CheckStoreFiles(store->files(), kDataName,
                         {{kFirstKeys, kKeyLength, nullptr}, {kSecondKeys, kKeyLength, nullptr}}));
   }
 };
@@ -96,7 +96,8 @@ TEST(StoreGroup, EndGroupKeepsEveryOperationOfTheGroup) {
   ASSERT_EQ(shop.AddBoth(100), StoreStatus::kOk);
   ASSERT_EQ(shop.DeleteBoth(3), StoreStatus::kOk);
   EXPECT_EQ(shop.store->CommitTransaction(), StoreStatus::kOk);
-  EXPECT_FALSE(JournalUnfinished(shop.memory));
+  // On the disk in the log; the files get it at a checkpoint.
+  EXPECT_TRUE(LogHoldsChanges(shop.memory));
   ASSERT_EQ(shop.Flush(), StoreStatus::kOk);
   shop.Restart();
   EXPECT_TRUE(shop.Found(0, 100));
@@ -116,7 +117,6 @@ TEST(StoreGroup, AbortGroupPutsTheFilesAndSlotsBackAsTheyWere) {
   ASSERT_EQ(shop.DeleteBoth(3), StoreStatus::kOk);
   shop.store->RollbackTransaction();
   EXPECT_EQ(shop.Bytes(), before);
-  EXPECT_FALSE(JournalUnfinished(shop.memory));
   // The positions are back too: the next record after K00007.
   std::string next_key;
   ASSERT_EQ(shop.store->GetNext(0, 0, next_key, record), StoreStatus::kOk);
@@ -165,7 +165,7 @@ TEST(StoreGroup, AFailedWriteAnywhereInTheGroupUndoesAllOfIt) {
         // The undo may have failed too: the next start undoes the whole group.
         shop.Restart();
         EXPECT_EQ(shop.Bytes(), before);
-        EXPECT_FALSE(JournalUnfinished(shop.memory));
+        EXPECT_FALSE(LogHoldsChanges(shop.memory));
       }
       if (::testing::Test::HasFailure()) return;
     }

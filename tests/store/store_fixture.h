@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/memory_file_system.h"
+#include "logical_bytes.h"
 #include "store/bytes.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
@@ -70,16 +71,18 @@ class StoreTest : public ::testing::Test {
     return s;
   }
 
-  std::string Bytes(const std::string& file) const { return fs_.Contents(file).value_or(""); }
+  // A file's bytes as the store sees them (with the committed changes a checkpoint has not
+  // written back yet).
+  std::string Bytes(const std::string& file) { return Logical(store_, file); }
   static uint32_t At24(const std::string& s, int offset) {
     return Get24(reinterpret_cast<const uint8_t*>(s.data()) + offset);
   }
   static uint16_t At16(const std::string& s, int offset) {
     return Get16(reinterpret_cast<const uint8_t*>(s.data()) + offset);
   }
-  uint32_t Key24(int offset) const { return At24(Bytes(kKeys), offset); }
-  uint16_t Key16(int offset) const { return At16(Bytes(kKeys), offset); }
-  uint32_t Data24(int offset) const { return At24(Bytes(kData), offset); }
+  uint32_t Key24(int offset) { return At24(Bytes(kKeys), offset); }
+  uint16_t Key16(int offset) { return At16(Bytes(kKeys), offset); }
+  uint32_t Data24(int offset) { return At24(Bytes(kData), offset); }
 
   // Flushes the open slots and checks the files; no errors, and no warnings unless allowed.
   void ExpectSoundFiles(bool allow_warnings = false) {

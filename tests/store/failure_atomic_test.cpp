@@ -2,7 +2,7 @@
 // disk, a short write; once or from then on) leaves the files exactly as they were before the
 // operation, at once or at the next start; and a program that dies after any write of an
 // operation leaves files that the next start puts back as they were before it or after it.
-#include "store/journal.h"
+#include "logical_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -71,14 +71,14 @@ struct Shop {
     StoreStatus t = store->FlushDataFile(0, 0);
     return s != StoreStatus::kOk ? s : t;
   }
-  std::string Bytes() const {
-    return memory.Contents(kDataName).value_or("") + "|" + memory.Contents(kKeyName).value_or("");
+  std::string Bytes() {
+    return Logical(*store, kDataName) + "|" + Logical(*store, kKeyName);
   }
   std::string Findings() {
-    return FormatFindings(CheckStoreFiles(memory, kDataName, {{kKeyName, kKeyLength, nullptr}}));
+    return FormatFindings(CheckStoreFiles(store->files(), kDataName, {{kKeyName, kKeyLength, nullptr}}));
   }
-  uint16_t FreeNodeHead() const {
-    std::string keys = memory.Contents(kKeyName).value_or("");
+  uint16_t FreeNodeHead() {
+    std::string keys = Logical(*store, kKeyName);
     return Get16(reinterpret_cast<const uint8_t*>(keys.data()) + 6);
   }
   // The next start: a new store on the same files, the fault lifted.
@@ -93,7 +93,7 @@ struct Shop {
 int EntriesPerNode() {
   Shop shop;
   shop.Start();
-  std::string keys = shop.memory.Contents(kKeyName).value_or("");
+  std::string keys = Logical(*shop.store, kKeyName);
   return static_cast<uint8_t>(keys[11]);
 }
 
@@ -222,14 +222,14 @@ TEST(FailureAtomic, AFailedWriteLeavesTheFilesAsTheyWereBeforeTheOperation) {
         }
         shop.Restart();
         EXPECT_EQ(Difference(shop.Bytes(), before), "");
-        EXPECT_FALSE(JournalUnfinished(shop.memory));
+        EXPECT_FALSE(LogHoldsChanges(shop.memory));
         EXPECT_EQ(shop.Findings(), findings_before);
         // The files work on as if the operation had never been tried.
         EXPECT_EQ(shop.Add(9999), StoreStatus::kOk);
         EXPECT_EQ(shop.Flush(), StoreStatus::kOk);
         // (A header that lagged before the operation still lags: warnings, never errors.)
         EXPECT_FALSE(
-            HasErrors(CheckStoreFiles(shop.memory, kDataName, {{kKeyName, kKeyLength, nullptr}})))
+            HasErrors(CheckStoreFiles(shop.store->files(), kDataName, {{kKeyName, kKeyLength, nullptr}})))
             << shop.Findings();
         if (::testing::Test::HasFailure()) return;
       }
@@ -261,9 +261,9 @@ TEST(FailureAtomic, TheNextStartUndoesAnOperationCutShortByTheEndOfTheProgram) {
       shop.Restart();  // the dead program's store closes nothing
       const std::string now = shop.Bytes();
       EXPECT_TRUE(now == before || now == after) << "neither before nor after";
-      EXPECT_FALSE(JournalUnfinished(shop.memory));
+      EXPECT_FALSE(LogHoldsChanges(shop.memory));
       EXPECT_FALSE(
-          HasErrors(CheckStoreFiles(shop.memory, kDataName, {{kKeyName, kKeyLength, nullptr}})))
+          HasErrors(CheckStoreFiles(shop.store->files(), kDataName, {{kKeyName, kKeyLength, nullptr}})))
           << shop.Findings();
       if (::testing::Test::HasFailure()) return;
     }
@@ -291,29 +291,35 @@ TEST(FailureAtomic, AFailedCreateLeavesNoFileBehind) {
   }
 }
 
-TEST(FailureAtomic, AJournalThatCannotBeUndoneKeepsTheFilesClosed) {
+TEST(FailureAtomic, ACommitThatCannotBeTakenBackStopsEveryWriteOfTheRun) {
   Shop shop;
   shop.Start();
   for (int i = 0; i < 30; ++i) ASSERT_EQ(shop.Add(i), StoreStatus::kOk);
   ASSERT_EQ(shop.Flush(), StoreStatus::kOk);
   const std::string before = shop.Bytes();
-  shop.planned.Arm(2, Fault::kError, true);
+  // The append of the commit fails, and so does cutting the log back.
+  shop.planned.Arm(1, Fault::kError, true);
   EXPECT_EQ(shop.Add(100), StoreStatus::kInvalidRecordNumber);
-  EXPECT_TRUE(JournalUnfinished(shop.memory));
-  // Every write of this run is refused now, on any slot, so that the journal stays valid.
+  EXPECT_TRUE(shop.store->log().stuck());
+  // Every write of this run is refused now, on any slot: the next start decides.
   shop.planned.Heal();
   EXPECT_EQ(shop.store->FlushKeyFile(0, 0), StoreStatus::kInvalidRecordNumber);
+  EXPECT_EQ(shop.store->BeginTransaction(), StoreStatus::kInvalidRecordNumber);
   shop.store.reset();
-  // The next start fails to open while the undo cannot be written, and changes nothing.
+  // The next start fails to open while the log cannot be written back, and changes nothing.
   platform::MemoryFileSystem& memory = shop.memory;
+  const std::string log_before = memory.Contents(kLogFileName).value_or("");
   PlannedWrites failing(memory);
   failing.Arm(1, Fault::kError, true);
   {
     RecordStore next(failing);
     EXPECT_EQ(next.OpenDataFile(kDataName, 0), StoreStatus::kInvalidRecordNumber);
-    EXPECT_TRUE(JournalUnfinished(memory));
+    EXPECT_FALSE(next.recovery_problem().empty());
+    EXPECT_TRUE(LogHoldsChanges(memory));
+    EXPECT_EQ(memory.Contents(kLogFileName).value_or(""), log_before);
   }
   shop.Restart();
+  EXPECT_FALSE(LogHoldsChanges(memory));
   EXPECT_EQ(Difference(shop.Bytes(), before), "");
   EXPECT_EQ(shop.Findings(), "");
 }

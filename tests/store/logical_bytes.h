@@ -1,0 +1,32 @@
+// The bytes of a store file as the store sees them: the file on disk with every committed change
+// of the store's log, whether or not a checkpoint has written it back yet.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+#include "store/record_store.h"
+
+namespace qm::store {
+
+inline std::string Logical(RecordStore& store, const std::string& name) {
+  std::unique_ptr<platform::File> file;
+  uint64_t size = 0;
+  if (store.files().Open(name, &file) != platform::IoStatus::kOk ||
+      file->Size(&size) != platform::IoStatus::kOk) {
+    return "";
+  }
+  std::string bytes(size, '\0');
+  if (size > 0 && file->ReadAt(0, bytes.data(), bytes.size()) != platform::IoStatus::kOk) {
+    return "";
+  }
+  return bytes;
+}
+
+// True when the log of files holds committed changes that the next open writes back.
+inline bool LogHoldsChanges(platform::FileSystem& files) {
+  return InspectLog(files).transactions > 0;
+}
+
+}  // namespace qm::store
