@@ -147,6 +147,8 @@ StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
     if (d != nullptr) d->file.MarkDamaged();
   }
   if (s == StoreStatus::kOk || !failed) s = log_.FailureStatus();
+  // A commit that could not be forced to disk answers as the flush's commit does.
+  if (commit && log_.sync_failed()) s = StoreStatus::kNoMoreHandles;
   return s;
 }
 
@@ -195,7 +197,7 @@ StoreStatus RecordStore::CommitTransaction() {
     // Writing the log may fail too: then the transaction is undone after all.
     if (log_.End(false, /*sync=*/true) != RedoLog::Outcome::kDone) {
       RestoreGroupSlots();
-      s = log_.FailureStatus();
+      s = log_.sync_failed() ? StoreStatus::kNoMoreHandles : log_.FailureStatus();
     }
   }
   group_open_ = false;

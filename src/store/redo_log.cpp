@@ -457,6 +457,7 @@ IoStatus RedoLog::Write(LoggedFileState& f, uint64_t offset, const void* buffer,
 void RedoLog::Begin() {
   in_operation_ = true;
   sync_asked_ = false;
+  sync_failed_ = false;
   write_failed_ = false;
   failure_ = IoStatus::kOk;
 }
@@ -516,20 +517,31 @@ RedoLog::Outcome RedoLog::End(bool undo, bool sync) {
   sync = sync || sync_asked_;
   sync_asked_ = false;
   if (undo || stuck_ || write_failed_) {
+    // Nothing written, nothing to undo: the files stand as they are.
+    const bool wrote = !touched_.empty();
     Forget();
-    return Outcome::kUndone;
+    return wrote || write_failed_ ? Outcome::kUndone : Outcome::kDone;
   }
   // The log's header (with the salt the record carries) comes first.
   IoStatus io = EnsureLog();
   const std::string record = io == IoStatus::kOk ? EncodeRecord() : std::string();
   if (io == IoStatus::kOk && record.empty()) {
     Forget();
-    if (sync && SyncCommitted() != IoStatus::kOk) return Outcome::kUndone;
+    if (sync) {
+      if (IoStatus sync_io = SyncCommitted(); sync_io != IoStatus::kOk) {
+        sync_failed_ = true;
+        NoteFailedWrite(sync_io);
+        return Outcome::kUndone;
+      }
+    }
     return Outcome::kDone;
   }
   const uint64_t at = log_end_;
   if (io == IoStatus::kOk) io = log_->WriteAt(at, record.data(), record.size());
-  if (io == IoStatus::kOk && sync) io = log_->Sync();
+  if (io == IoStatus::kOk && sync) {
+    io = log_->Sync();
+    sync_failed_ = io != IoStatus::kOk;
+  }
   if (io != IoStatus::kOk) {
     NoteFailedWrite(io);
     Forget();

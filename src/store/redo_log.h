@@ -121,15 +121,18 @@ class RedoLog {
   bool write_failed() const { return write_failed_; }
   // The status of the first failure: 205 for a full disk, else 224.
   StoreStatus FailureStatus() const;
+  // True when the transaction that ended last failed because the log could not be synced.
+  bool sync_failed() const { return sync_failed_; }
 
   enum class Outcome {
     kDone,    // the transaction stands (or wrote nothing)
     kUndone,  // nothing of it reached the log: the files are as before it
     kStuck,   // its commit failed and could not be taken back (see stuck())
   };
-  // Ends the transaction. With undo its writes are forgotten. Without, they are appended to the
-  // log as one record, synced when sync is set or a logged file asked for it (File::Sync); when
-  // the append or the sync fails, the transaction is undone after all.
+  // Ends the transaction. With undo its writes are forgotten (kDone when it wrote nothing).
+  // Without, they are appended to the log as one record, synced when sync is set or a logged file
+  // asked for it (File::Sync); when the append or the sync fails, the transaction is undone after
+  // all.
   Outcome End(bool undo, bool sync = false);
   // Syncs the log when it holds records not yet on the disk.
   platform::IoStatus SyncCommitted();
@@ -184,6 +187,7 @@ class RedoLog {
   bool sync_asked_ = false;
   bool stuck_ = false;
   bool refusing_ = false;
+  bool sync_failed_ = false;
   bool write_failed_ = false;
   platform::IoStatus failure_ = platform::IoStatus::kOk;
   int64_t checkpoints_ = 0;

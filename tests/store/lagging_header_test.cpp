@@ -28,17 +28,17 @@ TEST_F(LaggingHeader, NewRecordsAndNodesGoPastWhatTheFilesHold) {
   RecordStore store(after);
   ASSERT_EQ(store.OpenDataFile(kData, 0), StoreStatus::kOk);
   ASSERT_EQ(store.OpenKeyFile(kKeys, 0), StoreStatus::kOk);
-  size_t key_size = after.Contents(kKeys)->size();
+  size_t key_size = Logical(store, kKeys).size();
   for (int i = 0; i < 100; ++i) {
     std::string k = "C" + std::to_string(100 + i), r = "new " + k;
     ASSERT_EQ(store.AddRecord(0, 0, k, r), StoreStatus::kOk);
   }
   ASSERT_EQ(store.FlushKeyFile(0, 0), StoreStatus::kOk);
   ASSERT_EQ(store.FlushDataFile(0, 0), StoreStatus::kOk);
-  std::string data = *after.Contents(kData);
+  std::string data = Logical(store, kData);
   EXPECT_EQ(data.size(), 32u + 210 * 20);
   EXPECT_EQ(data.substr(32 + 110 * 20, 8), "new C100");  // record 111
-  EXPECT_GT(after.Contents(kKeys)->size(), key_size);
+  EXPECT_GT(Logical(store, kKeys).size(), key_size);
   // The records written before the stop are all still there (keys that the stale root no
   // longer reaches are lost, but nothing live was overwritten).
   for (int i = 0; i < 100; ++i) {
@@ -49,7 +49,7 @@ TEST_F(LaggingHeader, NewRecordsAndNodesGoPastWhatTheFilesHold) {
     ASSERT_EQ(store.FindRecord(0, 0, k, r), StoreStatus::kOk);
     EXPECT_EQ(Trim(r), "new " + Trim(k));
   }
-  auto findings = CheckStoreFiles(after, kData, {{kKeys, 10, nullptr}});
+  auto findings = CheckStoreFiles(store.files(), kData, {{kKeys, 10, nullptr}});
   EXPECT_FALSE(HasErrors(findings)) << FormatFindings(findings);
 }
 
@@ -57,7 +57,7 @@ TEST_F(LaggingHeader, CheckerReportsTheLagAsWarnings) {
   Open(20, 10);
   Flush();
   for (int i = 0; i < 40; ++i) ASSERT_EQ(Add("B" + std::to_string(100 + i)), StoreStatus::kOk);
-  auto findings = CheckStoreFiles(fs_, kData, {{kKeys, 10, nullptr}});
+  auto findings = CheckStoreFiles(store_.files(), kData, {{kKeys, 10, nullptr}});
   EXPECT_FALSE(HasErrors(findings)) << FormatFindings(findings);
   EXPECT_FALSE(findings.empty());
 }

@@ -208,12 +208,14 @@ TEST_F(Operations, CommitSyncsAndReportsFailure) {
   RecordStore store(faulty);
   ASSERT_EQ(store.OpenDataFile(kData, 0), StoreStatus::kOk);
   ASSERT_EQ(store.OpenKeyFile(kKeys, 0), StoreStatus::kOk);
+  // The run's first commit starts the log (its header is synced once).
+  EXPECT_EQ(store.FlushDataFile(0, 0), StoreStatus::kOk);
   int syncs = fs_.Syncs();
   EXPECT_EQ(store.FlushDataFile(0, 0), StoreStatus::kOk);
   EXPECT_EQ(fs_.Syncs(), syncs);
   EXPECT_EQ(store.FlushKeyFile(0, -1), StoreStatus::kOk);
-  // The key file, then the undo journal marked done (so that a committed change is never undone).
-  EXPECT_EQ(fs_.Syncs(), syncs + 2);
+  // One sync of the log makes the flush and everything committed before it durable.
+  EXPECT_EQ(fs_.Syncs(), syncs + 1);
   faulty.FailNthSync(1);
   EXPECT_EQ(store.FlushDataFile(0, 1), StoreStatus::kNoMoreHandles);
   EXPECT_EQ(store.CloseKeyFile(0), StoreStatus::kOk);
@@ -254,12 +256,13 @@ TEST_F(Operations, AFailedWriteWhoseUndoFailsStopsWriting) {
   ASSERT_EQ(store.OpenKeyFile(kKeys, 1), StoreStatus::kOk);
   ASSERT_EQ(store.FlushDataFile(1, 0), StoreStatus::kOk);
   ASSERT_EQ(store.FlushKeyFile(1, 0), StoreStatus::kOk);
-  // The second write of the add fails, and so does every write after it: the undo as well.
-  faulty.FailNthWrite(2, platform::IoStatus::kError, true);
+  // The append of the add's commit fails, and so does the sync that would take it back.
+  faulty.FailNthWrite(1, platform::IoStatus::kError, true);
+  faulty.FailNthSync(1, platform::IoStatus::kError, true);
   std::string k = "ZEBRA", r = "stripes";
   EXPECT_EQ(store.AddRecord(1, 1, k, r), StoreStatus::kInvalidRecordNumber);
   faulty.Heal();
-  // The journal keeps the undo for the next start; nothing more is written in this run.
+  // The log may hold the add: the next start decides, and nothing more is written in this run.
   EXPECT_EQ(store.AddRecord(1, 1, k, r), StoreStatus::kInvalidRecordNumber);
   EXPECT_EQ(store.FlushDataFile(1, 0), StoreStatus::kInvalidRecordNumber);
   EXPECT_EQ(store.CloseDataFile(1), StoreStatus::kInvalidRecordNumber);

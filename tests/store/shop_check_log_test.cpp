@@ -96,6 +96,7 @@ TEST_F(ShopWithLog, ALogThatDoesNotBelongToTheFilesIsNeverApplied) {
     backup.SetContents(name, *memory_.Contents(name));
   }
   for (int i = 40; i < 45; ++i) ASSERT_EQ(AddCustomer(i), StoreStatus::kOk);
+  ASSERT_EQ(store_.FlushKeyFile(0, -1), StoreStatus::kOk);
   ASSERT_EQ(store_.FlushDataFile(0, -1), StoreStatus::kOk);
   EXPECT_FALSE(HasErrors(tools::CheckShop(memory_)));
   // Older files put in their place while the log stayed: the log's changes would tear them.
@@ -135,6 +136,7 @@ TEST_F(ShopWithLog, ALogThatDoesNotBelongToTheFilesIsNeverApplied) {
 }
 
 TEST_F(ShopWithLog, AStoreFileThatACreateLeftOutIsAWarningBesideEmptyFiles) {
+  ASSERT_EQ(store_.Checkpoint(), StoreStatus::kOk);
   ASSERT_EQ(memory_.Remove(records::kIsbnIndexFileName), platform::IoStatus::kOk);
   EXPECT_EQ(FormatFindings(tools::CheckShop(memory_)),
             "warning: QMKINVN1.KEY: is missing: the next start creates it\n");
