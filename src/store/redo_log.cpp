@@ -271,6 +271,7 @@ StoreStatus RedoLog::FailureStatus() const {
 StoreStatus RedoLog::Recover() {
   if (recovered_) return recovery_;
   recovered_ = true;
+  if (!files_.Exists(kLogFileName)) return recovery_ = StoreStatus::kOk;
   std::unique_ptr<platform::File> file;
   IoStatus io = files_.Open(kLogFileName, &file);
   if (io == IoStatus::kNotFound) return recovery_ = StoreStatus::kOk;

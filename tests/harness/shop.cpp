@@ -99,23 +99,77 @@ Shop& Shop::SetActivity(int function_key, shell::Activity activity) {
   return *this;
 }
 
+namespace {
+
+// A running program's files as its store sees them, for reading only: the store's log is hidden
+// (what it holds is already in the view), and nothing can be written.
+class RunningView : public platform::ForwardingFileSystem {
+ public:
+  explicit RunningView(platform::FileSystem& program_files) : ForwardingFileSystem(program_files) {}
+  platform::IoStatus Create(const std::string&, std::unique_ptr<platform::File>*) override {
+    return platform::IoStatus::kError;
+  }
+  platform::IoStatus Open(const std::string& name, std::unique_ptr<platform::File>* file) override {
+    if (name == store::kLogFileName) return platform::IoStatus::kNotFound;
+    std::unique_ptr<platform::File> inner;
+    platform::IoStatus io = target_.Open(name, &inner);
+    if (io == platform::IoStatus::kOk) *file = std::make_unique<ReadOnly>(std::move(inner));
+    return io;
+  }
+  bool Exists(const std::string& name) override {
+    return name != store::kLogFileName && target_.Exists(name);
+  }
+  platform::IoStatus Remove(const std::string&) override { return platform::IoStatus::kError; }
+
+ private:
+  class ReadOnly : public platform::File {
+   public:
+    explicit ReadOnly(std::unique_ptr<platform::File> inner) : inner_(std::move(inner)) {}
+    platform::IoStatus ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+      return inner_->ReadAt(offset, buffer, n, got);
+    }
+    platform::IoStatus WriteAt(uint64_t, const void*, size_t) override {
+      return platform::IoStatus::kError;
+    }
+    platform::IoStatus Size(uint64_t* size) override { return inner_->Size(size); }
+    platform::IoStatus Sync() override { return platform::IoStatus::kOk; }
+
+   private:
+    std::unique_ptr<platform::File> inner_;
+  };
+};
+
+}  // namespace
+
 int Shop::Run() {
   program_.reset();
   program_ = std::make_unique<shell::Program>(
       shell::Machine{console_, *keyboard_, clock_, printer_, *program_files_}, activities_);
-  return shell::Run(*program_);
+  running_view_ = std::make_unique<RunningView>(program_->store.files());
+  running_ = true;
+  const int status = shell::Run(*program_);
+  running_ = false;
+  return status;
 }
 
 void Shop::RunActivity(const shell::Activity& activity) {
   program_.reset();
   program_ = std::make_unique<shell::Program>(
       shell::Machine{console_, *keyboard_, clock_, printer_, *program_files_}, activities_);
+  running_view_ = std::make_unique<RunningView>(program_->store.files());
+  running_ = true;
   try {
     shell::StartUp(*program_);
     activity(*program_);
   } catch (const platform::InputEnded&) {
   }
   shell::CloseStoredData(*program_);
+  running_ = false;
+}
+
+StoredRecords Shop::Stored() const {
+  if (running_) return StoredRecords(*running_view_);
+  return StoredRecords(folder_);
 }
 
 shell::Program& Shop::program() {
@@ -169,6 +223,19 @@ bool Shop::FileExists(const std::string& name) const {
 }
 
 std::string Shop::FileBytes(const std::string& name) const {
+  if (running_) {
+    std::unique_ptr<platform::File> file;
+    uint64_t size = 0;
+    if (running_view_->Open(name, &file) != platform::IoStatus::kOk ||
+        file->Size(&size) != platform::IoStatus::kOk) {
+      return "";
+    }
+    std::string bytes(size, '\0');
+    if (size > 0 && file->ReadAt(0, bytes.data(), bytes.size()) != platform::IoStatus::kOk) {
+      return "";
+    }
+    return bytes;
+  }
   std::ifstream in(folder_ + "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -179,10 +246,11 @@ void Shop::WriteFile(const std::string& name, std::string_view bytes) {
 }
 
 std::string Shop::CheckFiles() const {
+  platform::FileSystem& files = running_ ? *running_view_ : *files_;
   std::vector<store::Finding> findings =
-      store::CheckStoreFiles(*files_, "QMKCUST.DAT", {{"QMKCUST.KEY", 31, nullptr}});
+      store::CheckStoreFiles(files, "QMKCUST.DAT", {{"QMKCUST.KEY", 31, nullptr}});
   std::vector<store::Finding> inventory = store::CheckStoreFiles(
-      *files_, "QMKINVN.DAT", {{"QMKINVN1.KEY", 10, nullptr}, {"QMKINVN2.KEY", 51, nullptr}});
+      files, "QMKINVN.DAT", {{"QMKINVN1.KEY", 10, nullptr}, {"QMKINVN2.KEY", 51, nullptr}});
   findings.insert(findings.end(), inventory.begin(), inventory.end());
   return store::FormatFindings(findings);
 }

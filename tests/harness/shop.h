@@ -115,12 +115,15 @@ class Shop {
   // It must outlive those runs.
   void UseFiles(platform::FileSystem& files) { program_files_ = &files; }
   bool FileExists(const std::string& name) const;
-  // The bytes of a file of the shop folder (empty when it is missing).
+  // The bytes of a file of the shop folder (empty when it is missing). While a run goes on (in a
+  // Then check), the file as the running program sees it: with what it committed and a
+  // checkpoint has not written back yet, as the next start would find it.
   std::string FileBytes(const std::string& name) const;
   // Writes a file of the shop folder with exactly these bytes.
   void WriteFile(const std::string& name, std::string_view bytes);
-  // The stored records read back through a fresh record store (between runs).
-  StoredRecords Stored() const { return StoredRecords(folder_); }
+  // The stored records read back through a fresh record store: between runs from the folder, and
+  // while a run goes on through the running program's view of the files (read only).
+  StoredRecords Stored() const;
   // The store checker over both stores (customers; inventory with its two indexes): one finding
   // a line, empty when the files are sound. Run it at the end of a test that changes files:
   //   EXPECT_EQ(shop.CheckFiles(), "");
@@ -139,6 +142,8 @@ class Shop {
   platform::CapturingPrinter printer_;
   shell::Activities activities_;
   std::unique_ptr<shell::Program> program_;
+  bool running_ = false;  // a run is under way (Then checks run inside it)
+  std::unique_ptr<platform::FileSystem> running_view_;
 };
 
 }  // namespace qm::harness

@@ -23,8 +23,17 @@ std::string WithoutTrailingBlanks(std::string text) {
 }  // namespace
 
 StoredRecords::StoredRecords(const std::string& folder)
-    : files_(platform::MakePosixFileSystem(folder)),
-      store_(std::make_unique<store::RecordStore>(*files_)) {
+    : owned_files_(platform::MakePosixFileSystem(folder)),
+      store_(std::make_unique<store::RecordStore>(*owned_files_)) {
+  OpenAll();
+}
+
+StoredRecords::StoredRecords(platform::FileSystem& files)
+    : store_(std::make_unique<store::RecordStore>(files)) {
+  OpenAll();
+}
+
+void StoredRecords::OpenAll() {
   for (const StoreFile& file : kFiles) {
     const store::StoreStatus status = file.data ? store_->OpenDataFile(file.name, file.slot)
                                                 : store_->OpenKeyFile(file.name, file.slot);

@@ -26,6 +26,8 @@ class StoredRecords {
   // key slot 0; inventory: data slot 1, ISBN key slot 1, name key slot 2). Use it between runs,
   // not while a run has the files open.
   explicit StoredRecords(const std::string& folder);
+  // The same over files that stay the caller's (for example a running program's view of them).
+  explicit StoredRecords(platform::FileSystem& files);
   // Lets the files go without writing to them.
   ~StoredRecords();
   StoredRecords(const StoredRecords&) = delete;
@@ -49,7 +51,9 @@ class StoredRecords {
   store::RecordStore& store() { return *store_; }
 
  private:
-  std::unique_ptr<platform::FileSystem> files_;
+  void OpenAll();
+
+  std::unique_ptr<platform::FileSystem> owned_files_;
   std::unique_ptr<store::RecordStore> store_;
   store::StoreStatus open_status_ = store::StoreStatus::kOk;
 };
