@@ -110,23 +110,24 @@ TEST_F(ClearingTest, AClearingThatCannotBeWrittenIsToldAndNotLogged) {
   EXPECT_EQ(LogLines(), std::vector<std::string>{});
 }
 
-TEST_F(ClearingTest, ARecordThatCannotBeReadAfreshIsToldAndTheClearedCopyStays) {
+TEST_F(ClearingTest, ARecordWhoseFileCannotBeReadAnyMoreIsNotClearedAndIsTold) {
+  // Record 1 is read afresh from what the store committed, never from a disk that failed after
+  // the write; a disk that fails every read from before the clearing on stops the write itself.
   platform::FaultyFileSystem faulty(shop.files());
   shop.UseFiles(faulty);
   shop.Type("D");
-  // The clearing writes record 1; the start-over then reads it afresh, and that read fails.
-  shop.Then([&] { faulty.FailNthRead(1); });
+  shop.Then([&] { faulty.FailNthRead(1, platform::IoStatus::kError, true); });
   shop.Type("C");
   shop.Then([&] {
     EXPECT_EQ(shop.Row(kBottomRow),
-              records::FitText(" QMKCNFG.DAT could not be read...Press Any Key", 80))
+              records::FitText(" QMKCNFG.DAT could not be written: totals not saved...Press Any Key",
+                               80))
         << shop.Screen();
   });
   shop.Type("Space");
-  shop.Then([&] { EXPECT_EQ(shop.Field(kBusinessDateField), std::string(6, ' ')); });
+  shop.Then([&] { faulty.Heal(); });
   shop.Run();
-  EXPECT_EQ(shop.FileBytes(records::kConfigFileName),
-            records::PackConfig(Cleared(before, {Period::kDaily})));
+  EXPECT_EQ(shop.FileBytes(records::kConfigFileName), records::PackConfig(before));
 }
 
 TEST_F(ClearingTest, YAsksForAllThreeInTurnEachWithC) {

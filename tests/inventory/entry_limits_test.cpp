@@ -91,50 +91,25 @@ TEST(InventoryLimits, AChangeToATitleWithEverySuffixTakenChangesNothing) {
   ExpectIndexesAgree(shop);
 }
 
-// A file system that reports a full disk from the first write after it is armed: the operation
-// that wrote goes through, the next add is refused by the store's free-space check.
-class FillsUpAfterWrite : public platform::ForwardingFileSystem {
+// A file system that reports a full disk from its second free-space check after it is armed: the
+// first add of a command goes through, the next one is refused by the store's free-space check.
+class FillsUpAfterFirstCheck : public platform::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
 
   void Arm() { armed_ = true; }
 
-  platform::IoStatus Open(const std::string& name, std::unique_ptr<platform::File>* file) override {
-    std::unique_ptr<platform::File> inner;
-    platform::IoStatus status = target_.Open(name, &inner);
-    if (status == platform::IoStatus::kOk)
-      *file = std::make_unique<Watched>(std::move(inner), *this);
-    return status;
-  }
+  // Once armed, the first free-space check still finds room (the first key goes in); every
+  // later one finds the disk full.
   platform::IoStatus QueryFreeSpace(const std::string& name, platform::FreeSpace* space) override {
     platform::IoStatus status = target_.QueryFreeSpace(name, space);
-    if (full_) space->free_bytes = 0;
+    if (armed_ && checks_++ > 0) space->free_bytes = 0;
     return status;
   }
 
  private:
-  class Watched : public platform::File {
-   public:
-    Watched(std::unique_ptr<platform::File> inner, FillsUpAfterWrite& owner)
-        : inner_(std::move(inner)), owner_(owner) {}
-    platform::IoStatus ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got) override {
-      return inner_->ReadAt(offset, buffer, n, got);
-    }
-    platform::IoStatus WriteAt(uint64_t offset, const void* buffer, size_t n) override {
-      if (owner_.armed_) owner_.full_ = true;
-      return inner_->WriteAt(offset, buffer, n);
-    }
-    platform::IoStatus Size(uint64_t* size) override { return inner_->Size(size); }
-    platform::IoStatus Sync() override { return inner_->Sync(); }
-    platform::IoStatus Truncate(uint64_t size) override { return inner_->Truncate(size); }
-
-   private:
-    std::unique_ptr<platform::File> inner_;
-    FillsUpAfterWrite& owner_;
-  };
-
   bool armed_ = false;
-  bool full_ = false;
+  int checks_ = 0;
 };
 
 struct FailureCase {
@@ -152,7 +127,7 @@ TEST(InventoryLimits, AStoreFailureAfterTheFirstKeyLeavesTheInventoryAsItWas) {
     Shop shop;
     Seed(shop, {{"0000000001", "ALPHA"}, {"0000000002", "BETA"}});
     const std::vector<std::string> before = StoredRecords(shop);
-    FillsUpAfterWrite files(shop.files());
+    FillsUpAfterFirstCheck files(shop.files());
     shop.UseFiles(files);
     for (const char* key : c.keys_before_save) shop.Type(key);
     shop.Then([&] { files.Arm(); });
