@@ -125,7 +125,16 @@ std::vector<Finding> CheckShop(platform::FileSystem& files) {
     findings.push_back({Severity::kError, store::kLogFileName, log.problem});
     return findings;
   }
-  if (log.transactions == 0) return CheckFiles(files);
+  if (log.torn_header) {
+    findings.push_back({Severity::kWarning, store::kLogFileName,
+                        "its header was cut short; it holds nothing to write back and the next "
+                        "start begins it anew"});
+  }
+  if (log.transactions == 0) {
+    std::vector<Finding> now = CheckFiles(files);
+    findings.insert(findings.end(), now.begin(), now.end());
+    return findings;
+  }
   // The next start writes the committed changes back first: check the files as they will be
   // then, on copies, so that the folder itself stays as it is.
   platform::MemoryFileSystem copies;

@@ -51,10 +51,12 @@ bool OpenStoredData(Program& program) {
   const bool config_opened = program.configFile.Open(store.files()) == platform::IoStatus::kOk;
   if (!config_opened) ShowFileMessage(program, ConfigNotOpenedMessage());
 
-  // A file already there answers 230 and is left alone.
+  // A file already there answers 230 and is left alone. A new file that could not be forced to
+  // disk (225) is told: the next open finds it, but a power cut might not.
   for (const StoreFile& file : kStoreFiles) {
     program.status = file.kind == Kind::kData ? store.CreateDataFile(file.name, file.length)
                                               : store.CreateKeyFile(file.name, file.length);
+    if (program.status == store::StoreStatus::kNoMoreHandles) ShowStoreStatus(program);
   }
 
   for (const StoreFile& file : kStoreFiles) {

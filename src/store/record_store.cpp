@@ -61,9 +61,9 @@ namespace {
 StoreStatus SyncNew(platform::FileSystem& files, const std::string& name, StoreStatus created) {
   if (created != StoreStatus::kOk) return created;
   std::unique_ptr<platform::File> file;
-  if (files.Open(name, &file) != platform::IoStatus::kOk || file->Sync() != platform::IoStatus::kOk) {
-    return StoreStatus::kInvalidRecordNumber;
-  }
+  if (files.Open(name, &file) != platform::IoStatus::kOk) return StoreStatus::kInvalidRecordNumber;
+  // As a flush whose commit fails: the file is there, but maybe not on the disk.
+  if (file->Sync() != platform::IoStatus::kOk) return StoreStatus::kNoMoreHandles;
   return StoreStatus::kOk;
 }
 

@@ -252,11 +252,7 @@ LogContents InspectLog(platform::FileSystem& files) {
   }
   ParsedLog log;
   ParseLog(bytes, &log);
-  if (!log.header_sound && bytes.size() >= kLogHeaderSize) {
-    contents.readable = false;
-    contents.problem = std::string(kLogFileName) + " is damaged: its header fails its check";
-    return contents;
-  }
+  contents.torn_header = !log.header_sound && !bytes.empty();
   contents.transactions = log.transactions;
   contents.belongs = LogBelongs(files, log, &contents.readable, &contents.problem);
   if (!contents.readable) contents.belongs = true;
@@ -282,12 +278,10 @@ StoreStatus RedoLog::Recover() {
   }
   ParsedLog log;
   ParseLog(bytes, &log);
-  if (!log.header_sound) {
-    // A log shorter than its header was being made when the program ended: it holds nothing.
-    if (bytes.size() < kLogHeaderSize) return recovery_ = StoreStatus::kOk;
-    problem_ = std::string(kLogFileName) + " is damaged: its header fails its check";
-    return recovery_ = StoreStatus::kInvalidRecordNumber;
-  }
+  // The header is written only when the log holds nothing the files lack (a new log, or one
+  // whose changes a checkpoint has written back and synced): a header torn by the end of the
+  // process is an empty log.
+  if (!log.header_sound) return recovery_ = StoreStatus::kOk;
   generation_ = log.generation;
   if (log.transactions == 0) return recovery_ = StoreStatus::kOk;
   bool readable = true;

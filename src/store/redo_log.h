@@ -71,6 +71,9 @@ struct LogContents {
   bool belongs = true;    // false: the files hold bytes that the log never wrote nor expected
   std::string problem;    // what is wrong, in plain words, when !readable or !belongs
   int64_t transactions = 0;  // committed transactions that are not yet in the files
+  // The header fails its check. It is written only when the log holds nothing the files lack, so
+  // such a log holds nothing; the next start begins it anew.
+  bool torn_header = false;
 };
 
 // Looks at the log of files without changing anything: what an open would write back.
