@@ -9,7 +9,7 @@
 
 #include "platform/file_system.h"
 #include "sqlite_counting_vfs.h"
-#include "store/journal.h"
+#include "store/redo_log.h"
 #include "store/record_store.h"
 
 namespace qm::bench {
@@ -29,7 +29,7 @@ class OurStore : public Engine {
   ~OurStore() override { Close(); }
 
   void Create() override {
-    for (const char* name : {"BENCH.DAT", "BENCH1.KEY", "BENCH2.KEY", store::kJournalFileName}) {
+    for (const char* name : {"BENCH.DAT", "BENCH1.KEY", "BENCH2.KEY", store::kLogFileName}) {
       posix_->Remove(name);
     }
     store_ = std::make_unique<RecordStore>(counting_);
@@ -53,13 +53,14 @@ class OurStore : public Engine {
 
   bool Insert(const Item& item, bool durable) override {
     std::string record = item.record;
+    if (durable && store_->BeginTransaction() != StoreStatus::kOk) return false;
     if (inventory_) {
       std::string title = item.order_key, isbn = item.lookup_key;
-      if (store_->AddRecord(kOrder, kData, title, record) != StoreStatus::kOk) return false;
-      if (store_->AddKey(kLookup, kData, isbn) != StoreStatus::kOk) return false;
+      if (store_->AddRecord(kOrder, kData, title, record) != StoreStatus::kOk) return Refused();
+      if (store_->AddKey(kLookup, kData, isbn) != StoreStatus::kOk) return Refused();
     } else {
       std::string name = item.lookup_key;
-      if (store_->AddRecord(kLookup, kData, name, record) != StoreStatus::kOk) return false;
+      if (store_->AddRecord(kLookup, kData, name, record) != StoreStatus::kOk) return Refused();
     }
     return !durable || Commit();
   }
@@ -78,24 +79,31 @@ class OurStore : public Engine {
     return n;
   }
   bool Delete(const Item& item, bool durable) override {
+    if (durable && store_->BeginTransaction() != StoreStatus::kOk) return false;
     if (inventory_) {
       std::string isbn = item.lookup_key, title = item.order_key;
-      if (store_->DeleteKey(kLookup, isbn) != StoreStatus::kOk) return false;
-      if (store_->DeleteRecord(kOrder, kData, title) != StoreStatus::kOk) return false;
+      if (store_->DeleteKey(kLookup, isbn) != StoreStatus::kOk) return Refused();
+      if (store_->DeleteRecord(kOrder, kData, title) != StoreStatus::kOk) return Refused();
     } else {
       std::string name = item.lookup_key;
-      if (store_->DeleteRecord(kLookup, kData, name) != StoreStatus::kOk) return false;
+      if (store_->DeleteRecord(kLookup, kData, name) != StoreStatus::kOk) return Refused();
     }
     return !durable || Commit();
   }
   FileCalls Calls() const override { return counting_.counts; }
 
  private:
-  // The entry screens' flush after an add or delete: each key file, then the data file.
+  // An entry screen's add or delete: one transaction with the flushes that follow it (each key
+  // file, then the data file), on the disk when the commit returns.
+  bool Refused() {
+    store_->RollbackTransaction();  // nothing when none is open
+    return false;
+  }
   bool Commit() {
     bool ok = store_->FlushKeyFile(kLookup, -1) == StoreStatus::kOk;
     if (inventory_) ok = store_->FlushKeyFile(kOrder, -1) == StoreStatus::kOk && ok;
-    return store_->FlushDataFile(kData, -1) == StoreStatus::kOk && ok;
+    ok = store_->FlushDataFile(kData, -1) == StoreStatus::kOk && ok;
+    return store_->CommitTransaction() == StoreStatus::kOk && ok;
   }
   void Open() {
     store_->OpenDataFile("BENCH.DAT", kData);

@@ -26,7 +26,7 @@
 #include "compare_engines.h"
 #include "compare_items.h"
 #include "platform/file_system.h"
-#include "store/journal.h"
+#include "store/redo_log.h"
 
 namespace qm::bench {
 namespace {
@@ -234,13 +234,13 @@ int main(int argc, char** argv) {
       Row(s, count, "delete", "a", o.remove, r.remove, w.remove);
       Row(s, count, "insert", "b", o.durable_insert, r.durable_insert, w.durable_insert);
       Row(s, count, "delete", "b", o.durable_remove, r.durable_remove, w.durable_remove);
-      std::printf("| | | fsyncs/op (b) | | ours %.1f | SQLite %.1f | | WAL %.1f |||||\n",
+      std::printf("| | | fsyncs/op (b) | | ours %.3f | SQLite %.2f | | WAL %.2f |||||\n",
                   (o.durable_insert.syncs_per_op + o.durable_remove.syncs_per_op) / 2,
                   (r.durable_insert.syncs_per_op + r.durable_remove.syncs_per_op) / 2,
                   (w.durable_insert.syncs_per_op + w.durable_remove.syncs_per_op) / 2);
     }
   }
-  for (const char* name : {"BENCH.DAT", "BENCH1.KEY", "BENCH2.KEY", qm::store::kJournalFileName,
+  for (const char* name : {"BENCH.DAT", "BENCH1.KEY", "BENCH2.KEY", qm::store::kLogFileName,
                            "bench.sqlite", "bench.sqlite-wal", "bench.sqlite-shm",
                            "bench.sqlite-journal"}) {
     std::filesystem::remove(options.dir + "/" + name);

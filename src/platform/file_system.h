@@ -28,7 +28,7 @@ class File {
   // Writes all n bytes at offset, growing the file when needed.
   virtual IoStatus WriteAt(uint64_t offset, const void* buffer, size_t n) = 0;
   virtual IoStatus Size(uint64_t* size) = 0;
-  // Forces the file's data to disk (fsync).
+  // Forces the file's data and size to disk (fdatasync).
   virtual IoStatus Sync() = 0;
   // Cuts the file to size bytes (a size past the end grows it with zero bytes). A file kind that
   // cannot do it answers kError.

@@ -86,8 +86,10 @@ class PosixFile : public File {
     return IoStatus::kOk;
   }
 
+  // fdatasync: the file's bytes and its size reach the disk (what a later read needs); times and
+  // other metadata that nothing reads back are left to the system.
   IoStatus Sync() override {
-    while (::fsync(fd_) != 0) {
+    while (::fdatasync(fd_) != 0) {
       if (errno != EINTR) return IoStatusFromErrno(errno);
     }
     return IoStatus::kOk;

@@ -1,0 +1,228 @@
+// The store's log: what a commit leaves on the disk, what the next open writes back, one sync per
+// transaction, checkpoints cut short, torn and stale records, and the files after a clean close.
+#include "store/redo_log.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "logical_bytes.h"
+#include "planned_writes.h"
+#include "platform/memory_file_system.h"
+#include "store/record_store.h"
+#include "store/store_checker.h"
+
+namespace qm::store {
+namespace {
+
+constexpr char kDataName[] = "L.DAT";
+constexpr char kFirstKeys[] = "L1.KEY";
+constexpr char kSecondKeys[] = "L2.KEY";
+
+std::string KeyOf(int i) { return "K" + std::to_string(10000 + i); }
+
+// A record with two indexes, as an inventory item: data slot 0, key slots 0 and 1.
+struct Shop {
+  platform::MemoryFileSystem memory;
+  PlannedWrites planned{memory};
+  std::unique_ptr<RecordStore> store = std::make_unique<RecordStore>(planned);
+
+  Shop() {
+    EXPECT_EQ(store->CreateDataFile(kDataName, 40), StoreStatus::kOk);
+    EXPECT_EQ(store->CreateKeyFile(kFirstKeys, 10), StoreStatus::kOk);
+    EXPECT_EQ(store->CreateKeyFile(kSecondKeys, 12), StoreStatus::kOk);
+    Open();
+  }
+  void Open() {
+    EXPECT_EQ(store->OpenDataFile(kDataName, 0), StoreStatus::kOk);
+    EXPECT_EQ(store->OpenKeyFile(kFirstKeys, 0), StoreStatus::kOk);
+    EXPECT_EQ(store->OpenKeyFile(kSecondKeys, 1), StoreStatus::kOk);
+  }
+  void CloseAll() {
+    EXPECT_EQ(store->CloseKeyFile(0), StoreStatus::kOk);
+    EXPECT_EQ(store->CloseKeyFile(1), StoreStatus::kOk);
+    EXPECT_EQ(store->CloseDataFile(0), StoreStatus::kOk);
+  }
+  // One clerk change: the record, its second key and the flushes, as one transaction.
+  StoreStatus AddItem(int i) {
+    if (StoreStatus s = store->BeginTransaction(); s != StoreStatus::kOk) return s;
+    std::string key = KeyOf(i), record = "item " + key, second = "T" + key;
+    store->AddRecord(0, 0, key, record);
+    store->AddKey(1, 0, second);
+    store->FlushKeyFile(0, -1);
+    store->FlushKeyFile(1, -1);
+    store->FlushDataFile(0, -1);
+    return store->CommitTransaction();
+  }
+  bool Found(int i) {
+    std::string key = KeyOf(i), record;
+    return store->FindRecord(0, 0, key, record) == StoreStatus::kOk;
+  }
+  // The program ends without closing anything; the next one opens the files as they are.
+  void Restart() {
+    planned.Heal();
+    store = std::make_unique<RecordStore>(memory);
+    Open();
+  }
+  std::string Logical() {
+    return store::Logical(*store, kDataName) + "|" + store::Logical(*store, kFirstKeys) + "|" +
+           store::Logical(*store, kSecondKeys);
+  }
+  std::string OnDisk() const {
+    return memory.Contents(kDataName).value_or("") + "|" +
+           memory.Contents(kFirstKeys).value_or("") + "|" +
+           memory.Contents(kSecondKeys).value_or("");
+  }
+  bool Sound() {
+    return !HasErrors(CheckStoreFiles(store->files(), kDataName,
+                                      {{kFirstKeys, 10, nullptr}, {kSecondKeys, 12, nullptr}}));
+  }
+};
+
+TEST(RedoLog, ACommittedChangeIsInTheLogOnlyAndTheNextOpenWritesItBack) {
+  Shop shop;
+  const std::string disk_before = shop.OnDisk();
+  ASSERT_EQ(shop.AddItem(1), StoreStatus::kOk);
+  ASSERT_EQ(shop.AddItem(2), StoreStatus::kOk);
+  // Between checkpoints the shop's files are not written at all.
+  EXPECT_EQ(shop.OnDisk(), disk_before);
+  EXPECT_EQ(InspectLog(shop.memory).transactions, 2);
+  const std::string committed = shop.Logical();
+  shop.Restart();
+  EXPECT_EQ(shop.OnDisk(), committed);
+  EXPECT_EQ(InspectLog(shop.memory).transactions, 0);
+  EXPECT_TRUE(shop.Found(1));
+  EXPECT_TRUE(shop.Found(2));
+  EXPECT_TRUE(shop.Sound());
+}
+
+TEST(RedoLog, OneSyncPerTransactionWhateverItWrites) {
+  Shop shop;
+  ASSERT_EQ(shop.AddItem(1), StoreStatus::kOk);  // the run's first commit also syncs the header
+  const int syncs = shop.memory.Syncs();
+  for (int i = 2; i < 12; ++i) ASSERT_EQ(shop.AddItem(i), StoreStatus::kOk);
+  // Three files and three flushes with commit in each transaction: one sync of the log each.
+  EXPECT_EQ(shop.memory.Syncs() - syncs, 10);
+}
+
+TEST(RedoLog, ACleanCloseLeavesTheFilesWholeAndTheLogItsHeaderOnly) {
+  Shop shop;
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(shop.AddItem(i), StoreStatus::kOk);
+  const std::string committed = shop.Logical();
+  shop.CloseAll();
+  EXPECT_EQ(shop.OnDisk(), committed);
+  EXPECT_EQ(shop.memory.Contents(kLogFileName).value_or("").size(),
+            static_cast<size_t>(kLogHeaderSize));
+}
+
+TEST(RedoLog, ATransactionThatDidNotCommitLeavesNoTrace) {
+  Shop shop;
+  ASSERT_EQ(shop.AddItem(1), StoreStatus::kOk);
+  const std::string committed = shop.Logical();
+  ASSERT_EQ(shop.store->BeginTransaction(), StoreStatus::kOk);
+  std::string key = KeyOf(2), record = "never committed";
+  ASSERT_EQ(shop.store->AddRecord(0, 0, key, record), StoreStatus::kOk);
+  // The program ends inside the transaction.
+  shop.Restart();
+  EXPECT_EQ(shop.Logical(), committed);
+  EXPECT_FALSE(shop.Found(2));
+  EXPECT_TRUE(shop.Sound());
+}
+
+TEST(RedoLog, ATornLastRecordIsDroppedAndTheOnesBeforeItStand) {
+  for (size_t cut : {1u, 4u, 100u, 600u}) {
+    SCOPED_TRACE("the log loses its last " + std::to_string(cut) + " bytes");
+    Shop shop;
+    ASSERT_EQ(shop.AddItem(1), StoreStatus::kOk);
+    const std::string first = shop.Logical();
+    ASSERT_EQ(shop.AddItem(2), StoreStatus::kOk);
+    std::string log = *shop.memory.Contents(kLogFileName);
+    shop.memory.SetContents(kLogFileName, log.substr(0, log.size() - cut));
+    shop.Restart();
+    EXPECT_EQ(shop.Logical(), first);
+    EXPECT_TRUE(shop.Found(1));
+    EXPECT_FALSE(shop.Found(2));
+    EXPECT_TRUE(shop.Sound());
+  }
+}
+
+TEST(RedoLog, ADamagedByteInARecordEndsTheLogThere) {
+  Shop shop;
+  ASSERT_EQ(shop.AddItem(1), StoreStatus::kOk);
+  const size_t first_end = shop.memory.Contents(kLogFileName)->size();
+  const std::string first = shop.Logical();
+  ASSERT_EQ(shop.AddItem(2), StoreStatus::kOk);
+  ASSERT_EQ(shop.AddItem(3), StoreStatus::kOk);
+  std::string log = *shop.memory.Contents(kLogFileName);
+  log[first_end + 700] ^= 0x40;  // inside the second record
+  shop.memory.SetContents(kLogFileName, log);
+  shop.Restart();
+  // The third record is whole but follows a damaged one: it is not applied either.
+  EXPECT_EQ(shop.Logical(), first);
+  EXPECT_FALSE(shop.Found(3));
+}
+
+TEST(RedoLog, RecordsOfAnEarlierGenerationAreNeverReplayed) {
+  Shop shop;
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(shop.AddItem(i), StoreStatus::kOk);
+  const std::string old_log = *shop.memory.Contents(kLogFileName);
+  ASSERT_EQ(shop.store->Checkpoint(), StoreStatus::kOk);
+  ASSERT_EQ(shop.AddItem(5), StoreStatus::kOk);
+  const std::string committed = shop.Logical();
+  // The new generation's log is shorter than the old one: the old records lie behind it.
+  std::string log = *shop.memory.Contents(kLogFileName);
+  if (log.size() < old_log.size()) log += old_log.substr(log.size());
+  shop.memory.SetContents(kLogFileName, log);
+  shop.Restart();
+  EXPECT_EQ(shop.Logical(), committed);
+  EXPECT_TRUE(shop.Sound());
+}
+
+TEST(RedoLog, ACheckpointCutShortAtAnyWriteIsFinishedByTheNextOpen) {
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("the program ends at write " + std::to_string(n) + " of the checkpoint");
+    Shop shop;
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(shop.AddItem(i), StoreStatus::kOk);
+    const std::string committed = shop.Logical();
+    shop.planned.Arm(n, Fault::kDies, true);
+    shop.store->Checkpoint();
+    if (!shop.planned.fired()) break;
+    shop.Restart();
+    EXPECT_EQ(shop.Logical(), committed);
+    EXPECT_EQ(shop.OnDisk(), committed);
+    EXPECT_TRUE(shop.Sound());
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(RedoLog, AFullDiskFailsTheCommitWholeAndTheStoreWorksOn) {
+  Shop shop;
+  ASSERT_EQ(shop.AddItem(1), StoreStatus::kOk);
+  const std::string committed = shop.Logical();
+  shop.planned.Arm(1, Fault::kNoSpace, false);
+  EXPECT_EQ(shop.AddItem(2), StoreStatus::kDiskFull);
+  EXPECT_EQ(shop.Logical(), committed);
+  EXPECT_FALSE(shop.Found(2));
+  shop.planned.Heal();
+  ASSERT_EQ(shop.AddItem(3), StoreStatus::kOk);
+  shop.Restart();
+  EXPECT_TRUE(shop.Found(1));
+  EXPECT_FALSE(shop.Found(2));
+  EXPECT_TRUE(shop.Found(3));
+  EXPECT_TRUE(shop.Sound());
+}
+
+TEST(RedoLog, ALogBiggerThanTheCheckpointSizeIsWrittenBackAsItGoes) {
+  Shop shop;
+  int i = 0;
+  while (shop.store->log().checkpoints() == 0 && i < 20000) ASSERT_EQ(shop.AddItem(i++), StoreStatus::kOk);
+  EXPECT_EQ(shop.store->log().checkpoints(), 1);
+  EXPECT_LT(shop.store->log().log_bytes(), kCheckpointBytes);
+  shop.Restart();
+  for (int j = 0; j < i; j += 97) EXPECT_TRUE(shop.Found(j)) << j;
+  EXPECT_TRUE(shop.Sound());
+}
+
+}  // namespace
+}  // namespace qm::store
