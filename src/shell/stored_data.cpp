@@ -31,12 +31,12 @@ constexpr StoreFile kStoreFiles[] = {
 
 std::string LogForeignMessage() {
   return std::string(" ") + store::kLogFileName +
-         " does not belong to these files: nothing written...Press Any Key";
+         " belongs to other files...Press Any Key";
 }
 
 std::string LogNotWrittenBackMessage() {
   return std::string(" ") + store::kLogFileName +
-         " could not be written back: nothing written...Press Any Key";
+         " cannot be written back...Press Any Key";
 }
 
 bool OpenStoredData(Program& program) {

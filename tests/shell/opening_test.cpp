@@ -8,7 +8,11 @@
 #include "shell/classify_key.h"
 #include "shell/program.h"
 #include "shell/run.h"
+#include "platform/file_system.h"
+#include "shell/stored_data.h"
 #include "shop.h"
+#include "store/record_store.h"
+#include "store/redo_log.h"
 
 namespace qm::shell {
 namespace {
@@ -133,6 +137,47 @@ TEST(Closing, TheHeadersReachTheFilesWhenTheRunEnds) {
     EXPECT_EQ(stored.Keys(0, 0), (std::vector<std::string>{"PARKER DOT~"}));
     EXPECT_EQ(shop.CheckFiles(), "");
   }
+}
+
+// A log left by a killed program, beside customer files put back from an older copy.
+TEST(Opening, ALogThatDoesNotBelongToTheFilesIsToldAndNothingIsWritten) {
+  Shop shop;
+  shop.Type("Esc", "Alt-Q");
+  ASSERT_EQ(shop.Run(), kExitQuit);
+  const std::string older_data = shop.FileBytes("QMKCUST.DAT");
+  const std::string older_keys = shop.FileBytes("QMKCUST.KEY");
+  {
+    std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(shop.folder());
+    store::RecordStore store(*files);
+    ASSERT_EQ(store.OpenDataFile("QMKCUST.DAT", 0), store::StoreStatus::kOk);
+    ASSERT_EQ(store.OpenKeyFile("QMKCUST.KEY", 0), store::StoreStatus::kOk);
+    for (const char* name : {"FIRST CUSTOMER", "SECOND CUSTOMER"}) {
+      std::string key = name, record = std::string(name) + std::string(196, ' ');
+      ASSERT_EQ(store.AddRecord(0, 0, key, record), store::StoreStatus::kOk);
+      ASSERT_EQ(store.FlushDataFile(0, -1), store::StoreStatus::kOk);
+      if (key[0] == 'F') {
+        ASSERT_EQ(store.Checkpoint(), store::StoreStatus::kOk);
+      }
+    }
+    // The program is killed here: the second customer is in the log only.
+  }
+  shop.WriteFile("QMKCUST.DAT", older_data);
+  shop.WriteFile("QMKCUST.KEY", older_keys);
+  std::vector<std::string> before;
+  for (const char* name : kStoreFiles) before.push_back(shop.FileBytes(name));
+  const std::string log_before = shop.FileBytes(store::kLogFileName);
+
+  shop.Then([&] {
+    EXPECT_EQ(shop.ScreenNumber(), 5);
+    EXPECT_TRUE(shop.ScreenHas(LogForeignMessage())) << shop.Screen();
+  });
+  shop.Type("Enter");
+  EXPECT_EQ(shop.Run(), kExitFilesRefused);
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(shop.FileBytes(kStoreFiles[i]), before[i]) << kStoreFiles[i];
+  }
+  EXPECT_EQ(shop.FileBytes(store::kLogFileName), log_before);
+  EXPECT_NE(shop.program().store.recovery_problem().find("does not belong"), std::string::npos);
 }
 
 }  // namespace
