@@ -86,7 +86,7 @@ TEST(InventoryFaults, EveryFailedWriteLeavesTheCommandDoneOrUndone) {
           faulty.FailNthWrite(n, platform::IoStatus::kError, lasting);
         });
         if (faulty.Writes() < armed_at + n) break;  // the command and the closing wrote less
-        // The next start undoes what a lasting fault left in the journal; then both indexes
+        // The next start writes back what the log holds of committed changes; then both indexes
         // agree with the data file, and the item is stored as a whole or not at all.
         const std::vector<std::string> now = StoredRecords(shop);
         ExpectIndexesAgree(shop, true);
