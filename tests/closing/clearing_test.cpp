@@ -111,11 +111,11 @@ TEST_F(ClearingTest, AClearingThatCannotBeWrittenIsToldAndNotLogged) {
 }
 
 TEST_F(ClearingTest, ARecordThatCannotBeReadAfreshIsToldAndTheClearedCopyStays) {
-  platform::FaultyFileSystem faulty(shop.files());
+  WatchedFiles faulty(shop.files());
   shop.UseFiles(faulty);
   shop.Type("D");
   // The clearing writes record 1; the start-over then reads it afresh, and that read fails.
-  shop.Then([&] { faulty.FailNthRead(1); });
+  shop.Then([&] { faulty.FailReadAfterWrite(records::kConfigFileName); });
   shop.Type("C");
   shop.Then([&] {
     EXPECT_EQ(shop.Row(kBottomRow),
