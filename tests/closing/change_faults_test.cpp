@@ -61,6 +61,12 @@ bool Told(const ClosingShop& shop) {
   return false;
 }
 
+// The current customer the cash register and the customer screen share: its key and record.
+std::string CurrentCustomer(ClosingShop& shop) {
+  const shell::Program::CustomerBuffer& buffer = shop.program().customerBuffer;
+  return buffer.key + buffer.record;
+}
+
 struct ChangeCase {
   const char* name;
   // The shop as the case needs it, before the run (nothing: the shop as it is set up below).
@@ -150,6 +156,8 @@ struct Seen {
   std::vector<std::string> after;   // the files once the change is over
   std::string config_before;        // the shared record just before the change
   std::string config_told;          // the shared record when the first key after it was asked
+  std::string customer_before;      // the current customer (key and record) just before it
+  std::string customer_after;       // the current customer once the change is over
   bool told = false;
   bool not_shown_shown = false;  // the case's not_shown text was on the screen afterwards
   int operations = 0;            // operations of the planned kind the change made
@@ -175,6 +183,7 @@ Seen RunCase(const ChangeCase& change, const FaultPlan& plan) {
   auto arm = [&] {
     seen.before = ShopFiles(shop);
     seen.config_before = records::PackConfig(shop.program().config);
+    seen.customer_before = CurrentCustomer(shop);
     seen.journal_syncs = -watched.Syncs(store::kJournalFileName);
     faulty.ResetCounts();
     faulty.Plan(plan);
@@ -197,6 +206,8 @@ Seen RunCase(const ChangeCase& change, const FaultPlan& plan) {
   shop.Type("Space", "Space", "Space", "Space");
   shop.Then([&] {
     seen.after = ShopFiles(shop);
+    // (A change at start-up comes before any customer is current.)
+    seen.customer_after = change.lead_up.empty() ? "" : CurrentCustomer(shop);
     seen.not_shown_shown = change.not_shown != nullptr && shop.ScreenHas(change.not_shown);
     seen.journal_syncs += watched.Syncs(store::kJournalFileName);
     seen.operations = faulty.Seen(plan.kind);
@@ -234,9 +245,11 @@ TEST(ChangeFaults, AChangeThatFailsPartWayLeavesEveryFileAsItWasAndIsTold) {
         EXPECT_TRUE(seen.told) << "the clerk was not told";
         EXPECT_EQ(seen.config_told, seen.config_before) << "the shared record changed";
         EXPECT_FALSE(seen.not_shown_shown) << "the screen shows what is not on file";
+        EXPECT_EQ(seen.customer_after, seen.customer_before) << "the current customer changed";
         // One failure of a kind is enough to read.
         if (!seen.fired || !changed.empty() || !seen.told ||
-            seen.config_told != seen.config_before || seen.not_shown_shown) {
+            seen.config_told != seen.config_before || seen.not_shown_shown ||
+            seen.customer_after != seen.customer_before) {
           break;
         }
       }
