@@ -41,8 +41,7 @@ void ClosingCheck(shell::Program& program) {
   if (business_day >= records::TextValue(today)) return;
   if (business_day == 0) {
     // The day was closed, or the file is new: today becomes the open business day, silently.
-    program.config.BusinessDate = today;
-    WriteConfigRecord(program);
+    WriteConfigRecord(program, [&](records::ConfigRecord& c) { c.BusinessDate = today; });
     return;
   }
   WarnOfOpenDay(program);

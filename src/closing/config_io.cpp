@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "records/config_record.h"
+#include "shell/one_change.h"
 #include "shell/program.h"
 #include "shell/stored_config.h"
 
@@ -18,8 +19,15 @@ void ReadConfigRecord(shell::Program& program) {
   if (!shell::ReadConfig(program)) TellOnBottomLine(program, shell::ConfigNotReadMessage());
 }
 
-bool WriteConfigRecord(shell::Program& program) {
-  if (shell::WriteConfig(program)) return true;
+bool WriteConfigRecord(shell::Program& program,
+                       const std::function<void(records::ConfigRecord&)>& change) {
+  const records::ConfigRecord before = program.config;
+  const shell::ChangeEnd end = shell::MakeChange(program, [&] {
+    if (change) change(program.config);
+    return shell::WriteConfig(program);
+  });
+  if (end == shell::ChangeEnd::kOnFile) return true;
+  program.config = before;
   TellOnBottomLine(program, shell::ConfigNotWrittenMessage());
   return false;
 }

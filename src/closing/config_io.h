@@ -2,8 +2,11 @@
 // they share (prompts and messages printed over the bottom line of the current screen).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "records/config_record.h"
 
 namespace qm::shell {
 class Program;
@@ -16,9 +19,12 @@ namespace qm::closing {
 // shared record stays as it was.
 void ReadConfigRecord(shell::Program& program);
 
-// Writes the shared ConfigRecord as record 1 and forces it to disk. True on success; otherwise
-// the clerk is told on the bottom line (with a beep, until any key) and the answer is false.
-bool WriteConfigRecord(shell::Program& program);
+// Makes `change` to the shared ConfigRecord (none when empty) and writes it as record 1, forced
+// to disk, as one transaction of the record store. True when it is on file. Otherwise nothing of
+// it is: the shared record is as it was before `change`, the clerk is told on the bottom line
+// (with a beep, until any key), and the answer is false.
+bool WriteConfigRecord(shell::Program& program,
+                       const std::function<void(records::ConfigRecord&)>& change = {});
 
 // A prompt on row 25: the row blanked (80 blanks from column 1), the text printed from
 // `text_column`, the cursor put at `cursor_column` (columns from 1).

@@ -34,6 +34,16 @@ std::vector<Correction> Corrections() {
 const std::string kSavePrompt =
     std::string(27, ' ') + "Press [PgDn] key to Save" + std::string(27, ' ');
 
+// Screen 6 with the particulars and the members the corrections edit; the gross margin row and
+// the fields without a member keep the picture's own content.
+void ShowCorrections(shell::Program& program) {
+  program.screen.ShowScreen(kConfigScreen);
+  ShowParticulars(program);
+  for (const Correction& edit : Corrections()) {
+    program.screen.PutField(program.config.*edit.member, edit.field);
+  }
+}
+
 }  // namespace
 
 void CorrectTotals(shell::Program& program) {
@@ -53,8 +63,12 @@ void CorrectTotals(shell::Program& program) {
   for (;;) {
     const platform::KeyText key = program.keyboard().ReadKey();
     if (key == platform::Extended(platform::scan::kPgDn)) {
-      WriteConfigRecord(program);
-      return;
+      if (WriteConfigRecord(program)) return;
+      // The clerk has been told that nothing was saved. The edits are still in the shared record:
+      // they go on the screen again with the save prompt, for PgDn to try again or Esc.
+      ShowCorrections(program);
+      program.console().Print(25, 1, kSavePrompt);
+      continue;
     }
     // After Esc the edits stay in the shared record: the next write of record 1 stores them.
     if (key == platform::KeyText(1, platform::kEsc)) return;

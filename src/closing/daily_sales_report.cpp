@@ -99,12 +99,15 @@ Next PrintQuestion(shell::Program& program) {
   return taken == "Y" ? Next::kLeave : Next::kStartOver;
 }
 
-// Step 9: the period's members blanked, record 1 written, and the log line printed. When the
-// record could not be written (the clerk has been told) nothing is logged as cleared, and false
-// sends the report back to its start, which reads record 1 afresh.
+// Step 9: the period's members blanked and record 1 written, as one change, and the log line
+// printed once it is on file. When the record could not be written (the clerk has been told)
+// the shared record keeps the totals, nothing is logged as cleared, and false sends the report
+// back to its start.
 bool ClearAndLog(shell::Program& program, Period period, std::string_view log_text) {
-  records::ClearPeriod(program.config, period);
-  if (!WriteConfigRecord(program)) return false;
+  if (!WriteConfigRecord(program,
+                         [&](records::ConfigRecord& c) { records::ClearPeriod(c, period); })) {
+    return false;
+  }
   const platform::DateTime now = program.clock().Now();
   shell::PrintLine(program.printer(),
                    records::FitText(log_text, kLogDateColumn - 1) +

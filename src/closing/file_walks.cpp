@@ -11,6 +11,7 @@
 #include "records/inventory_record.h"
 #include "records/text.h"
 #include "register/posting.h"
+#include "shell/one_change.h"
 #include "shell/program.h"
 #include "shell/show_store_status.h"
 
@@ -22,9 +23,10 @@ using store::StoreStatus;
 
 // Every record of the data slot in the order of the key slot, handed to `visit` in turn. An
 // empty file (204) ends the walk at once and the end of the file (202) ends it normally; any
-// other failure is shown and ends it. True when every record was visited.
+// other failure is shown and ends it, and so does a visit that answers false. True when every
+// record was visited.
 bool Walk(shell::Program& program, int key_slot, int data_slot,
-          const std::function<void(std::string& record)>& visit) {
+          const std::function<bool(std::string& record)>& visit) {
   std::string key;
   std::string record;
   program.status = program.store.GetFirst(key_slot, data_slot, key, record);
@@ -34,20 +36,26 @@ bool Walk(shell::Program& program, int key_slot, int data_slot,
       shell::ShowStoreStatus(program);
       return false;
     }
-    visit(record);
+    if (!visit(record)) return false;
     program.status = program.store.GetNext(key_slot, data_slot, key, record);
     if (program.status == StoreStatus::kEndOfFile) return true;
   }
 }
 
-// Blanks one member of every record, rewriting each in place; a failing rewrite is shown and
-// the walk goes on. The member is never a key member, so the indexes stay as they are.
+// Blanks one member of every record, rewriting each in place. The member is never a key member,
+// so the indexes stay as they are. The whole walk is one change: a rewrite that fails, or a walk
+// the store breaks off, is shown and leaves every record as it was.
 void BlankEverywhere(shell::Program& program, int key_slot, int data_slot, records::Span member) {
-  Walk(program, key_slot, data_slot, [&](std::string& record) {
-    records::PutSpan(record, member, std::string(member.width, ' '));
-    program.status = program.store.UpdateRecord(data_slot, record);
-    if (program.status != StoreStatus::kOk) shell::ShowStoreStatus(program);
+  const shell::ChangeEnd end = shell::MakeChange(program, [&] {
+    return Walk(program, key_slot, data_slot, [&](std::string& record) {
+      records::PutSpan(record, member, std::string(member.width, ' '));
+      program.status = program.store.UpdateRecord(data_slot, record);
+      if (program.status == StoreStatus::kOk) return true;
+      shell::ShowStoreStatus(program);
+      return false;
+    });
   });
+  if (end == shell::ChangeEnd::kNotKept) shell::ShowStoreStatus(program);
 }
 
 }  // namespace
@@ -79,18 +87,18 @@ void ComputeInventoryValue(shell::Program& program) {
                                           records::TextValue(records::SpanText(record, cost)));
         // Far beyond anything the member can hold, the sum stops growing rather than wrapping.
         if (__builtin_add_overflow(total, cents, &total)) total = cents < 0 ? INT64_MIN : INT64_MAX;
+        return true;
       });
   // A walk the store broke off (its message has been shown) gives no value of the inventory:
   // the stored one stays.
   if (!complete) return;
 
   const size_t width = records::ConfigMemberOf(&records::ConfigRecord::InventoryValue).span.width;
-  if (std::optional<std::string> text = cash::AmountText(total, width)) {
-    program.config.InventoryValue = *text;
-  } else {
-    TellOnBottomLine(program, " InventoryValue too large: left unchanged...Press Any Key");
-  }
-  WriteConfigRecord(program);
+  const std::optional<std::string> text = cash::AmountText(total, width);
+  if (!text) TellOnBottomLine(program, " InventoryValue too large: left unchanged...Press Any Key");
+  WriteConfigRecord(program, [&](records::ConfigRecord& c) {
+    if (text) c.InventoryValue = *text;
+  });
 }
 
 }  // namespace qm::closing

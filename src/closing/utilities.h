@@ -11,11 +11,13 @@ namespace qm::closing {
 
 // Option 2: record 1 read afresh and shown on screen 6, then the inventory value and the 31
 // totals edited in turn, whatever key ends each edit; PgDn writes record 1, Esc keeps the edits
-// in the shared record only.
+// in the shared record only. When PgDn cannot write, the clerk is told and the save prompt comes
+// back with the edits on the screen.
 void CorrectTotals(shell::Program& program);
 
 // Options 4, 5 and 6: totalPurchases of every customer, qtyOnHand or qtySold of every item
-// blanked, every other byte of each record as it was.
+// blanked, every other byte of each record as it was. Each walk is one change: when a rewrite
+// fails, or the store breaks the walk off, the failure is shown and every record stays as it was.
 void ZeroCustomerTotals(shell::Program& program);
 void ZeroQtyOnHand(shell::Program& program);
 void ZeroQtySold(shell::Program& program);

@@ -42,27 +42,34 @@ bool StoreNewCustomer(shell::Program& p) {
 }
 
 // Rewrites the current customer with the edited fields but its stored name and suffix: the key
-// stays what it was.
-void RewriteCurrentCustomer(shell::Program& p) {
+// stays what it was. False when a step failed (shown).
+bool RewriteCurrentCustomer(shell::Program& p) {
   const std::string kept_name = p.customerBuffer.record.substr(0, records::kCustomerKeyLength);
   std::string record =
       kept_name +
       records::PackCustomer(p.customerFields).record.substr(records::kCustomerKeyLength);
   // Position on the customer first, so that the rewrite goes to its record.
-  if (FindCustomerKey(p, records::CustomerKey(kept_name)) != StoreStatus::kOk) {
-    ShowIfFailed(p);
-    return;
-  }
+  FindCustomerKey(p, records::CustomerKey(kept_name));
+  if (!ShowIfFailed(p)) return false;
   p.status = p.store.UpdateRecord(kCustomerDataSlot, record);
-  ShowIfFailed(p);
+  return ShowIfFailed(p);
+}
+
+// Renamed: the customer is stored under its new name and only then does the old one go. False
+// when a step failed (shown, or beeped for a full file).
+bool RenameCurrentCustomer(shell::Program& p, const std::string& old_key) {
+  if (!StoreNewCustomer(p)) return false;
+  std::string key = old_key;
+  p.status = p.store.DeleteRecord(CustomerIndex, kCustomerDataSlot, key);
+  return ShowIfFailed(p);
 }
 
 }  // namespace
 
 void AddCustomer(shell::Program& p) {
   p.customerFields = records::CustomerFields::Blank();
-  if (EditCustomerFields(p) == EditResult::kSaved && StoreNewCustomer(p)) {
-    FlushCustomerFiles(p);
+  if (EditCustomerFields(p) == EditResult::kSaved &&
+      StoreCustomerChange(p, /*flush=*/true, [&] { return StoreNewCustomer(p); })) {
     Repaint(p);  // the new customer
     return;
   }
@@ -86,32 +93,11 @@ void ChangeCustomer(shell::Program& p) {
       records::UpperCase(records::FitText(p.customerFields.Field(1), records::kCustomerNameWidth));
   if (new_name == old_key.substr(0, records::kCustomerNameWidth)) {
     // The same name, perhaps in other letters' case: the name is kept as it was stored.
-    RewriteCurrentCustomer(p);
+    StoreCustomerChange(p, /*flush=*/false, [&] { return RewriteCurrentCustomer(p); });
   } else {
-    // Renamed: the customer is stored under its new name and only then does the old one go, the
-    // two as one change of the store, so that a failure in either leaves the customer as it was
-    // (never on file twice, never gone).
-    const records::PackedCustomer kept{p.customerBuffer.record, p.customerBuffer.key};
-    p.store.BeginTransaction();
-    bool renamed = StoreNewCustomer(p);
-    if (renamed) {
-      std::string key = old_key;
-      p.status = p.store.DeleteRecord(CustomerIndex, kCustomerDataSlot, key);
-      renamed = p.status == StoreStatus::kOk;
-      ShowIfFailed(p);
-    }
-    if (renamed) {
-      p.status = p.store.CommitTransaction();
-      renamed = p.status == StoreStatus::kOk;
-      ShowIfFailed(p);
-    } else {
-      p.store.RollbackTransaction();
-    }
-    if (!renamed) {
-      p.customerBuffer.record = kept.record;
-      p.customerBuffer.key = kept.key;
-    }
-    FlushCustomerFiles(p);
+    // The new customer and the removal of the old one are one change of the store, so that a
+    // failure in either leaves the customer as it was (never on file twice, never gone).
+    StoreCustomerChange(p, /*flush=*/true, [&] { return RenameCurrentCustomer(p, old_key); });
   }
 
   // Read the current customer again (the changed one, or the old one when the rename failed).

@@ -15,10 +15,11 @@ void DeleteCustomer(shell::Program& p) {
                     kCommandLineField);
   const platform::KeyText answer = p.keyboard().ReadKey();
   if (answer == "Y" || answer == "y") {
-    std::string key = records::CustomerKey(p.customerBuffer.record);
-    p.status = p.store.DeleteRecord(records::CustomerIndex, records::kCustomerDataSlot, key);
-    ShowIfFailed(p);
-    FlushCustomerFiles(p);
+    StoreCustomerChange(p, /*flush=*/true, [&] {
+      std::string key = records::CustomerKey(p.customerBuffer.record);
+      p.status = p.store.DeleteRecord(records::CustomerIndex, records::kCustomerDataSlot, key);
+      return ShowIfFailed(p);
+    });
     // The first customer is shown next; with none left, "Empty file" and blank fields.
     FirstCustomer(p);
     ShowIfFailed(p);

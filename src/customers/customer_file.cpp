@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "records/customer_record.h"
+#include "shell/one_change.h"
 #include "shell/show_store_status.h"
 
 namespace qm::customers {
@@ -66,15 +67,28 @@ int CustomerCount(shell::Program& p) {
   return p.status == StoreStatus::kOk ? static_cast<int>(count) : 0;
 }
 
-void FlushCustomerFiles(shell::Program& p) {
+bool FlushCustomerFiles(shell::Program& p) {
   p.status = p.store.FlushKeyFile(CustomerIndex, -1);
-  ShowIfFailed(p);
+  if (!ShowIfFailed(p)) return false;
   p.status = p.store.FlushDataFile(kCustomerDataSlot, -1);
-  ShowIfFailed(p);
+  return ShowIfFailed(p);
 }
 
-void ShowIfFailed(shell::Program& p) {
-  if (p.status != StoreStatus::kOk) shell::ShowStoreStatus(p);
+bool StoreCustomerChange(shell::Program& p, bool flush, const std::function<bool()>& steps) {
+  const shell::Program::CustomerBuffer before = p.customerBuffer;
+  const shell::ChangeEnd end =
+      shell::MakeChange(p, [&] { return steps() && (!flush || FlushCustomerFiles(p)); });
+  if (end == shell::ChangeEnd::kOnFile) return true;
+  if (end == shell::ChangeEnd::kNotKept) ShowIfFailed(p);
+  // The customer a refused or undone change had put in the buffer is not on file.
+  p.customerBuffer = before;
+  return false;
+}
+
+bool ShowIfFailed(shell::Program& p) {
+  if (p.status == StoreStatus::kOk) return true;
+  shell::ShowStoreStatus(p);
+  return false;
 }
 
 }  // namespace qm::customers

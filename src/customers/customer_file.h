@@ -2,6 +2,7 @@
 // data slot 0, each reading into the program's current customer and keeping its status.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "shell/program.h"
@@ -33,11 +34,17 @@ void ForgetCurrentCustomer(shell::Program& p);
 // Number of live customer records (0 when the file cannot be asked); stores the status.
 int CustomerCount(shell::Program& p);
 
-// Writes the headers of the customer index and data file to disk (after an add or a delete),
-// each status shown when it is not 0.
-void FlushCustomerFiles(shell::Program& p);
+// Writes the headers of the customer index and data file to disk (after an add or a delete).
+// True when both went well; the first that fails is shown and the other is not made.
+bool FlushCustomerFiles(shell::Program& p);
 
-// Shows Program::status with ShowStoreStatus when it is not 0.
-void ShowIfFailed(shell::Program& p);
+// Runs `steps`, the store calls of one change of the customer file (answering true when all went
+// well), and after them the flushes when `flush` is set, as one transaction of the record store.
+// True when the change is on file. Otherwise nothing of it is: every failure has been shown, and
+// the current customer (Program::customerBuffer) is the one that was current before.
+bool StoreCustomerChange(shell::Program& p, bool flush, const std::function<bool()>& steps);
+
+// Shows Program::status with ShowStoreStatus when it is not 0. True when it is 0.
+bool ShowIfFailed(shell::Program& p);
 
 }  // namespace qm::customers

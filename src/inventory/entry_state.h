@@ -55,14 +55,16 @@ struct StoredItem {
 };
 StoredItem StoreThroughNameIndex(InventoryStore& store, const records::ItemFields& fields);
 
-// Writes the headers of both inventory key files and of the data file and forces them to disk;
-// a failing flush is shown.
-void FlushInventory(InventoryStore& store);
+// Writes the headers of both inventory key files and of the data file and forces them to disk.
+// True when all three went well; the first that fails is shown and the others are not made.
+bool FlushInventory(InventoryStore& store);
 
-// The storing part of Add, Change and Delete. Each leaves both indexes agreeing with the data
-// file whatever the store answers: a step that fails after others succeeded is undone. True
-// when the command took effect; `state.record` is then the new current record (for Delete, the
-// first item or no item).
+// The storing part of Add, Change and Delete, each with its flushes one transaction of the record
+// store. Each leaves both indexes agreeing with the data file whatever the store answers: a step
+// that fails after others succeeded, a flush or the commit that fails, undoes them all. True when
+// the command is on file; `state.record` is then the new current record (for Delete, the first
+// item or no item). False when nothing of it is: the failure has been shown, and (but for
+// Delete, which shows the first item either way) the item shown before is current again.
 bool AddItem(InventoryStore& store, EntryState& state);
 bool ChangeItem(InventoryStore& store, EntryState& state);
 bool DeleteItem(InventoryStore& store, EntryState& state);

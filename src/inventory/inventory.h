@@ -17,7 +17,8 @@ void InventoryEntry(shell::Program& program);
 void InventoryReports(shell::Program& program);
 
 // Asks for an ISBN, then edits the item's cost, sell price, sale price and quantity on hand and
-// rewrites the item in place; again and again until the key classifier takes a function key or
+// rewrites the item in place, each rewrite one change of its own (a failed one is shown and
+// leaves the item as it was); again and again until the key classifier takes a function key or
 // Esc. Returns to whoever called it.
 void PriceUpdates(shell::Program& program);
 

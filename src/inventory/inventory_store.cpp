@@ -68,12 +68,6 @@ StoreStatus InventoryStore::FlushDataFile() {
   return Keep(program_.store.FlushDataFile(kInventoryDataSlot, -1));
 }
 
-StoreStatus InventoryStore::BeginCommand() { return Keep(program_.store.BeginTransaction()); }
-
-StoreStatus InventoryStore::EndCommand() { return Keep(program_.store.CommitTransaction()); }
-
-void InventoryStore::AbortCommand() { program_.store.RollbackTransaction(); }
-
 bool InventoryStore::Report(StoreStatus status) {
   program_.status = status;
   if (status == StoreStatus::kOk) return true;

@@ -40,14 +40,6 @@ class InventoryStore {
   StoreStatus LiveRecords(int32_t& count);
   StoreStatus FlushKeyFile(int index);
   StoreStatus FlushDataFile();
-  // The store calls of one command as a whole (the record store's group): after a failure, or
-  // AbortCommand, the inventory files and their positions are as they were at BeginCommand, and
-  // so they are at the next start when the program ends within the command. EndCommand answers
-  // 0 when the command's changes stand.
-  StoreStatus BeginCommand();
-  StoreStatus EndCommand();
-  void AbortCommand();
-
   // Makes `status` the program's last store status and shows it when it is not 0. True when
   // it is 0.
   bool Report(StoreStatus status);

@@ -1,10 +1,13 @@
 // Storing items: the new record through the name index with the suffix rule, the flushes, and
 // the store sequences of Add, Change and Delete, each all or nothing so that every item stays
 // in both indexes exactly once.
+#include <functional>
 #include <string>
 
 #include "inventory/entry_state.h"
 #include "records/inventory_record.h"
+#include "shell/one_change.h"
+#include "shell/program.h"
 
 namespace qm::inventory {
 
@@ -70,14 +73,13 @@ bool ChangeWithNewIsbn(InventoryStore& store, EntryState& state, const std::stri
   return true;
 }
 
-// Ends the store calls of a command: when all of them succeeded, keeps them (false, shown, when
-// even that fails and they are undone); otherwise takes them all back.
-bool FinishCommand(InventoryStore& store, bool done) {
-  if (!done) {
-    store.AbortCommand();
-    return false;
-  }
-  return store.Report(store.EndCommand());
+// Runs the store calls of one command, and the flushes after them, as one change: true when it
+// is on file. Otherwise nothing of it is, and every failure has been shown.
+bool StoreCommand(InventoryStore& store, const std::function<bool()>& steps) {
+  const shell::ChangeEnd end =
+      shell::MakeChange(store.program(), [&] { return steps() && FlushInventory(store); });
+  if (end == shell::ChangeEnd::kNotKept) store.Report(store.program().status);
+  return end == shell::ChangeEnd::kOnFile;
 }
 
 }  // namespace
@@ -108,27 +110,25 @@ StoredItem StoreThroughNameIndex(InventoryStore& store, const records::ItemField
   }
 }
 
-void FlushInventory(InventoryStore& store) {
-  store.Report(store.FlushKeyFile(IsbnIndex));
-  store.Report(store.FlushKeyFile(NameIndex));
-  store.Report(store.FlushDataFile());
+bool FlushInventory(InventoryStore& store) {
+  return store.Report(store.FlushKeyFile(IsbnIndex)) &&
+         store.Report(store.FlushKeyFile(NameIndex)) && store.Report(store.FlushDataFile());
 }
 
-// Each command's store calls run as one group of the record store: a step that fails (a write
-// of the disk, or a refusal) undoes the steps before it as well, so that the inventory stays as
-// it was, with every item in both indexes exactly once, also when the program ends half way.
+// Each command's store calls and its flushes run as one transaction of the record store: a step
+// that fails (a write of the disk, or a refusal) undoes the steps before it as well, so that the
+// inventory stays as it was, with every item in both indexes exactly once, also when the program
+// ends half way.
 bool AddItem(InventoryStore& store, EntryState& state) {
-  store.BeginCommand();
-  StoredItem stored = StoreThroughNameIndex(store, state.fields);
-  bool added = stored.stored;
-  if (added) {
+  StoredItem stored;
+  const bool added = StoreCommand(store, [&] {
+    stored = StoreThroughNameIndex(store, state.fields);
+    if (!stored.stored) return false;
     // An item reachable by title only would break the indexes: without its ISBN key the record
     // goes again.
     std::string key = stored.item.isbnKey;
-    added = store.Report(store.AddKey(IsbnIndex, key));
-  }
-  added = FinishCommand(store, added);
-  FlushInventory(store);
+    return store.Report(store.AddKey(IsbnIndex, key));
+  });
   if (!added) {
     RestorePosition(store, state);
     return false;
@@ -141,13 +141,13 @@ bool ChangeItem(InventoryStore& store, EntryState& state) {
   const std::string old_isbn = IsbnKeyOf(state.record);
   const std::string old_name = NameKeyOf(state.record);
   const bool isbn_kept = records::IsbnKey(state.fields.Field(1)) == old_isbn;
-  store.BeginCommand();
   const std::string old_record = state.record;
-  bool changed = isbn_kept ? ChangeKeepingIsbn(store, state, old_isbn, old_name)
-                           : ChangeWithNewIsbn(store, state, old_isbn, old_name);
-  changed = FinishCommand(store, changed);
-  FlushInventory(store);
+  const bool changed = StoreCommand(store, [&] {
+    return isbn_kept ? ChangeKeepingIsbn(store, state, old_isbn, old_name)
+                     : ChangeWithNewIsbn(store, state, old_isbn, old_name);
+  });
   if (!changed) {
+    // The old item is on file as it was: it is the current one again.
     state.record = old_record;
     RestorePosition(store, state);
     return false;
@@ -159,16 +159,13 @@ bool ChangeItem(InventoryStore& store, EntryState& state) {
 }
 
 bool DeleteItem(InventoryStore& store, EntryState& state) {
-  std::string key = NameKeyOf(state.record);
-  store.BeginCommand();
-  bool deleted = store.Report(store.DeleteKey(NameIndex, key));
-  if (deleted) {
+  const bool deleted = StoreCommand(store, [&] {
+    std::string key = NameKeyOf(state.record);
+    if (!store.Report(store.DeleteKey(NameIndex, key))) return false;
     key = IsbnKeyOf(state.record);
-    deleted = store.Report(store.DeleteRecord(IsbnIndex, key));
-  }
-  deleted = FinishCommand(store, deleted);
-  FlushInventory(store);
-  key.clear();
+    return store.Report(store.DeleteRecord(IsbnIndex, key));
+  });
+  std::string key;
   StoreStatus status = store.GetFirst(NameIndex, key, state.record);
   if (status == StoreStatus::kEmptyFile) state.record = NoItem();
   store.Report(status);

@@ -8,6 +8,7 @@
 #include "records/inventory_record.h"
 #include "records/text.h"
 #include "shell/classify_key.h"
+#include "shell/one_change.h"
 #include "shell/program.h"
 
 namespace qm::inventory {
@@ -74,9 +75,13 @@ void PriceUpdates(shell::Program& program) {
       fields.Field(field) = edited;
     }
 
-    // The rewrite in place: the item found is the data file's current record.
+    // The rewrite in place, one change of its own: the item found is the data file's current
+    // record. A rewrite that is not on file has been shown; the next ISBN is asked for all the
+    // same, and the item keeps its old members.
     std::string rewritten = Rewritten(record, fields);
-    store.Report(store.UpdateRecord(rewritten));
+    const shell::ChangeEnd end =
+        shell::MakeChange(program, [&] { return store.Report(store.UpdateRecord(rewritten)); });
+    if (end == shell::ChangeEnd::kNotKept) store.Report(program.status);
   }
 }
 

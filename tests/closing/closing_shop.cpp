@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "closing/closing.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
@@ -125,6 +127,60 @@ std::vector<std::string> ClosingShop::PrintedLines() const {
   }
   if (start < bytes.size()) lines.push_back(bytes.substr(start));
   return lines;
+}
+
+class WatchedFiles::File : public platform::File {
+ public:
+  File(std::unique_ptr<platform::File> inner, std::string name, WatchedFiles& owner)
+      : inner_(std::move(inner)), name_(std::move(name)), owner_(owner) {}
+
+  platform::IoStatus ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+    if (Watched() && owner_.written_) {
+      owner_.failing_read_.clear();
+      owner_.written_ = false;
+      return platform::IoStatus::kError;
+    }
+    return inner_->ReadAt(offset, buffer, n, got);
+  }
+  platform::IoStatus WriteAt(uint64_t offset, const void* buffer, size_t n) override {
+    const platform::IoStatus io = inner_->WriteAt(offset, buffer, n);
+    if (Watched() && io == platform::IoStatus::kOk) owner_.written_ = true;
+    return io;
+  }
+  platform::IoStatus Size(uint64_t* size) override { return inner_->Size(size); }
+  platform::IoStatus Sync() override {
+    ++owner_.syncs_[name_];
+    return inner_->Sync();
+  }
+  platform::IoStatus Truncate(uint64_t size) override { return inner_->Truncate(size); }
+
+ private:
+  bool Watched() const { return owner_.failing_read_ == name_; }
+
+  std::unique_ptr<platform::File> inner_;
+  std::string name_;
+  WatchedFiles& owner_;
+};
+
+platform::IoStatus WatchedFiles::Watch(const std::string& name, platform::IoStatus io,
+                                       std::unique_ptr<platform::File>* file) {
+  if (io == platform::IoStatus::kOk) *file = std::make_unique<File>(std::move(*file), name, *this);
+  return io;
+}
+
+platform::IoStatus WatchedFiles::Create(const std::string& name,
+                                        std::unique_ptr<platform::File>* file) {
+  return Watch(name, target_.Create(name, file), file);
+}
+
+platform::IoStatus WatchedFiles::Open(const std::string& name,
+                                      std::unique_ptr<platform::File>* file) {
+  return Watch(name, target_.Open(name, file), file);
+}
+
+int WatchedFiles::Syncs(const std::string& name) const {
+  auto found = syncs_.find(name);
+  return found == syncs_.end() ? 0 : found->second;
 }
 
 platform::KeyText Key(const char* name) { return platform::KeyFromName(name).value(); }

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/keys.h"
 #include "records/config_record.h"
 #include "shop.h"
@@ -55,6 +58,35 @@ class ClosingShop : public harness::Shop {
   records::ConfigRecord config_;
   int checks_added_ = 0;
   int checks_run_ = 0;
+};
+
+// The shop's files watched one by one: the fsyncs each file has had, and, once armed, a failed
+// first read of one named file after it was written (the read that follows a write of record 1,
+// not the reads the write itself may make first).
+class WatchedFiles : public platform::ForwardingFileSystem {
+ public:
+  explicit WatchedFiles(platform::FileSystem& target) : ForwardingFileSystem(target) {}
+
+  platform::IoStatus Create(const std::string& name,
+                            std::unique_ptr<platform::File>* file) override;
+  platform::IoStatus Open(const std::string& name, std::unique_ptr<platform::File>* file) override;
+
+  // Fsyncs of the named file since the files were made.
+  int Syncs(const std::string& name) const;
+  // The first read of `name` after its next write fails.
+  void FailReadAfterWrite(const std::string& name) {
+    failing_read_ = name;
+    written_ = false;
+  }
+
+ private:
+  class File;
+  platform::IoStatus Watch(const std::string& name, platform::IoStatus io,
+                           std::unique_ptr<platform::File>* file);
+
+  std::map<std::string, int> syncs_;
+  std::string failing_read_;  // the file whose read fails after a write ("" none)
+  bool written_ = false;      // that file has been written since it was named
 };
 
 // The text of a key for the scripted keyboard: platform::KeyText of "Alt-S" and the like.

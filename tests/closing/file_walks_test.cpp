@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "closing_shop.h"
+#include "platform/faulty_file_system.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 
@@ -116,6 +117,27 @@ TEST_P(ZeroingTest, BlanksTheMemberInEveryRecordAndNothingElse) {
   }
   EXPECT_EQ(changed, non_blank);
   EXPECT_EQ(KeyFiles(shop), keys);
+  EXPECT_EQ(shop.CheckFiles(), "");
+}
+
+TEST_P(ZeroingTest, ARewriteThatFailsIsShownOnceAndLeavesEveryRecordAsItWas) {
+  const ZeroCase& c = GetParam();
+  const std::vector<harness::StoredEntry> before = All(shop, c.key_slot, c.data_slot);
+  platform::FaultyFileSystem faulty(shop.files());
+  shop.UseFiles(faulty);
+  shop.Type("F9", c.option);
+  // A write of the second record's rewrite, once: the first record is rewritten by then.
+  shop.Then([&] { faulty.FailNthWrite(4); });
+  shop.Type("Enter");
+  shop.Then([&] {
+    EXPECT_EQ(shop.ScreenNumber(), 5);
+    EXPECT_EQ(shop.Text(9, 37, 5), " 224 ") << shop.Screen();
+  });
+  shop.Type("Space");
+  // One message, and the walk went no further: the menu is back.
+  shop.Then([&] { EXPECT_NE(shop.Row(24).find("Enter Option Desired"), std::string::npos); });
+  shop.Run();
+  EXPECT_EQ(All(shop, c.key_slot, c.data_slot), before);
   EXPECT_EQ(shop.CheckFiles(), "");
 }
 

@@ -8,6 +8,7 @@
 #include "closing/closing.h"
 #include "closing/config_screen.h"
 #include "closing_shop.h"
+#include "platform/faulty_file_system.h"
 #include "records/config_record.h"
 #include "shell/general_page.h"
 
@@ -192,6 +193,37 @@ TEST_F(CorrectTotalsTest, EscAtTheEndKeepsTheEditsInMemoryUntilOptionSevenWrites
   const ConfigRecord after = shop.StoredConfig();
   EXPECT_EQ(after.DailyTotalSales, "   50.00");
   EXPECT_EQ(after.InventoryValue, "      .00");  // no items
+}
+
+TEST_F(CorrectTotalsTest, APgDnThatCannotWriteIsToldAndOffersTheSaveAgain) {
+  platform::FaultyFileSystem faulty(shop.files());
+  shop.UseFiles(faulty);
+  shop.Type("Esc", "   50.00", "Enter");  // DailyTotalSales
+  for (int i = 2; i < 32; ++i) shop.Type("Enter");
+  shop.Then([&] { faulty.FailNthWrite(1, platform::IoStatus::kError, /*every_after=*/true); });
+  shop.Type("PgDn");
+  shop.Then([&] {
+    EXPECT_EQ(shop.Row(kBottomRow).substr(0, 67),
+              " QMKCNFG.DAT could not be written: totals not saved...Press Any Key");
+  });
+  shop.Type("Space");
+  shop.Then([&] {
+    // Nothing reached the file; the edits are on the screen again with the save prompt.
+    faulty.Heal();
+    EXPECT_EQ(shop.FileBytes(records::kConfigFileName), records::PackConfig(before));
+    EXPECT_EQ(shop.ScreenNumber(), kConfigScreen);
+    EXPECT_EQ(shop.Field(DailyField(1)), "   50.00 ");
+    EXPECT_EQ(shop.Field(MonthlyField(1)), before.MonthlyTotalSales);
+    EXPECT_EQ(shop.Field(DailyField(kGrossMarginRow)), ".........");
+    EXPECT_EQ(shop.Row(kBottomRow).substr(0, 78),
+              std::string(27, ' ') + "Press [PgDn] key to Save" + std::string(27, ' '));
+  });
+  shop.Type("PgDn");
+  shop.Then([&] { EXPECT_EQ(shop.Field(5), records::FitText(kOptionTexts[1], 54)); });
+  shop.Run();
+  ConfigRecord expected = before;
+  expected.DailyTotalSales = "   50.00";
+  EXPECT_EQ(shop.FileBytes(records::kConfigFileName), records::PackConfig(expected));
 }
 
 TEST_F(CorrectTotalsTest, TheNextReadOfRecordOneDropsEditsLeftWithEsc) {
