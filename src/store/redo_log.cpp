@@ -165,6 +165,11 @@ void ParseLog(const std::string& bytes, ParsedLog* log) {
 // names the first file that does not.
 bool LogBelongs(platform::FileSystem& files, const ParsedLog& log, bool* readable,
                 std::string* problem) {
+  // A write-back stops at its first failed write, which may have reached its file in part (a
+  // short write): one page may hold neither what the log expects nor any of its images. Files
+  // put back from a copy differ in more than that (every header the log changes, at least).
+  int torn = 0;
+  std::string first_torn;
   for (const auto& [name, images] : log.files) {
     std::unique_ptr<platform::File> file;
     uint64_t size = 0;
@@ -188,8 +193,13 @@ bool LogBelongs(platform::FileSystem& files, const ParsedLog& log, bool* readabl
       const bool as_before = page.pre_length >= 0 && length >= static_cast<size_t>(page.pre_length) &&
                              Crc32(current.data(), page.pre_length) == page.pre_crc;
       if (as_before || page.image_crcs.count(Crc32(current.data(), kPageSize)) != 0) continue;
-      *problem = std::string(kLogFileName) + " does not belong to the files beside it: " + name +
-                 " holds other bytes than the log expects";
+      if (torn++ == 0) {
+        first_torn = name;
+        continue;
+      }
+      *problem = std::string(kLogFileName) + " does not belong to the files beside it: " +
+                 first_torn + (first_torn == name ? "" : " and " + name) +
+                 " hold other bytes than the log expects";
       return false;
     }
   }
@@ -315,8 +325,10 @@ IoStatus RedoLog::WriteHeader() {
   generation_++;
   salt_ = NewSalt(generation_);
   const std::string header = EncodeHeader(salt_, generation_);
+  // Not synced on its own: a header is written only when the log holds nothing the files lack,
+  // so an old header that a power cut brings back replays only what the files hold already; the
+  // next commit's sync takes the new one to the disk with its record.
   IoStatus io = log_->WriteAt(0, header.data(), header.size());
-  if (io == IoStatus::kOk) io = log_->Sync();
   if (io != IoStatus::kOk) return io;
   chain_crc_ = static_cast<uint32_t>(GetLe(header.data() + 28, 4));
   sequence_ = 0;
@@ -602,7 +614,9 @@ StoreStatus RedoLog::Checkpoint(bool tidy) {
   checkpoints_++;
   // Records past the header carry an earlier salt and count for nothing; cutting them off only
   // keeps the file small.
-  if (tidy) (void)log_->Truncate(kLogHeaderSize);
+  if (tidy) {
+    if (IoStatus io = log_->Truncate(kLogHeaderSize); io != IoStatus::kOk) return StatusOf(io);
+  }
   return StoreStatus::kOk;
 }
 

@@ -38,9 +38,10 @@
 //
 // The pre-images tie a log to the files it belongs to: before a log is written back, every page
 // it changes must hold either its pre-image or one of the page's images in the log (a checkpoint
-// cut short leaves some of each). Files that hold anything else were put there after the log was
-// written (the shop's files restored from a copy while an old log stayed): such a log is never
-// applied; the files and the log are left as they are.
+// cut short leaves some of each), but for one page that a failed write may have left part
+// written. Files that hold anything else were put there after the log was written (the shop's
+// files restored from a copy while an old log stayed): such a log is never applied; the files
+// and the log are left as they are.
 #pragma once
 
 #include <array>

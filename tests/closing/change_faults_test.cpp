@@ -16,7 +16,7 @@
 #include "records/inventory_record.h"
 #include "shell/program.h"
 #include "shell/stored_config.h"
-#include "store/journal.h"
+#include "store/redo_log.h"
 #include "store/store_status.h"
 
 namespace qm::closing::testing {
@@ -25,8 +25,8 @@ namespace {
 using reliability::FaultKind;
 using reliability::FaultPlan;
 
-// The six files of the shop, by name, byte for byte. (The store's journal beside them is the
-// store's own business and is left out.)
+// The six files of the shop, by name, byte for byte, as the program sees them. (The store's log
+// beside them is the store's own business and is left out.)
 constexpr const char* kShopFiles[] = {
     records::kConfigFileName,        records::kCustomerDataFileName,
     records::kCustomerIndexFileName, records::kInventoryDataFileName,
@@ -77,7 +77,7 @@ struct ChangeCase {
   std::string last_key;
   // A text the failed change must not leave on the screen (nullptr: nothing to look for).
   const char* not_shown = nullptr;
-  // The change flushes the store's files, so that its commit syncs the store's journal.
+  // The change flushes the store's files (with commit on, inside its transaction).
   bool flushes = false;
 };
 
@@ -161,7 +161,7 @@ struct Seen {
   bool told = false;
   bool not_shown_shown = false;  // the case's not_shown text was on the screen afterwards
   int operations = 0;            // operations of the planned kind the change made
-  int journal_syncs = 0;         // fsyncs of the store's journal the change made
+  int log_syncs = 0;             // fsyncs of the store's log the change made
   bool fired = false;
 };
 
@@ -184,7 +184,7 @@ Seen RunCase(const ChangeCase& change, const FaultPlan& plan) {
     seen.before = ShopFiles(shop);
     seen.config_before = records::PackConfig(shop.program().config);
     seen.customer_before = CurrentCustomer(shop);
-    seen.journal_syncs = -watched.Syncs(store::kJournalFileName);
+    seen.log_syncs = -watched.Syncs(store::kLogFileName);
     faulty.ResetCounts();
     faulty.Plan(plan);
   };
@@ -209,7 +209,7 @@ Seen RunCase(const ChangeCase& change, const FaultPlan& plan) {
     // (A change at start-up comes before any customer is current.)
     seen.customer_after = change.lead_up.empty() ? "" : CurrentCustomer(shop);
     seen.not_shown_shown = change.not_shown != nullptr && shop.ScreenHas(change.not_shown);
-    seen.journal_syncs += watched.Syncs(store::kJournalFileName);
+    seen.log_syncs += watched.Syncs(store::kLogFileName);
     seen.operations = faulty.Seen(plan.kind);
     seen.fired = faulty.Fired();
     faulty.Heal();
@@ -258,13 +258,13 @@ TEST(ChangeFaults, AChangeThatFailsPartWayLeavesEveryFileAsItWasAndIsTold) {
 }
 
 // Each change is one transaction of the store: the flushes after it are part of it rather than
-// operations of their own, so its commit is the one time the store's journal goes to disk.
-// (Changes that do not flush leave the journal's sync to the commit of the store underneath:
-// there is nothing to count for them.)
-TEST(ChangeFaults, AChangeThatFlushesSyncsTheJournalOnce) {
+// operations of their own, and its commit is the one time anything goes to disk: one sync of the
+// store's log.
+TEST(ChangeFaults, AChangeSyncsTheLogOnce) {
   for (const ChangeCase& change : kChanges) {
-    if (!change.flushes) continue;
-    EXPECT_EQ(RunCase(change, FaultPlan{FaultKind::kWrite, 0}).journal_syncs, 1) << change.name;
+    if (change.lead_up.empty()) continue;  // made at start-up, as the run's first commit
+    const int syncs = RunCase(change, FaultPlan{FaultKind::kWrite, 0}).log_syncs;
+    EXPECT_EQ(syncs, 1) << change.name;
   }
 }
 

@@ -126,8 +126,8 @@ TEST_P(ZeroingTest, ARewriteThatFailsIsShownOnceAndLeavesEveryRecordAsItWas) {
   platform::FaultyFileSystem faulty(shop.files());
   shop.UseFiles(faulty);
   shop.Type("F9", c.option);
-  // A write of the second record's rewrite, once: the first record is rewritten by then.
-  shop.Then([&] { faulty.FailNthWrite(4); });
+  // The walk's one write of the disk, once: its commit, when every record is rewritten.
+  shop.Then([&] { faulty.FailNthWrite(1); });
   shop.Type("Enter");
   shop.Then([&] {
     EXPECT_EQ(shop.ScreenNumber(), 5);

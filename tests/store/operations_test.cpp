@@ -208,7 +208,7 @@ TEST_F(Operations, CommitSyncsAndReportsFailure) {
   RecordStore store(faulty);
   ASSERT_EQ(store.OpenDataFile(kData, 0), StoreStatus::kOk);
   ASSERT_EQ(store.OpenKeyFile(kKeys, 0), StoreStatus::kOk);
-  // The run's first commit starts the log (its header is synced once).
+  // The run's first commit starts the log.
   EXPECT_EQ(store.FlushDataFile(0, 0), StoreStatus::kOk);
   int syncs = fs_.Syncs();
   EXPECT_EQ(store.FlushDataFile(0, 0), StoreStatus::kOk);
