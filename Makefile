@@ -58,7 +58,8 @@ fuzz: fuzz-deps build-fuzz/Makefile
 	fuzz/run.sh $(FUZZ_SECONDS)
 
 # The long reliability runs: the monkey session of 200,000 keys and more, fault injection at
-# every point of the scripted day, and many more kills of the real program.
+# every point of the scripted day, power cuts before every write and sync of it, and many more
+# kills of the real program. GTEST_FILTER picks some of them (GTEST_FILTER='PowerCut*').
 soak: test-deps build-test/Makefile
 	cmake --build build-test -j $(JOBS) --target reliability_tests
 	cd build-test/tests/reliability && QMK_SOAK=1 ./reliability_tests

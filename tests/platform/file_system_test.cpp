@@ -11,6 +11,7 @@
 
 #include "platform/faulty_file_system.h"
 #include "platform/memory_file_system.h"
+#include "platform/power_cut_file_system.h"
 
 namespace qm::platform {
 namespace {
@@ -102,17 +103,16 @@ TEST_P(FileSystemContractTest, FreeSpaceIsReported) {
   EXPECT_GT(space.free_bytes, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FileSystemContractTest,
-                         ::testing::Values(FileSystemKind{"Posix",
-                                                          [](const std::string& folder) {
-                                                            return MakePosixFileSystem(folder);
-                                                          }},
-                                           FileSystemKind{
-                                               "Memory",
-                                               [](const std::string&) {
-                                                 return std::make_unique<MemoryFileSystem>();
-                                               }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FileSystemContractTest,
+    ::testing::Values(
+        FileSystemKind{"Posix",
+                       [](const std::string& folder) { return MakePosixFileSystem(folder); }},
+        FileSystemKind{"Memory",
+                       [](const std::string&) { return std::make_unique<MemoryFileSystem>(); }},
+        FileSystemKind{"PowerCut",
+                       [](const std::string&) { return std::make_unique<PowerCutFileSystem>(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PosixFileSystemTest, FilesLandInTheBaseFolder) {
   TempFolder folder;

@@ -13,8 +13,11 @@ int HeadlessProgram::Run(const std::vector<platform::KeyText>& keys) {
   platform::ScriptedKeyboard keyboard;
   for (const platform::KeyText& key : keys) keyboard.TypeKey(key);
   screens_seen_.clear();
-  if (collect_) {
-    keyboard.SetOnRead([this](const platform::KeyText&) { screens_seen_.push_back(Screen()); });
+  if (collect_ || on_key_wait_) {
+    keyboard.SetOnRead([this](const platform::KeyText&) {
+      if (collect_) screens_seen_.push_back(Screen());
+      if (on_key_wait_) on_key_wait_();
+    });
   }
   // The printer keeps no more than the last run's bytes, so a long session stays small.
   printer_.ClearSent();

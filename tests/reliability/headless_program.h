@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class HeadlessProgram {
   // Every row the program showed when it waited for a key during the last run, so that a test
   // can look for a message the clerk saw (collected only when set).
   void CollectScreens(bool on) { collect_ = on; }
+  // Called each time the program waits for a key, before the key is handed out (after the
+  // screens are collected). It may throw platform::InputEnded to end the run there.
+  void OnKeyWait(std::function<void()> hook) { on_key_wait_ = std::move(hook); }
   const std::vector<std::string>& screens_seen() const { return screens_seen_; }
 
   platform::ManualClock& clock() { return clock_; }
@@ -45,6 +49,7 @@ class HeadlessProgram {
   shell::Activities activities_;
   size_t keys_read_ = 0;
   bool collect_ = false;
+  std::function<void()> on_key_wait_;
   std::vector<std::string> screens_seen_;
 };
 

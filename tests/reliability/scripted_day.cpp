@@ -40,13 +40,17 @@ platform::DateTime DayDate() { return {2026, 12, 23, 9, 30, 0}; }
 
 std::vector<DayStep> ScriptedDay() {
   std::vector<DayStep> day;
-  // Customers: the three reserved ones, two others; one of them leaves again.
+  // Customers: the three reserved ones and three others; one of them leaves again, one moves, one
+  // is renamed.
   day.push_back({"customers", {"F3"}});
   for (const char* name : {"! CASH", "! PAID-OUT", "! REC'D ACCT", "Smith", "Baker", "Jones"}) {
     auto keys = AddCustomer(name, day.size() == 1);
     day.push_back({std::string("add customer ") + name, keys});
   }
   day.push_back({"delete customer Jones", {"D", "Y"}});
+  day.push_back({"change the city of Smith",
+                 {"F", "Smith", "Enter", "C", "Enter", "Enter", "Shelbyville", "F10"}});
+  day.push_back({"rename Baker to Barker", {"F", "Baker", "Enter", "C", "Barker", "F10"}});
 
   // Items: eight added, one changed (a new title, so both keys change), two deleted.
   day.push_back({"inventory", {"F1"}});
@@ -62,17 +66,36 @@ std::vector<DayStep> ScriptedDay() {
   day.push_back({"delete item 7", {"G", "0000000007", "Enter", "D", "Y"}});
   day.push_back({"add item 9", AddItem("0000000009", "Beloved", "4")});
 
-  // The register: two sales, a paid-out and a payment received on account.
+  // The register: a sale of each tender, a paid-out and a payment received on account. The last
+  // key of each of these steps posts it.
   day.push_back({"register", {"F5"}});
   day.push_back({"cash sale of two items",
                  {"CASH", "Enter", "Enter", "0000000001", "Enter", "Enter", "0000000002", "Enter",
-                  "2", "Enter", "F10", "Enter", "Enter", "Enter", "F10"}});
+                  "2", "Enter", "F10", "Enter", "Enter", "Enter", "F10"},
+                 true});
   day.push_back({"cash sale of one item",
                  {"CASH", "Enter", "Enter", "0000000003", "Enter", "Enter", "F10", "Enter", "Enter",
-                  "Enter", "F10"}});
-  day.push_back({"paid-out", {"=PO", "Enter", "Coffee", "Enter", "5.00", "Enter", "F10"}});
+                  "Enter", "F10"},
+                 true});
+  day.push_back({"check sale to Smith",
+                 {"Smith", "Enter", "F5", "Enter", "0000000004", "Enter", "Enter", "F10", "CHE",
+                  "Enter", "Enter", "Enter", "F10"},
+                 true});
+  day.push_back({"bank card sale of three copies",
+                 {"CASH", "Enter", "Enter", "0000000006", "Enter", "3", "Enter", "F10", "BA",
+                  "Enter", "Enter", "Enter", "F10"},
+                 true});
+  day.push_back({"sale of two items charged to Barker",
+                 {"Barker", "Enter", "F5", "Enter", "0000000008", "Enter", "Enter", "0000000009",
+                  "Enter", "Enter", "F10", "CHA", "Enter", "Enter", "Enter", "F10"},
+                 true});
+  day.push_back({"paid-out", {"=PO", "Enter", "Coffee", "Enter", "5.00", "Enter", "F10"}, true});
   day.push_back({"received on account",
-                 {"=RA", "Enter", "Smith pays", "Enter", "20.00", "Enter", "Enter", "F10"}});
+                 {"=RA", "Enter", "Smith pays", "Enter", "20.00", "Enter", "Enter", "F10"},
+                 true});
+
+  // The utilities: the value of the inventory on hand, then every item's copies sold zeroed.
+  day.push_back({"utilities", {"F9", "7", "Enter", "6", "Enter"}});
 
   // The daily report and the clearing of the daily totals.
   day.push_back({"daily report and clearing", {"F6", "Y", "P", "D", "C"}});

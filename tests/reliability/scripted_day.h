@@ -1,6 +1,6 @@
-// A day of the shop's work as the clerk types it, shared by the fault injection and the crash
-// tests: customers and items added, changed and deleted, sales, a paid-out, a payment received
-// on account, the daily report with its clearing, and the quit.
+// A day of the shop's work as the clerk types it, shared by the fault injection and the power-cut
+// tests: customers and items added, changed and deleted, a sale of each tender, a paid-out, a
+// payment received on account, two utilities, the daily report with its clearing, and the quit.
 #pragma once
 
 #include <initializer_list>
@@ -20,6 +20,9 @@ platform::DateTime DayDate();
 struct DayStep {
   std::string what;
   std::vector<std::string> keys;
+  // The step's last key posts a transaction of the register (a sale, a paid-out, a payment
+  // received on account).
+  bool posts = false;
 };
 
 // The steps, in order; the last one quits with Alt-Q.

@@ -34,20 +34,32 @@ TEST(ScriptedDay, RunsToTheQuitAndLeavesTheRecordsItTyped) {
                                       "0000000006", "0000000008", "0000000009"}))
       << seen;
   EXPECT_EQ(stored.customers.size(), static_cast<size_t>(kDayCustomersLeft));
-  // Four transactions took invoice numbers 101 to 104; the sales took copies off the shelf.
+  // Baker was renamed, Jones deleted.
+  ASSERT_EQ(stored.customers.size(), 5u);
+  EXPECT_EQ(stored.customers[3], "BARKER" + std::string(24, ' ') + "~");
+  EXPECT_EQ(stored.customers[4], "SMITH" + std::string(25, ' ') + "~");
+  // Seven transactions took invoice numbers 101 to 107: ten copies of 9.95 sold, one check of
+  // 10.45, three copies by bank card, two charged.
   const records::ConfigRecord config = records::UnpackConfig(*files.Contents("QMKCNFG.DAT"));
-  EXPECT_EQ(config.LastInvoiceNumber, 104) << seen;
+  EXPECT_EQ(config.LastInvoiceNumber, 107) << seen;
+  EXPECT_EQ(config.MonthlyTotalSales, "    99.50") << seen;
+  EXPECT_EQ(config.MonthlyChecksCollected, "    10.45") << seen;
+  EXPECT_EQ(config.MonthlyBankCardsCollected, "    31.34") << seen;
+  EXPECT_EQ(config.MonthlyChargedSales, "    20.90") << seen;
   // The daily clearing closed the business day.
   EXPECT_TRUE(records::IsBlank(config.BusinessDate)) << seen;
   EXPECT_TRUE(records::IsBlank(config.DailyTotalSales)) << seen;
-  EXPECT_FALSE(records::IsBlank(config.MonthlyTotalSales)) << seen;
+  // The utilities valued the 54 copies left at a cost of 4.50 and zeroed the copies sold.
+  EXPECT_EQ(config.InventoryValue, "   243.00") << seen;
   ASSERT_EQ(stored.items.size(), 7u);
-  EXPECT_EQ(records::TextValue(records::SpanText(
-                stored.items[0], records::ItemSpan(&records::InventoryRecord::qtyOnHand))),
-            9);
-  EXPECT_EQ(records::TextValue(records::SpanText(
-                stored.items[1], records::ItemSpan(&records::InventoryRecord::qtyOnHand))),
-            8);
+  const records::Span on_hand = records::ItemSpan(&records::InventoryRecord::qtyOnHand);
+  const records::Span sold = records::ItemSpan(&records::InventoryRecord::qtySold);
+  const int left[] = {9, 8, 9, 9, 7, 9, 3};
+  for (size_t i = 0; i < stored.items.size(); ++i) {
+    EXPECT_EQ(records::TextValue(records::SpanText(stored.items[i], on_hand)), left[i])
+        << stored.isbns[i];
+    EXPECT_TRUE(records::IsBlank(records::SpanText(stored.items[i], sold))) << stored.isbns[i];
+  }
   EXPECT_EQ(tools::DescribeFindings(tools::CheckShop(files)), "The shop's files are sound.\n");
 }
 
