@@ -33,7 +33,10 @@ DataFileHeader DecodeDataHeader(const uint8_t* b) {
 
 StoreStatus DataFile::Create(platform::FileSystem& files, const std::string& name,
                              int record_length) {
-  if (files.Exists(name)) return StoreStatus::kFileExists;
+  if (files.Exists(name)) {
+    if (!LeftByCreateCutShort(files, name, kDataHeaderSize)) return StoreStatus::kFileExists;
+    if (files.Remove(name) != IoStatus::kOk) return StoreStatus::kFileExists;
+  }
   if (record_length < 3 || record_length > 0xFFFF) return StoreStatus::kRecordLengthInvalid;
   Clusters clusters;
   if (StoreStatus s = QueryClusters(files, name, &clusters); s != StoreStatus::kOk) return s;
@@ -54,6 +57,14 @@ StoreStatus DataFile::Create(platform::FileSystem& files, const std::string& nam
     files.Remove(name);
   }
   return s;
+}
+
+bool LeftByCreateCutShort(platform::FileSystem& files, const std::string& name,
+                          uint64_t whole_size) {
+  std::unique_ptr<platform::File> file;
+  uint64_t size = 0;
+  return files.Open(name, &file) == IoStatus::kOk && file->Size(&size) == IoStatus::kOk &&
+         size < whole_size;
 }
 
 StoreStatus DataFile::Open(platform::FileSystem& files, const std::string& name,

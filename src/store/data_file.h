@@ -117,6 +117,12 @@ class DataFile {
   bool damaged_ = false;
 };
 
+// True when the named file is there but shorter than the `whole_size` bytes its create writes
+// in one go: a create cut short by the end of the program (nothing else makes a store file that
+// short). Such a file holds nothing, and a create makes it anew.
+bool LeftByCreateCutShort(platform::FileSystem& files, const std::string& name,
+                          uint64_t whole_size);
+
 // The 32 header bytes as stored.
 void EncodeDataHeader(const DataFileHeader& h, uint8_t* bytes);
 DataFileHeader DecodeDataHeader(const uint8_t* bytes);

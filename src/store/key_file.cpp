@@ -1,9 +1,12 @@
 // Key file header, node reads and writes through the node buffer, node allocation.
 #include "store/key_file.h"
 
+#include "store/data_file.h"
+
 #include <algorithm>
 #include <cstring>
 
+#include "store/data_file.h"
 #include "store/free_space.h"
 #include "store/io_status.h"
 
@@ -55,7 +58,10 @@ KeyFileHeader DecodeKeyHeader(const uint8_t* b) {
 }
 
 StoreStatus KeyFile::Create(platform::FileSystem& files, const std::string& name, int key_length) {
-  if (files.Exists(name)) return StoreStatus::kFileExists;
+  if (files.Exists(name)) {
+    if (!LeftByCreateCutShort(files, name, 2 * kBlockSize)) return StoreStatus::kFileExists;
+    if (files.Remove(name) != IoStatus::kOk) return StoreStatus::kFileExists;
+  }
   if (key_length < 1 || key_length > kMaxKeyLength) return StoreStatus::kKeyLengthInvalid;
   Clusters clusters;
   if (StoreStatus s = QueryClusters(files, name, &clusters); s != StoreStatus::kOk) return s;

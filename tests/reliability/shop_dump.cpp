@@ -8,6 +8,7 @@
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
+#include "store/data_file.h"
 #include "store/record_store.h"
 
 namespace qm::reliability {
@@ -101,6 +102,8 @@ std::string DumpShop(platform::FileSystem& files) {
       {records::kNameIndexFileName, false, records::NameIndex},
   };
   for (Opened& file : opened) {
+    // A create cut short holds nothing and is made anew by the next start: as if not there.
+    if (store::LeftByCreateCutShort(files, file.name, file.data ? 32 : 1024)) continue;
     const StoreStatus s = file.data ? store.OpenDataFile(file.name, file.slot)
                                     : store.OpenKeyFile(file.name, file.slot);
     file.there = s == StoreStatus::kOk;
