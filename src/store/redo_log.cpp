@@ -314,6 +314,7 @@ StoreStatus RedoLog::Recover() {
     }
   }
   log_ = std::move(file);
+  log_allocated_ = bytes.size();
   if (io = WriteHeader(); io != IoStatus::kOk) {
     problem_ = std::string(kLogFileName) + " could not be written";
     return recovery_ = StatusOf(io);
@@ -346,6 +347,8 @@ IoStatus RedoLog::EnsureLog() {
   }
   // Each run starts a generation of its own: records of earlier ones no longer count.
   if (io = WriteHeader(); io != IoStatus::kOk) log_.reset();
+  if (io == IoStatus::kOk) io = log_->Size(&log_allocated_);
+  if (io != IoStatus::kOk) log_.reset();
   return io;
 }
 
@@ -516,7 +519,9 @@ std::string RedoLog::EncodeRecord() {
 
 bool RedoLog::TakeBack(uint64_t at) {
   // What may have reached the log of the failed record must not be found by the next start.
-  return log_->Truncate(at) == IoStatus::kOk && log_->Sync() == IoStatus::kOk;
+  if (log_->Truncate(at) != IoStatus::kOk || log_->Sync() != IoStatus::kOk) return false;
+  log_allocated_ = at;
+  return true;
 }
 
 RedoLog::Outcome RedoLog::End(bool undo, bool sync) {
@@ -544,6 +549,12 @@ RedoLog::Outcome RedoLog::End(bool undo, bool sync) {
     return Outcome::kDone;
   }
   const uint64_t at = log_end_;
+  if (io == IoStatus::kOk && at + record.size() > log_allocated_) {
+    const uint64_t grown = at + record.size() + kLogGrowth;
+    const std::string zeros(grown - log_allocated_, '\0');
+    io = log_->WriteAt(log_allocated_, zeros.data(), zeros.size());
+    if (io == IoStatus::kOk) log_allocated_ = grown;
+  }
   if (io == IoStatus::kOk) io = log_->WriteAt(at, record.data(), record.size());
   if (io == IoStatus::kOk && sync) {
     io = log_->Sync();
@@ -569,7 +580,10 @@ RedoLog::Outcome RedoLog::End(bool undo, bool sync) {
   chain_crc_ = static_cast<uint32_t>(GetLe(record.data() + record.size() - 4, 4));
   sequence_++;
   log_end_ += record.size();
-  if (sync) synced_end_ = log_end_;
+  if (sync) {
+    synced_end_ = log_end_;
+    durable_in_generation_ = true;
+  }
   if (log_end_ >= kCheckpointBytes && (!checkpoint_failed_ || log_end_ >= retry_checkpoint_at_)) {
     // A checkpoint that fails leaves everything in the log and in memory: nothing is lost, and
     // it is tried again once the log has grown some more.
@@ -598,7 +612,10 @@ StoreStatus RedoLog::Checkpoint(bool tidy) {
     std::map<uint32_t, const Page*> ordered;
     for (const auto& [number, page] : f.committed) ordered.emplace(number, page.get());
     IoStatus io = WriteBack(*f.file, f.size, ordered, [](const Page* p) { return p->data(); });
-    if (io == IoStatus::kOk) io = f.file->Sync();
+    // A generation that no transaction asked to be durable (a bulk load that never syncs) is
+    // handed to the system as it was written; every other write-back is on the disk before the
+    // log may start anew.
+    if (io == IoStatus::kOk && (tidy || durable_in_generation_)) io = f.file->Sync();
     if (io != IoStatus::kOk) return StatusOf(io);
   }
   if (IoStatus io = WriteHeader(); io != IoStatus::kOk) {
@@ -611,11 +628,13 @@ StoreStatus RedoLog::Checkpoint(bool tidy) {
     state->disk_size = state->size;
   }
   checkpoint_failed_ = false;
+  durable_in_generation_ = false;
   checkpoints_++;
   // Records past the header carry an earlier salt and count for nothing; cutting them off only
   // keeps the file small.
   if (tidy) {
     if (IoStatus io = log_->Truncate(kLogHeaderSize); io != IoStatus::kOk) return StatusOf(io);
+    log_allocated_ = kLogHeaderSize;
   }
   return StoreStatus::kOk;
 }

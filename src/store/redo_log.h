@@ -61,7 +61,10 @@ constexpr const char* kLogFileName = "QMKSTORE.LOG";
 constexpr int kLogHeaderSize = 32;
 constexpr int kPageSize = 512;
 // A checkpoint runs once the log holds this many bytes after a commit.
-constexpr uint64_t kCheckpointBytes = 4u << 20;
+constexpr uint64_t kCheckpointBytes = 16u << 20;
+// The log file grows by at least this much at a time (zero bytes, which end the records), so
+// that a commit's sync rarely has to write the file's size too.
+constexpr uint64_t kLogGrowth = 1u << 20;
 
 using Page = std::array<char, kPageSize>;
 
@@ -142,7 +145,10 @@ class RedoLog {
   platform::IoStatus SyncCommitted();
   // Writes every committed page back to its file, syncs the files and starts the log anew; with
   // tidy the log file is also cut back to its header. Nothing happens inside a transaction or
-  // when there is nothing to write back.
+  // when there is nothing to write back. Without tidy, a generation of the log in which no
+  // transaction asked to be durable is written back without syncing the files, as those
+  // transactions were promised nothing against a power cut (the program asks for every clerk
+  // change to be durable, so it never runs that way).
   StoreStatus Checkpoint(bool tidy = false);
   // While set, every write of a logged file fails: a transaction of the caller's failed and is
   // still open, so nothing may be written outside it.
@@ -184,6 +190,8 @@ class RedoLog {
   uint64_t sequence_ = 0;   // of the last record appended
   uint64_t log_end_ = kLogHeaderSize;
   uint64_t synced_end_ = kLogHeaderSize;
+  uint64_t log_allocated_ = 0;       // the log file's size
+  bool durable_in_generation_ = false;  // a transaction since the last checkpoint asked for sync
   bool checkpoint_failed_ = false;
   uint64_t retry_checkpoint_at_ = 0;
 

@@ -233,13 +233,14 @@ TEST_F(Operations, AnUndoneWriteFailureAnswersAStatusAndTheSlotsWorkOn) {
   ASSERT_EQ(store.FlushKeyFile(1, 0), StoreStatus::kOk);
   const std::string data_before = Bytes(kData);
   const std::string keys_before = Bytes(kKeys);
-  faulty.SetDiskFull(true);
+  // The commit's write finds the disk full (the log has no room left it had grown by).
+  faulty.FailNthWrite(1, platform::IoStatus::kNoSpace);
   std::string k = "ZEBRA", r = "stripes";
   EXPECT_EQ(store.AddRecord(-1, -1, k, r), StoreStatus::kDiskFull);
   // Undone at once: the files are as they were, so the slots take the next operations.
   EXPECT_EQ(Bytes(kData), data_before);
   EXPECT_EQ(Bytes(kKeys), keys_before);
-  faulty.SetDiskFull(false);
+  faulty.Heal();
   EXPECT_EQ(store.AddRecord(-1, -1, k, r), StoreStatus::kOk);
   EXPECT_EQ(store.CloseDataFile(1), StoreStatus::kOk);
   EXPECT_EQ(store.CloseKeyFile(1), StoreStatus::kOk);

@@ -137,8 +137,9 @@ TEST(RedoLog, ATornLastRecordIsDroppedAndTheOnesBeforeItStand) {
     ASSERT_EQ(shop.AddItem(1), StoreStatus::kOk);
     const std::string first = shop.Logical();
     ASSERT_EQ(shop.AddItem(2), StoreStatus::kOk);
-    std::string log = *shop.memory.Contents(kLogFileName);
-    shop.memory.SetContents(kLogFileName, log.substr(0, log.size() - cut));
+    // (The log file runs on past its last record with zero bytes it has grown by.)
+    const std::string log = *shop.memory.Contents(kLogFileName);
+    shop.memory.SetContents(kLogFileName, log.substr(0, shop.store->log().log_bytes() - cut));
     shop.Restart();
     EXPECT_EQ(shop.Logical(), first);
     EXPECT_TRUE(shop.Found(1));
@@ -150,7 +151,7 @@ TEST(RedoLog, ATornLastRecordIsDroppedAndTheOnesBeforeItStand) {
 TEST(RedoLog, ADamagedByteInARecordEndsTheLogThere) {
   Shop shop;
   ASSERT_EQ(shop.AddItem(1), StoreStatus::kOk);
-  const size_t first_end = shop.memory.Contents(kLogFileName)->size();
+  const size_t first_end = shop.store->log().log_bytes();
   const std::string first = shop.Logical();
   ASSERT_EQ(shop.AddItem(2), StoreStatus::kOk);
   ASSERT_EQ(shop.AddItem(3), StoreStatus::kOk);
