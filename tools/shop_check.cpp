@@ -105,11 +105,8 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files) {
 
 // Copies a file's bytes into the in-memory file system; false when it cannot be read.
 bool CopyInto(platform::FileSystem& from, const std::string& name, platform::MemoryFileSystem* to) {
-  std::unique_ptr<platform::File> file;
-  uint64_t size = 0;
-  if (from.Open(name, &file) != IoStatus::kOk || file->Size(&size) != IoStatus::kOk) return false;
-  std::string bytes(size, '\0');
-  if (size > 0 && file->ReadAt(0, bytes.data(), bytes.size()) != IoStatus::kOk) return false;
+  std::string bytes;
+  if (!platform::ReadWhole(from, name, &bytes)) return false;
   to->SetContents(name, bytes);
   return true;
 }

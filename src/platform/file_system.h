@@ -75,6 +75,20 @@ class ForwardingFileSystem : public FileSystem {
   FileSystem& target_;
 };
 
+// Reads the whole of a file into *bytes; false when its size or its bytes cannot be read.
+inline bool ReadWhole(File& file, std::string* bytes) {
+  uint64_t size = 0;
+  if (file.Size(&size) != IoStatus::kOk) return false;
+  bytes->assign(size, '\0');
+  return size == 0 || file.ReadAt(0, bytes->data(), bytes->size()) == IoStatus::kOk;
+}
+
+// The same for the named file of files; false also when it cannot be opened.
+inline bool ReadWhole(FileSystem& files, const std::string& name, std::string* bytes) {
+  std::unique_ptr<File> file;
+  return files.Open(name, &file) == IoStatus::kOk && ReadWhole(*file, bytes);
+}
+
 // The real file system: POSIX files under base_folder (no trailing slash needed).
 std::unique_ptr<FileSystem> MakePosixFileSystem(const std::string& base_folder);
 

@@ -64,14 +64,6 @@ StoreStatus StatusOf(IoStatus io) {
   return io == IoStatus::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kInvalidRecordNumber;
 }
 
-// Reads a whole file; false when it cannot be read.
-bool ReadAll(platform::File& file, std::string* bytes) {
-  uint64_t size = 0;
-  if (file.Size(&size) != IoStatus::kOk) return false;
-  bytes->assign(size, '\0');
-  return size == 0 || file.ReadAt(0, bytes->data(), bytes->size()) == IoStatus::kOk;
-}
-
 // Up to one page of a file at page number `page`, zero past its end; false on a failed read.
 bool ReadPage(platform::File& file, uint64_t file_size, uint32_t page, Page* out,
               size_t* length) {
@@ -255,7 +247,7 @@ LogContents InspectLog(platform::FileSystem& files) {
   if (files.Open(kLogFileName, &file) != IoStatus::kOk) return contents;
   contents.present = true;
   std::string bytes;
-  if (!ReadAll(*file, &bytes)) {
+  if (!platform::ReadWhole(*file, &bytes)) {
     contents.readable = false;
     contents.problem = std::string(kLogFileName) + " cannot be read";
     return contents;
@@ -282,7 +274,7 @@ StoreStatus RedoLog::Recover() {
   IoStatus io = files_.Open(kLogFileName, &file);
   if (io == IoStatus::kNotFound) return recovery_ = StoreStatus::kOk;
   std::string bytes;
-  if (io != IoStatus::kOk || !ReadAll(*file, &bytes)) {
+  if (io != IoStatus::kOk || !platform::ReadWhole(*file, &bytes)) {
     problem_ = std::string(kLogFileName) + " cannot be read";
     return recovery_ = StoreStatus::kInvalidRecordNumber;
   }

@@ -14,14 +14,6 @@ namespace {
 
 using platform::IoStatus;
 
-bool ReadWhole(platform::FileSystem& files, const std::string& name, std::string* bytes) {
-  std::unique_ptr<platform::File> file;
-  uint64_t size = 0;
-  if (files.Open(name, &file) != IoStatus::kOk || file->Size(&size) != IoStatus::kOk) return false;
-  bytes->assign(size, '\0');
-  return size == 0 || file->ReadAt(0, bytes->data(), size) == IoStatus::kOk;
-}
-
 const uint8_t* U(const std::string& s, size_t at = 0) {
   return reinterpret_cast<const uint8_t*>(s.data()) + at;
 }
@@ -54,7 +46,7 @@ class Checker {
 };
 
 void Checker::CheckData(const std::string& name) {
-  if (!ReadWhole(files_, name, &data_)) return Error(name, "cannot be read");
+  if (!platform::ReadWhole(files_, name, &data_)) return Error(name, "cannot be read");
   if (data_.size() < kDataHeaderSize || data_[0] != 'S') return Error(name, "no data file header");
   DataFileHeader h = DecodeDataHeader(U(data_));
   if (h.record_length < 3) return Error(name, "record length below 3");
@@ -151,7 +143,7 @@ void Checker::Visit(KeyWalk& w, uint16_t n, int depth) {
 void Checker::CheckIndex(const IndexToCheck& index) {
   const std::string& name = index.file;
   std::string bytes;
-  if (!ReadWhole(files_, name, &bytes)) return Error(name, "cannot be read");
+  if (!platform::ReadWhole(files_, name, &bytes)) return Error(name, "cannot be read");
   if (bytes.size() < 2 * kBlockSize || bytes[0] != '*') return Error(name, "no key file header");
   KeyFileHeader h = DecodeKeyHeader(U(bytes));
   if (h.key_length != index.key_length) return Error(name, "key length differs");

@@ -224,17 +224,8 @@ bool Shop::FileExists(const std::string& name) const {
 
 std::string Shop::FileBytes(const std::string& name) const {
   if (running_) {
-    std::unique_ptr<platform::File> file;
-    uint64_t size = 0;
-    if (running_view_->Open(name, &file) != platform::IoStatus::kOk ||
-        file->Size(&size) != platform::IoStatus::kOk) {
-      return "";
-    }
-    std::string bytes(size, '\0');
-    if (size > 0 && file->ReadAt(0, bytes.data(), bytes.size()) != platform::IoStatus::kOk) {
-      return "";
-    }
-    return bytes;
+    std::string bytes;
+    return platform::ReadWhole(*running_view_, name, &bytes) ? bytes : "";
   }
   std::ifstream in(folder_ + "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -2,7 +2,6 @@
 // of the store's log, whether or not a checkpoint has written it back yet.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "platform/file_system.h"
@@ -11,17 +10,8 @@
 namespace qm::store {
 
 inline std::string Logical(RecordStore& store, const std::string& name) {
-  std::unique_ptr<platform::File> file;
-  uint64_t size = 0;
-  if (store.files().Open(name, &file) != platform::IoStatus::kOk ||
-      file->Size(&size) != platform::IoStatus::kOk) {
-    return "";
-  }
-  std::string bytes(size, '\0');
-  if (size > 0 && file->ReadAt(0, bytes.data(), bytes.size()) != platform::IoStatus::kOk) {
-    return "";
-  }
-  return bytes;
+  std::string bytes;
+  return platform::ReadWhole(store.files(), name, &bytes) ? bytes : "";
 }
 
 // True when the log of files holds committed changes that the next open writes back.
