@@ -7,6 +7,7 @@
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
+#include "register/last_receipt.h"
 #include "store/redo_log.h"
 
 namespace qm::tools {
@@ -100,6 +101,9 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files) {
           [](const std::string& record) { return records::NameKey(record); }}});
     findings.insert(findings.end(), inventory.begin(), inventory.end());
   }
+  // The register's last receipt (missing or empty is fine).
+  std::vector<Finding> receipt = cash::CheckLastReceipt(files);
+  findings.insert(findings.end(), receipt.begin(), receipt.end());
   return findings;
 }
 
@@ -138,7 +142,7 @@ std::vector<Finding> CheckShop(platform::FileSystem& files) {
   for (const char* name :
        {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
         records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
-        store::kLogFileName}) {
+        cash::kLastReceiptFileName, store::kLogFileName}) {
     if (files.Exists(name) && !CopyInto(files, name, &copies)) {
       findings.push_back({Severity::kError, name, "cannot be read"});
     }

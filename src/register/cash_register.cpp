@@ -23,6 +23,8 @@ constexpr std::string_view kCustomerPrompt =
 constexpr int kAltC = 46;
 constexpr int kAltH = 35;
 constexpr int kAltQ = 16;
+// Alt-R (Reprint): no Part gives it a meaning at this prompt, and no global key uses it.
+constexpr int kAltR = 19;
 
 const std::string kBlankName(records::kCustomerNameWidth, ' ');
 
@@ -94,6 +96,9 @@ void CashRegister(shell::Program& p) {
           CurrentCustomerName(p).clear();
           next = Next::kStartOver;
         }
+      } else if (key == kAltR) {
+        // The last finished transaction's receipt once more; the prompt starts over.
+        ReprintLastReceipt(p);
       } else if (key == screen::kEscKey || function_key || key == kAltH) {
         next = Classify(p, key);
       } else if (key == screen::kEnterKey && BeginsWith(entry.substr(0, 4), "CASH")) {

@@ -2,6 +2,9 @@
 // and receipts on account, the receipt, the posting, the running totals).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "register/transaction.h"
 #include "shell/program.h"
 
@@ -19,8 +22,9 @@ enum class TenderOutcome {
 };
 
 // Takes the sale from its running total to a finalized sale: tender type, discount, amount
-// tendered, change, and on F10 the receipt and the posting. Esc at any step drops the sale with
-// nothing written.
+// tendered, change, and on F10 the posting and then the receipt. Esc at any step drops the sale
+// with nothing written. A posting that could not be kept (the clerk is told) leaves the sale on
+// screen at the final prompt: F10 tries again, F1 tenders again, Esc drops it.
 TenderOutcome Tender(shell::Program& p, Transaction& t);
 
 // What the customer prompt does after a paid-out or received-on-account.
@@ -30,19 +34,36 @@ enum class MoneyMovementOutcome {
 };
 
 // =PO: money taken out of the drawer, and =RA: a payment received on account. Each is entered
-// on line A), printed, and posted to the totals, the invoice number and its reserved customer.
+// on line A), posted to the totals, the invoice number and its reserved customer, and printed.
+// A posting that could not be kept leaves it on screen waiting for F10 (again) or Esc.
 MoneyMovementOutcome PaidOut(shell::Program& p, Transaction& t);
 MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t);
 
-// Prints the receipt of a finalized transaction on printer port 1 (after one readiness test).
-// A printer that is not ready, or that fails while printing, is reported on the prompt line and
-// acknowledged with a key; the receipt is never retried, and the caller posts the transaction
-// all the same.
-void PrintReceipt(shell::Program& p, const Transaction& t);
+// The receipt of a finalized transaction as the printer gets it: 34 lines of code page 437, each
+// ended by CR LF, with the business, the current customer, t's invoice text, today's date and
+// the time now, the fourteen lines and the totals.
+std::string ReceiptBytes(shell::Program& p, const Transaction& t);
 
-// Posts a finalized sale: the items' quantities and last sale date, the totals, the invoice
-// number (one write of the configuration record), then the customer's purchase members.
-void PostSale(shell::Program& p, const Transaction& t);
+// Prints receipt bytes on printer port 1 after one readiness test. A printer that is not ready,
+// or that fails while printing, is reported on the prompt line and acknowledged with a key; the
+// receipt is never retried. Called only for a transaction that is on file. Should the keyboard
+// go away while the not-ready message waits, the bytes are printed before InputEnded goes on.
+void PrintReceipt(shell::Program& p, std::string_view receipt);
+
+class PostingNotes;
+
+// Posts a finalized sale as one store transaction: the items' quantities and last sale date, the
+// totals, the invoice number (one write of the configuration record), the customer's purchase
+// members, and `receipt` as the last receipt. True when it is on file, with `notes` holding what
+// is to be told after the receipt has printed. False when nothing of it is: the configuration
+// record and the current customer are as before and the clerk has been told.
+bool PostSale(shell::Program& p, const Transaction& t, const std::string& receipt,
+              PostingNotes& notes);
+
+// Alt-R at the customer prompt: the receipt of the last finished transaction (QMKRCPT.DAT)
+// printed once more under a line saying it is a copy. No receipt on file, a file that cannot be
+// read or one that is damaged is told on the prompt line with a bell, and nothing is printed.
+void ReprintLastReceipt(shell::Program& p);
 
 // Recomputes the sub-total, tax, total and cost total over lines 1 to n, shows them, and writes
 // the cost total at row 20, column 37 (counted from 0). `rate` is the tax rate. False, with the

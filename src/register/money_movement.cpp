@@ -70,22 +70,23 @@ bool AwaitFinalize(shell::Program& p, Transaction& t, std::string_view prompt) {
   }
 }
 
-void FinishMoneyMovement(shell::Program& p, const Transaction& t, const std::string& amount,
+bool FinishMoneyMovement(shell::Program& p, const Transaction& t, const std::string& amount,
                          const std::function<void(PostingNotes&)>& post_totals) {
+  // The receipt shows the invoice number the posting gives; it prints once that is on file.
+  const std::string receipt = ReceiptBytes(p, t);
   PostingNotes notes;
-  auto post = [&] {
-    post_totals(notes);
-    AdvanceInvoiceAndWrite(p, notes);
-    PostToCustomer(p, records::TextValue(amount), amount.substr(0, 7), notes);
-  };
-  try {
-    PrintReceipt(p, t);
-  } catch (const platform::InputEnded&) {
-    post();
-    throw;
-  }
-  post();
+  const bool posted = PostTransaction(
+      p, t.kind, receipt,
+      [&](PostingNotes& n) -> std::optional<PostingFailure> {
+        post_totals(n);
+        if (std::optional<PostingFailure> failure = AdvanceInvoiceAndWrite(p)) return failure;
+        return PostToCustomer(p, records::TextValue(amount), amount.substr(0, 7), n);
+      },
+      notes);
+  if (!posted) return false;
+  PrintReceipt(p, receipt);
   notes.Tell(p);
+  return true;
 }
 
 }  // namespace qm::cash

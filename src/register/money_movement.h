@@ -1,5 +1,5 @@
 // The steps that a paid-out and a payment received on account share: the reserved customer, the
-// description and amount on line A), the wait for F10, and the receipt and posting.
+// description and amount on line A), the wait for F10, and the posting and receipt.
 #pragma once
 
 #include <functional>
@@ -37,11 +37,13 @@ std::optional<std::string> BeginMoneyMovement(shell::Program& p, Transaction& t,
 // screen 2 shown again).
 bool AwaitFinalize(shell::Program& p, Transaction& t, std::string_view prompt);
 
-// Steps 8 to 11: the receipt, then `post_totals`, the invoice number with one write of the
-// configuration record, and the reserved customer's purchase members (the amount added, its
-// first seven characters kept). The posting happens even when the keyboard goes away while the
-// receipt waits for the clerk.
-void FinishMoneyMovement(shell::Program& p, const Transaction& t, const std::string& amount,
-                         const std::function<void(PostingNotes&)>& post_totals);
+// Steps 8 to 11 as one store transaction: `post_totals`, the invoice number with one write of
+// the configuration record, the reserved customer's purchase members (the amount added, its
+// first seven characters kept) and the receipt as the last receipt; then, once that is on file,
+// the receipt is printed and the notes told. False when the posting could not be kept: nothing
+// of it is on file or in memory, nothing is printed, and the clerk has been told.
+[[nodiscard]] bool FinishMoneyMovement(shell::Program& p, const Transaction& t,
+                                       const std::string& amount,
+                                       const std::function<void(PostingNotes&)>& post_totals);
 
 }  // namespace qm::cash

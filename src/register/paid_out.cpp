@@ -31,21 +31,21 @@ MoneyMovementOutcome PaidOut(shell::Program& p, Transaction& t) {
   p.screen.PutField(t.total, kTotalField);
   p.screen.PutField(t.change, kChangeField);
 
-  // 7. Wait for F10.
-  if (!AwaitFinalize(
-          p, t, std::string(15, ' ') + "Press [F10] Key to Finalize PAID OUT and Print Receipt")) {
-    return MoneyMovementOutcome::kStartOver;
-  }
-
-  // 8.-11. Receipt, totals, invoice number, the reserved customer.
+  // 7.-11. Wait for F10; then the totals, the invoice number, the reserved customer and the
+  // receipt. A posting that could not be kept waits for F10 again (or Esc).
   const double value = records::TextValue(*amount);
-  FinishMoneyMovement(p, t, *amount, [&](PostingNotes& notes) {
+  const auto post_totals = [&](PostingNotes& notes) {
     using records::ConfigRecord;
     AddToTotal(p.config, &ConfigRecord::DailyCashInDrawer, -value, notes);
     AddToTotal(p.config, &ConfigRecord::DailyPaidOuts, value, notes);
     AddToTotal(p.config, &ConfigRecord::MonthlyPaidOuts, value, notes);
     AddToTotal(p.config, &ConfigRecord::YearlyPaidOuts, value, notes);
-  });
+  };
+  const std::string prompt =
+      std::string(15, ' ') + "Press [F10] Key to Finalize PAID OUT and Print Receipt";
+  do {
+    if (!AwaitFinalize(p, t, prompt)) return MoneyMovementOutcome::kStartOver;
+  } while (!FinishMoneyMovement(p, t, *amount, post_totals));
   return MoneyMovementOutcome::kStartOver;
 }
 

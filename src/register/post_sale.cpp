@@ -1,4 +1,5 @@
-// PostSale: a finalized sale into the inventory, the totals and the customer's record.
+// PostSale: a finalized sale into the inventory, the totals and the customer's record, as one
+// store transaction with its receipt.
 #include <optional>
 #include <string>
 
@@ -16,8 +17,9 @@ namespace {
 using records::ConfigRecord;
 using records::InventoryRecord;
 
-// 1. Each line's item: its quantities and last sale date.
-void PostItems(shell::Program& p, const Transaction& t, PostingNotes& notes) {
+// 1. Each line's item: its quantities and last sale date. A failed write ends the posting.
+std::optional<PostingFailure> PostItems(shell::Program& p, const Transaction& t,
+                                        PostingNotes& notes) {
   const std::string today = records::ShortDate(Today(p));
   for (const SaleLine& line : t.lines) {
     // a. The ISBN exactly as it stands on the line (not upper-cased here).
@@ -44,10 +46,13 @@ void PostItems(shell::Program& p, const Transaction& t, PostingNotes& notes) {
     }
     records::PutSpan(record, records::ItemSpan(&InventoryRecord::lastSaleDate), today);
 
-    // d. The record rewritten in place; a failure is shown and the next line goes on.
+    // d. The record rewritten in place.
     p.status = p.store.UpdateRecord(records::kInventoryDataSlot, record);
-    if (p.status != store::StoreStatus::kOk) notes.StoreFailed(p.status);
+    if (p.status != store::StoreStatus::kOk) {
+      return WriteFailed(records::kInventoryDataFileName, p.status);
+    }
   }
+  return std::nullopt;
 }
 
 // 2. The totals, row by row.
@@ -129,18 +134,21 @@ void PostTotals(ConfigRecord& c, const Transaction& t, PostingNotes& notes) {
 
 }  // namespace
 
-void PostSale(shell::Program& p, const Transaction& t) {
-  PostingNotes notes;
-  PostItems(p, t, notes);
-  PostTotals(p.config, t, notes);
-  // 3.-4. The invoice number, then one write of the configuration record.
-  AdvanceInvoiceAndWrite(p, notes);
-  // 5. The customer: the amount due added to the purchases, and its last seven characters kept
-  // as the last purchase amount.
-  const std::string due = records::FitText(t.amountDue, 8);
-  PostToCustomer(p, records::TextValue(t.amountDue), due.substr(1), notes);
-  // Only now, with every record written, does anything wait for the clerk.
-  notes.Tell(p);
+bool PostSale(shell::Program& p, const Transaction& t, const std::string& receipt,
+              PostingNotes& notes) {
+  return PostTransaction(
+      p, TransactionKind::kSale, receipt,
+      [&](PostingNotes& n) -> std::optional<PostingFailure> {
+        if (std::optional<PostingFailure> failure = PostItems(p, t, n)) return failure;
+        PostTotals(p.config, t, n);
+        // 3.-4. The invoice number, then one write of the configuration record.
+        if (std::optional<PostingFailure> failure = AdvanceInvoiceAndWrite(p)) return failure;
+        // 5. The customer: the amount due added to the purchases, and its last seven characters
+        // kept as the last purchase amount.
+        const std::string due = records::FitText(t.amountDue, 8);
+        return PostToCustomer(p, records::TextValue(t.amountDue), due.substr(1), n);
+      },
+      notes);
 }
 
 }  // namespace qm::cash

@@ -6,9 +6,9 @@
 
 #include "platform/clock.h"
 #include "records/customer_record.h"
+#include "register/last_receipt.h"
 #include "register/register_screen.h"
 #include "register/transaction.h"
-#include "shell/show_store_status.h"
 #include "shell/stored_config.h"
 
 namespace qm::cash {
@@ -72,14 +72,78 @@ std::optional<std::string> AmountText(int64_t cents, size_t width) {
 }
 
 void PostingNotes::Tell(shell::Program& p) const {
-  for (const Note& note : notes_) {
-    if (note.message.empty()) {
-      p.status = note.status;
-      shell::ShowStoreStatus(p);
-    } else {
-      MessageOnPromptLine(p, note.message, /*bell=*/true);
+  for (const std::string& note : notes_) MessageOnPromptLine(p, note, /*bell=*/true);
+}
+
+PostingFailure WriteFailed(std::string_view file, store::StoreStatus status) {
+  if (status == store::StoreStatus::kDiskFull) {
+    return {"the disk is full (" + std::string(file) + ")"};
+  }
+  return {std::string(file) + " could not be written"};
+}
+
+PostingFailure WriteFailed(std::string_view file, platform::IoStatus io) {
+  return WriteFailed(file, io == platform::IoStatus::kNoSpace ? store::StoreStatus::kDiskFull
+                                                              : store::StoreStatus::kOk);
+}
+
+std::string NotRecordedMessage(TransactionKind kind, std::string_view cause) {
+  std::string_view what = "Sale";
+  if (kind == TransactionKind::kPaidOut) what = "Paid-out";
+  if (kind == TransactionKind::kReceivedOnAccount) what = "Rec'd Acct";
+  return " " + std::string(what) + " NOT recorded: " + std::string(cause) + "...Press Any Key";
+}
+
+bool PostTransaction(shell::Program& p, TransactionKind kind, const std::string& receipt,
+                     const PostingSteps& steps, PostingNotes& notes) {
+  // What the posting changes in memory, put back when it is not kept.
+  const records::ConfigRecord config = p.config;
+  const shell::Program::CustomerBuffer buffer = p.customerBuffer;
+  const records::CustomerFields fields = p.customerFields;
+  const LastReceipt last{NextInvoiceNumber(p.config.LastInvoiceNumber), receipt};
+
+  // The receipt file is opened first (created outside the transaction when missing) and stays
+  // open until the transaction has ended: the store undoes its write through it. Should anything
+  // throw within the transaction, it is undone before the file closes.
+  LastReceiptFile receipt_file;
+  struct UndoUnlessEnded {
+    store::RecordStore& store;
+    bool began = false;
+    ~UndoUnlessEnded() {
+      if (began && store.in_transaction()) store.RollbackTransaction();
+    }
+  } guard{p.store};
+  std::optional<PostingFailure> failure;
+  if (const platform::IoStatus io = receipt_file.Open(p.store.files());
+      io != platform::IoStatus::kOk) {
+    failure = WriteFailed(kLastReceiptFileName, io);
+  } else if (p.status = p.store.BeginTransaction(); p.status != store::StoreStatus::kOk) {
+    failure = PostingFailure{"the shop's files cannot be written now"};
+  } else {
+    guard.began = true;
+    failure = steps(notes);
+    if (!failure) {
+      if (const platform::IoStatus io = receipt_file.Write(last); io != platform::IoStatus::kOk) {
+        failure = WriteFailed(kLastReceiptFileName, io);
+      }
+    }
+    if (failure) {
+      p.store.RollbackTransaction();
+    } else if (p.status = p.store.CommitTransaction(); p.status != store::StoreStatus::kOk) {
+      failure = p.status == store::StoreStatus::kDiskFull
+                    ? PostingFailure{"the disk is full"}
+                    : PostingFailure{"the shop's files could not be saved"};
     }
   }
+  if (!failure) return true;
+
+  // Nothing of it is on file: neither is it in memory.
+  p.config = config;
+  p.customerBuffer = buffer;
+  p.customerFields = fields;
+  notes = PostingNotes();
+  MessageOnPromptLine(p, NotRecordedMessage(kind, failure->cause), /*bell=*/true);
+  return false;
 }
 
 void AddToTotal(records::ConfigRecord& config, std::string records::ConfigRecord::*member,
@@ -105,22 +169,32 @@ std::optional<std::string> ChangedQuantity(std::string_view old, double delta, s
   return records::RightAlign(whole, width);
 }
 
-void AdvanceInvoiceAndWrite(shell::Program& p, PostingNotes& notes) {
+std::optional<PostingFailure> AdvanceInvoiceAndWrite(shell::Program& p) {
   p.config.LastInvoiceNumber = NextInvoiceNumber(p.config.LastInvoiceNumber);
-  if (!shell::WriteConfig(p)) notes.Message(shell::ConfigNotWrittenMessage());
+  // A record that could not be read at start-up is never written over (WriteConfig refuses), so
+  // no posting can be kept until it is read: the totals and invoice number would be lost.
+  if (p.configUnread) {
+    return PostingFailure{std::string(records::kConfigFileName) + " was not read at start-up"};
+  }
+  if (!shell::WriteConfig(p)) {
+    return PostingFailure{std::string(records::kConfigFileName) + " could not be written"};
+  }
+  return std::nullopt;
 }
 
-void PostToCustomer(shell::Program& p, double amount, std::string_view last_amount,
-                    PostingNotes& notes) {
+std::optional<PostingFailure> PostToCustomer(shell::Program& p, double amount,
+                                             std::string_view last_amount, PostingNotes& notes) {
   auto& buffer = p.customerBuffer;
   // Make the customer of the buffer the data slot's current record again.
   buffer.key = records::CustomerKey(buffer.record);
   std::string record;
   p.status =
       p.store.FindRecord(records::CustomerIndex, records::kCustomerDataSlot, buffer.key, record);
+  if (p.status == store::StoreStatus::kKeyNotFound) {
+    return PostingFailure{"the customer is not in " + std::string(records::kCustomerDataFileName)};
+  }
   if (p.status != store::StoreStatus::kOk) {
-    notes.StoreFailed(p.status);
-    return;
+    return PostingFailure{std::string(records::kCustomerDataFileName) + " could not be read"};
   }
   buffer.record = record;
 
@@ -138,11 +212,11 @@ void PostToCustomer(shell::Program& p, double amount, std::string_view last_amou
 
   p.status = p.store.UpdateRecord(records::kCustomerDataSlot, record);
   if (p.status != store::StoreStatus::kOk) {
-    notes.StoreFailed(p.status);
-    return;
+    return WriteFailed(records::kCustomerDataFileName, p.status);
   }
   buffer.record = record;
   p.customerFields = records::UnpackCustomer(record);
+  return std::nullopt;
 }
 
 }  // namespace qm::cash

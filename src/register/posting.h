@@ -1,9 +1,11 @@
-// What every posting of the register shares: changing a total without ever writing a text whose
-// value is wrong, the customer's purchase members, the write of the configuration record, and
-// the problems of a posting, told to the clerk once every record has been written.
+// What every posting of the register shares: one store transaction for all it writes (the
+// records, the configuration record and the last receipt), changing a total without ever writing
+// a text whose value is wrong, the customer's purchase members, the write of the configuration
+// record, and the problems of a posting, told to the clerk once every record has been written.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 
 #include "records/config_record.h"
 #include "records/text.h"
+#include "register/transaction.h"
 #include "shell/program.h"
 #include "store/store_status.h"
 
@@ -26,26 +29,51 @@ std::optional<std::string> AmountText(int64_t cents, size_t width);
 // within plus or minus 2^62 so that it never overflows.
 int64_t Cents(double dollars);
 
-// The problems met while posting. Nothing is shown while the records are written, so that a
-// posting is never cut short by a wait for a key; Tell shows them one after the other.
+// The problems met while posting that do not stop it (a total or quantity too large for its
+// member keeps its text). Nothing is shown while the records are written, so that a posting is
+// never cut short by a wait for a key; Tell shows them one after the other, once the posting is
+// on file and its receipt printed.
 class PostingNotes {
  public:
-  // A record-store call that failed; it is shown with ShowStoreStatus.
-  void StoreFailed(store::StoreStatus status) { notes_.push_back({status, {}}); }
   // A message for the prompt line.
-  void Message(std::string text) { notes_.push_back({store::StoreStatus::kOk, std::move(text)}); }
+  void Message(std::string text) { notes_.push_back(std::move(text)); }
   bool empty() const { return notes_.empty(); }
 
-  // Shows each problem in turn, each acknowledged with a key.
+  // Shows each problem in turn on the prompt line with a bell, each acknowledged with a key.
   void Tell(shell::Program& p) const;
 
  private:
-  struct Note {
-    store::StoreStatus status;
-    std::string message;
-  };
-  std::vector<Note> notes_;
+  std::vector<std::string> notes_;
 };
+
+// Why a posting could not be kept, in words for the prompt line ("QMKINVN.DAT could not be
+// written").
+struct PostingFailure {
+  std::string cause;
+};
+
+// A write of `file` that failed: "the disk is full (FILE)" for a full disk, else "FILE could not
+// be written".
+PostingFailure WriteFailed(std::string_view file, store::StoreStatus status);
+PostingFailure WriteFailed(std::string_view file, platform::IoStatus io);
+
+// The steps of one posting, run inside its store transaction: they write the records and answer
+// the first failure (running nothing after it), or nothing when all of it was written.
+using PostingSteps = std::function<std::optional<PostingFailure>(PostingNotes&)>;
+
+// What the clerk reads when a posting of `kind` was not kept:
+// " Sale NOT recorded: <cause>...Press Any Key" ("Paid-out", "Rec'd Acct" for the others).
+std::string NotRecordedMessage(TransactionKind kind, std::string_view cause);
+
+// Posts one finished transaction of the register as one store transaction: `steps`, then
+// `receipt` (the receipt's bytes, showing the next invoice number) written to QMKRCPT.DAT as the
+// last receipt, then the commit. True when all of it is on file. Otherwise nothing of it is: the
+// store has undone every write, program.config and the current customer (CustomerBuffer and
+// CustomerFields) are back as they were before, `notes` are dropped, and the clerk has been told
+// on the prompt line, with a bell, that the transaction was NOT recorded and why. The shared
+// status holds the store status of the failure, when it came from the store.
+bool PostTransaction(shell::Program& p, TransactionKind kind, const std::string& receipt,
+                     const PostingSteps& steps, PostingNotes& notes);
 
 // Changes a money member of the configuration record by `dollars`, the way every total is
 // changed: round((value + dollars) x 100) cents written back in the member's own form. When the
@@ -59,15 +87,16 @@ void AddToTotal(records::ConfigRecord& config, std::string records::ConfigRecord
 std::optional<std::string> ChangedQuantity(std::string_view old, double delta, size_t width);
 
 // LastInvoiceNumber + 1, then the configuration record written as record 1 and forced to disk.
-// A failed write is noted, naming the file.
-void AdvanceInvoiceAndWrite(shell::Program& p, PostingNotes& notes);
+// A record that was not read at start-up, or a write that fails, is the posting's failure.
+std::optional<PostingFailure> AdvanceInvoiceAndWrite(shell::Program& p);
 
 // The purchase members of the current customer: the customer is found again by the key of the
 // record in CustomerBuffer (so the record written is that customer's, whatever moved the data
 // slot since), then totalPurchases := Money8 of its value plus `amount`, lastPurchaseDate := today
 // as MM-DD-YY, lastPurchaseAmount := `last_amount` (7 characters), and the record is updated.
-// Every store status goes into Program::status; failures are noted.
-void PostToCustomer(shell::Program& p, double amount, std::string_view last_amount,
-                    PostingNotes& notes);
+// Every store status goes into Program::status. A customer that cannot be found again, or a
+// failed update, is the posting's failure; a total too large for its member is noted.
+std::optional<PostingFailure> PostToCustomer(shell::Program& p, double amount,
+                                             std::string_view last_amount, PostingNotes& notes);
 
 }  // namespace qm::cash

@@ -1,4 +1,4 @@
-// PrintReceipt: the 34 lines of a receipt on printer port 1.
+// The 34 lines of a receipt, and their printing on printer port 1.
 #include <exception>
 #include <string>
 #include <string_view>
@@ -27,10 +27,8 @@ class ReceiptPrinter {
  public:
   explicit ReceiptPrinter(platform::Printer& printer) : printer_(printer) {}
 
-  void Line(std::string_view text = {}) {
-    for (char c : text) Send(static_cast<uint8_t>(c));
-    Send('\r');
-    Send('\n');
+  void Send(std::string_view bytes) {
+    for (char c : bytes) Send(static_cast<uint8_t>(c));
   }
   // Ends the receipt's print job and waits for the printer to take it.
   void Finish() {
@@ -46,6 +44,19 @@ class ReceiptPrinter {
 
   platform::Printer& printer_;
   bool failed_ = false;
+};
+
+// The receipt's text, line by line, each line ended by CR LF.
+class ReceiptText {
+ public:
+  void Line(std::string_view text = {}) {
+    bytes_ += text;
+    bytes_ += "\r\n";
+  }
+  std::string Take() { return std::move(bytes_); }
+
+ private:
+  std::string bytes_;
 };
 
 // A configuration member as stored: fitted to its width.
@@ -66,25 +77,10 @@ std::string PrintedSaleLine(const SaleLine& line) {
 
 }  // namespace
 
-void PrintReceipt(shell::Program& p, const Transaction& t) {
+std::string ReceiptBytes(shell::Program& p, const Transaction& t) {
   using records::ConfigRecord;
   const ConfigRecord& c = p.config;
-
-  // 1. Readiness, tested once; printing goes ahead whatever the answer. Should the keyboard go
-  // away while the message waits, the receipt is still printed before the program ends.
-  bool told = false;
-  std::exception_ptr input_ended;
-  if (!shell::PrinterReady(p.printer(), kPrinterPort)) {
-    told = true;
-    try {
-      MessageOnPromptLine(p, kNotReady);
-    } catch (const platform::InputEnded&) {
-      input_ended = std::current_exception();
-    }
-  }
-
-  // 2. The receipt.
-  ReceiptPrinter out(p.printer());
+  ReceiptText out;
   out.Line(std::string(1, kEsc) + "W1" + "    " + Member(c, &ConfigRecord::BusinessName) + kEsc +
            "W0");
   out.Line("   " + Member(c, &ConfigRecord::Address) + ", " + Member(c, &ConfigRecord::City) +
@@ -108,10 +104,30 @@ void PrintReceipt(shell::Program& p, const Transaction& t) {
   out.Line(std::string(7, ' ') + "Amount Tendered = $" + t.tendered + "  Change = $" + t.change +
            "   Total = $" + t.total);
   for (int i = 0; i < kFeedLines; ++i) out.Line();
+  return out.Take();
+}
+
+void PrintReceipt(shell::Program& p, std::string_view receipt) {
+  // 1. Readiness, tested once; printing goes ahead whatever the answer. Should the keyboard go
+  // away while the message waits, the receipt is still printed before the program ends.
+  bool told = false;
+  std::exception_ptr input_ended;
+  if (!shell::PrinterReady(p.printer(), kPrinterPort)) {
+    told = true;
+    try {
+      MessageOnPromptLine(p, kNotReady);
+    } catch (const platform::InputEnded&) {
+      input_ended = std::current_exception();
+    }
+  }
+
+  // 2. The receipt.
+  ReceiptPrinter out(p.printer());
+  out.Send(receipt);
   out.Finish();
 
   if (input_ended) std::rethrow_exception(input_ended);
-  // A printer that failed on the way is reported once; the caller posts the transaction.
+  // A printer that failed on the way is reported once.
   if (out.failed() && !told) MessageOnPromptLine(p, kNotReady);
 }
 

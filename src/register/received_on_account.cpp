@@ -65,16 +65,10 @@ MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t) {
     }
   }
 
-  // 7. Wait for F10.
-  if (!AwaitFinalize(
-          p, t,
-          std::string(8, ' ') + "Press [F10] Key to Finalize *Rec'd on Acct* and Print Receipt")) {
-    return MoneyMovementOutcome::kStartOver;
-  }
-
-  // 8.-11. Receipt, totals, invoice number, the reserved customer.
+  // 7.-11. Wait for F10; then the totals, the invoice number, the reserved customer and the
+  // receipt. A posting that could not be kept waits for F10 again (or Esc).
   const double value = records::TextValue(*amount);
-  FinishMoneyMovement(p, t, *amount, [&](PostingNotes& notes) {
+  const auto post_totals = [&](PostingNotes& notes) {
     using records::ConfigRecord;
     auto add = [&](std::string ConfigRecord::*member) {
       AddToTotal(p.config, member, value, notes);
@@ -96,7 +90,12 @@ MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t) {
     add(&ConfigRecord::DailyReceivedOnAccount);
     add(&ConfigRecord::MonthlyReceivedOnAccount);
     add(&ConfigRecord::YearlyReceivedOnAccount);
-  });
+  };
+  const std::string prompt =
+      std::string(8, ' ') + "Press [F10] Key to Finalize *Rec'd on Acct* and Print Receipt";
+  do {
+    if (!AwaitFinalize(p, t, prompt)) return MoneyMovementOutcome::kStartOver;
+  } while (!FinishMoneyMovement(p, t, *amount, post_totals));
   return MoneyMovementOutcome::kStartOver;
 }
 

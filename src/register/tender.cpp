@@ -1,5 +1,5 @@
-// Tender: tender type, discount, amount tendered and change, then on F10 the receipt and the
-// posting.
+// Tender: tender type, discount, amount tendered and change, then on F10 the posting and the
+// receipt.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -136,15 +136,14 @@ Step FinalPrompt(shell::Program& p, Transaction& t) {
       return Step::kCustomerPrompt;
     }
     if (key == platform::FunctionKey(10)) {
-      // A sale whose receipt is started is always posted, even when the keyboard goes away
-      // while the receipt waits for the clerk.
-      try {
-        PrintReceipt(p, t);
-      } catch (const platform::InputEnded&) {
-        PostSale(p, t);
-        throw;
-      }
-      PostSale(p, t);
+      // The receipt is made first, so that it shows the invoice number the posting gives, but it
+      // is printed only once the sale is on file. A sale that could not be posted stays on the
+      // screen, its prompt back on the prompt line, and waits here again.
+      const std::string receipt = ReceiptBytes(p, t);
+      PostingNotes notes;
+      if (!PostSale(p, t, receipt, notes)) continue;
+      PrintReceipt(p, receipt);
+      notes.Tell(p);
       return Step::kCustomerPrompt;
     }
     if (key == platform::FunctionKey(1)) return Step::kStartOver;

@@ -119,43 +119,47 @@ TEST_F(PostingTest, QuantityThatCannotBeHeldKeepsItsText) {
   EXPECT_EQ(shop.CheckFiles(), "");
 }
 
-TEST_F(PostingTest, ConfigurationRecordThatCannotBeSavedIsToldAndTheCustomerStillPosted) {
+TEST_F(PostingTest, ConfigurationRecordThatCannotBeSavedLeavesTheWholeSaleUnrecorded) {
   platform::FaultyFileSystem faulty(shop.files());
   shop.UseFiles(faulty);
   RingCashSale();
   shop.Then([&] { faulty.FailNthSync(1); })
       .Type("F10")
       .Then([&] {
-        EXPECT_EQ(shop.Field(93).substr(0, 41), " QMKCNFG.DAT could not be written: totals");
+        EXPECT_EQ(shop.Field(93).substr(0, 52),
+                  " Sale NOT recorded: QMKCNFG.DAT could not be written");
         EXPECT_GT(shop.Bells(), 0);
       })
-      .Type("x");
+      .Type("x", "Esc");  // the clerk drops the sale
   shop.Run();
+  // The sale is in one transaction with the configuration record: none of it is on file.
   EXPECT_EQ(CustomerMember(shop.StoredCustomer("! CASH"), &CustomerRecord::totalPurchases),
-            "   13.95");
-  EXPECT_EQ(ItemMember(shop.StoredItem(kIsbn), &InventoryRecord::qtyOnHand), "    4");
+            std::string(8, ' '));
+  EXPECT_EQ(ItemMember(shop.StoredItem(kIsbn), &InventoryRecord::qtyOnHand), "5    ");
+  EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 11);
+  EXPECT_EQ(shop.Printed(), "");
   EXPECT_EQ(shop.CheckFiles(), "");
 }
 
-TEST_F(PostingTest, EveryFailedWriteIsToldAfterThePostingHasTriedThemAll) {
+TEST_F(PostingTest, WritesFailingFromThePostingOnAreToldOnceAndNothingReachesTheDisk) {
   platform::FaultyFileSystem faulty(shop.files());
   shop.UseFiles(faulty);
   RingCashSale();
   shop.Then([&] { faulty.FailNthWrite(1, platform::IoStatus::kError, /*every_after=*/true); })
       .Type("F10")
       .Then([&] {
-        // The item's write failed first: its store message comes first, on the general page.
-        EXPECT_EQ(shop.ScreenNumber(), 5);
-        EXPECT_EQ(faulty.Writes() >= 3, true);  // item, configuration record, customer all tried
+        // The item's write fails first and ends the posting: one message, on the prompt line.
+        EXPECT_EQ(shop.ScreenNumber(), 2);
+        EXPECT_EQ(shop.Field(93).substr(0, 52),
+                  " Sale NOT recorded: QMKINVN.DAT could not be written");
       })
       .Type("x")
-      .Then([&] {
-        EXPECT_EQ(shop.Field(93).substr(0, 41), " QMKCNFG.DAT could not be written: totals");
-      })
-      .Type("x", "x", "x");
+      .Then([&] { EXPECT_EQ(shop.Field(93).substr(5, 35), "Press [F10] Key to Finalize Sale an"); })
+      .Type("Esc", "x", "x", "x");
   shop.Run();
   faulty.Heal();
   EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 11);  // nothing reached the disk
+  EXPECT_EQ(shop.Printed(), "");
 }
 
 }  // namespace

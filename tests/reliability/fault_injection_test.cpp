@@ -39,8 +39,8 @@ const char* KindName(FaultKind kind) {
   return "?";
 }
 
-// True when a screen tells the clerk that something failed: a store status message or a
-// sentence naming one of the shop's files.
+// True when a screen tells the clerk that something failed: a store status message, a sentence
+// naming one of the shop's files, or the register's word that a transaction was not recorded.
 bool ShowsFailure(const std::string& screen) {
   static const store::StoreStatus kFailures[] = {
       store::StoreStatus::kDiskFull,      store::StoreStatus::kInvalidRecordNumber,
@@ -50,10 +50,10 @@ bool ShowsFailure(const std::string& screen) {
   for (store::StoreStatus status : kFailures) {
     if (screen.find(std::string(store::StatusText(status))) != std::string::npos) return true;
   }
-  for (const char* file : {"QMKCNFG", "QMKCUST", "QMKINVN"}) {
+  for (const char* file : {"QMKCNFG", "QMKCUST", "QMKINVN", "QMKRCPT"}) {
     if (screen.find(file) != std::string::npos) return true;
   }
-  return false;
+  return screen.find(" NOT recorded: ") != std::string::npos;
 }
 
 // Every Nth point in the short run of make test; every point with QMK_SOAK set.

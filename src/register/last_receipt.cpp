@@ -1,0 +1,146 @@
+// QMKRCPT.DAT: encoding, decoding, writing and checking the last receipt.
+#include "register/last_receipt.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace qm::cash {
+
+namespace {
+
+using platform::IoStatus;
+
+constexpr char kSignature[8] = {'Q', 'M', 'K', 'R', 'C', 'P', '\r', '\n'};
+constexpr size_t kInvoiceAt = 8;
+constexpr size_t kLengthAt = 12;
+// The largest file a receipt and the zeros of a longer earlier one can make.
+constexpr uint64_t kMaxFileSize = kReceiptHeaderSize + kMaxReceiptBytes + kReceiptCrcSize;
+
+// The file's 32-bit numbers, low byte first.
+void Put32(std::string& out, size_t at, uint32_t value) {
+  for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+uint32_t Get32(std::string_view in, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i)
+    value |= static_cast<uint32_t>(static_cast<uint8_t>(in[at + i])) << (8 * i);
+  return value;
+}
+
+uint32_t Crc32(std::string_view bytes) {
+  return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0),
+                                     reinterpret_cast<const Bytef*>(bytes.data()),
+                                     static_cast<uInt>(bytes.size())));
+}
+
+ReadReceipt Damaged(std::string problem, std::string brief) {
+  return {ReceiptOnFile::kDamaged, {}, std::move(problem), std::move(brief)};
+}
+
+ReadReceipt TooLong(uint64_t size) {
+  return Damaged("is " + std::to_string(size) + " bytes long, more than a receipt takes",
+                 "too long");
+}
+
+}  // namespace
+
+std::string EncodeLastReceipt(const LastReceipt& receipt) {
+  std::string out(kReceiptHeaderSize, '\0');
+  std::memcpy(out.data(), kSignature, sizeof kSignature);
+  Put32(out, kInvoiceAt, static_cast<uint32_t>(receipt.invoiceNumber));
+  Put32(out, kLengthAt, static_cast<uint32_t>(receipt.bytes.size()));
+  out += receipt.bytes;
+  const uint32_t crc = Crc32(out);
+  out.resize(out.size() + kReceiptCrcSize);
+  Put32(out, out.size() - kReceiptCrcSize, crc);
+  return out;
+}
+
+ReadReceipt DecodeLastReceipt(std::string_view file) {
+  if (file.empty()) return {};
+  if (file.size() < kReceiptHeaderSize + kReceiptCrcSize) {
+    return Damaged(
+        "is " + std::to_string(file.size()) + " bytes long, too short for a header and a CRC-32",
+        "too short");
+  }
+  if (file.size() > kMaxFileSize) return TooLong(file.size());
+  if (std::memcmp(file.data(), kSignature, sizeof kSignature) != 0) {
+    return Damaged("does not begin with the receipt file's signature", "bad signature");
+  }
+  const uint32_t length = Get32(file, kLengthAt);
+  if (length > kMaxReceiptBytes || kReceiptHeaderSize + length + kReceiptCrcSize > file.size()) {
+    return Damaged(
+        "names a receipt of " + std::to_string(length) + " bytes, which the file cannot hold",
+        "bad length");
+  }
+  const size_t crc_at = kReceiptHeaderSize + length;
+  if (Crc32(file.substr(0, crc_at)) != Get32(file, crc_at)) {
+    return Damaged("its CRC-32 does not match its contents", "bad CRC-32");
+  }
+  const std::string_view rest = file.substr(crc_at + kReceiptCrcSize);
+  if (std::any_of(rest.begin(), rest.end(), [](char c) { return c != '\0'; })) {
+    return Damaged("holds bytes other than zeros after its receipt", "junk at the end");
+  }
+  ReadReceipt read;
+  read.state = ReceiptOnFile::kReceipt;
+  read.receipt.invoiceNumber = static_cast<int32_t>(Get32(file, kInvoiceAt));
+  read.receipt.bytes = std::string(file.substr(kReceiptHeaderSize, length));
+  return read;
+}
+
+ReadReceipt ReadLastReceipt(platform::FileSystem& files) {
+  if (!files.Exists(kLastReceiptFileName)) return {};
+  std::unique_ptr<platform::File> file;
+  uint64_t size = 0;
+  if (files.Open(kLastReceiptFileName, &file) != IoStatus::kOk ||
+      file->Size(&size) != IoStatus::kOk) {
+    return {ReceiptOnFile::kUnreadable, {}, {}, {}};
+  }
+  // A size beyond any receipt is told without reading it.
+  if (size > kMaxFileSize) return TooLong(size);
+  std::string bytes(size, '\0');
+  if (size > 0 && file->ReadAt(0, bytes.data(), bytes.size()) != IoStatus::kOk) {
+    return {ReceiptOnFile::kUnreadable, {}, {}, {}};
+  }
+  return DecodeLastReceipt(bytes);
+}
+
+IoStatus LastReceiptFile::Open(platform::FileSystem& files) {
+  file_.reset();
+  if (!files.Exists(kLastReceiptFileName)) {
+    std::unique_ptr<platform::File> created;
+    const IoStatus io = files.Create(kLastReceiptFileName, &created);
+    if (io != IoStatus::kOk && io != IoStatus::kExists) return io;
+  }
+  return files.Open(kLastReceiptFileName, &file_);
+}
+
+IoStatus LastReceiptFile::Write(const LastReceipt& receipt) {
+  if (!file_) return IoStatus::kError;
+  if (receipt.bytes.size() > kMaxReceiptBytes) return IoStatus::kError;
+  std::string bytes = EncodeLastReceipt(receipt);
+  uint64_t size = 0;
+  if (const IoStatus io = file_->Size(&size); io != IoStatus::kOk) return io;
+  if (size > bytes.size()) bytes.resize(std::min<uint64_t>(size, kMaxFileSize), '\0');
+  if (const IoStatus io = file_->WriteAt(0, bytes.data(), bytes.size()); io != IoStatus::kOk) {
+    return io;
+  }
+  return file_->Sync();
+}
+
+std::vector<store::Finding> CheckLastReceipt(platform::FileSystem& files) {
+  const ReadReceipt read = ReadLastReceipt(files);
+  switch (read.state) {
+    case ReceiptOnFile::kUnreadable:
+      return {{store::Severity::kError, kLastReceiptFileName, "cannot be read"}};
+    case ReceiptOnFile::kDamaged:
+      return {{store::Severity::kError, kLastReceiptFileName, read.problem}};
+    default:
+      return {};
+  }
+}
+
+}  // namespace qm::cash

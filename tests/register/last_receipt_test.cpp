@@ -1,0 +1,77 @@
+// QMKRCPT.DAT: the file's layout, its decoding, and the file checker's findings.
+#include "register/last_receipt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "damaged_receipts.h"
+#include "platform/memory_file_system.h"
+#include "register_shop.h"
+#include "shop_check.h"
+
+namespace qm::cash::testing {
+namespace {
+
+TEST(LastReceiptLayoutTest, HeaderReceiptAndCrcAtTheirOffsets) {
+  const std::string bytes = EncodeLastReceipt({12, "AB\r\n"});
+  const std::string expected = std::string("QMKRCP\r\n") +           // 0: signature
+                               std::string("\x0c\x00\x00\x00", 4) +  // 8: invoice number 12
+                               std::string("\x04\x00\x00\x00", 4) +  // 12: length 4
+                               "AB\r\n" +                            // 16: the receipt
+                               std::string("\x36\xba\xd9\x9c", 4);   // 20: CRC-32 of 0..19
+  EXPECT_EQ(bytes, expected);
+}
+
+TEST(LastReceiptLayoutTest, DecodesWhatItEncodesWithTheZerosAnEarlierReceiptLeaves) {
+  for (const LastReceipt& receipt : {LastReceipt{12, "AB\r\n"}, LastReceipt{-2147483647 - 1, ""},
+                                     LastReceipt{2147483647, std::string(3000, '\xdb')}}) {
+    for (size_t zeros : {0, 1, 90}) {
+      const ReadReceipt read =
+          DecodeLastReceipt(EncodeLastReceipt(receipt) + std::string(zeros, '\0'));
+      ASSERT_EQ(read.state, ReceiptOnFile::kReceipt) << read.problem;
+      EXPECT_EQ(read.receipt.invoiceNumber, receipt.invoiceNumber);
+      EXPECT_EQ(read.receipt.bytes, receipt.bytes);
+    }
+  }
+  EXPECT_EQ(DecodeLastReceipt("").state, ReceiptOnFile::kNone);
+}
+
+class DamagedReceiptTest : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedReceiptTest, TheCheckerNamesTheFileAndWhatIsWrong) {
+  platform::MemoryFileSystem files;
+  files.SetContents(kLastReceiptFileName, DamagedReceiptFile(GetParam()));
+  const std::vector<store::Finding> findings = CheckLastReceipt(files);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].severity, store::Severity::kError);
+  EXPECT_EQ(findings[0].file, "QMKRCPT.DAT");
+  EXPECT_EQ(findings[0].text, GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedReceiptTest, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) {
+                           return info.param.what;
+                         });
+
+TEST(LastReceiptCheckTest, AMissingEmptyOrSoundFileIsFine) {
+  platform::MemoryFileSystem files;
+  EXPECT_TRUE(CheckLastReceipt(files).empty());
+  files.SetContents(kLastReceiptFileName, "");
+  EXPECT_TRUE(CheckLastReceipt(files).empty());
+  files.SetContents(kLastReceiptFileName, EncodeLastReceipt({12, "A receipt\r\n"}));
+  EXPECT_TRUE(CheckLastReceipt(files).empty());
+}
+
+TEST(LastReceiptCheckTest, TheShopCheckReportsADamagedReceiptFile) {
+  RegisterShop shop;
+  shop.WriteFile(kLastReceiptFileName, kDamages[0].damage(EncodeLastReceipt({12, "Receipt"})));
+  const std::string text = store::FormatFindings(tools::CheckShop(shop.files()));
+  EXPECT_NE(text.find("error: QMKRCPT.DAT: its CRC-32 does not match its contents"),
+            std::string::npos)
+      << text;
+}
+
+}  // namespace
+}  // namespace qm::cash::testing
