@@ -119,20 +119,20 @@ TEST_F(PostingTest, QuantityThatCannotBeHeldKeepsItsText) {
   EXPECT_EQ(shop.CheckFiles(), "");
 }
 
-TEST_F(PostingTest, ConfigurationRecordThatCannotBeSavedLeavesTheWholeSaleUnrecorded) {
+TEST_F(PostingTest, ASyncThatFailsInThePostingLeavesTheWholeSaleUnrecorded) {
   platform::FaultyFileSystem faulty(shop.files());
   shop.UseFiles(faulty);
   RingCashSale();
+  // The first sync of the posting: the new receipt file's, or the commit's.
   shop.Then([&] { faulty.FailNthSync(1); })
       .Type("F10")
       .Then([&] {
-        EXPECT_EQ(shop.Field(93).substr(0, 52),
-                  " Sale NOT recorded: QMKCNFG.DAT could not be written");
+        EXPECT_EQ(shop.Field(93).substr(0, 20), " Sale NOT recorded: ");
         EXPECT_GT(shop.Bells(), 0);
       })
       .Type("x", "Esc");  // the clerk drops the sale
   shop.Run();
-  // The sale is in one transaction with the configuration record: none of it is on file.
+  // The sale is one transaction with the configuration record: none of it is on file.
   EXPECT_EQ(CustomerMember(shop.StoredCustomer("! CASH"), &CustomerRecord::totalPurchases),
             std::string(8, ' '));
   EXPECT_EQ(ItemMember(shop.StoredItem(kIsbn), &InventoryRecord::qtyOnHand), "5    ");
@@ -148,10 +148,11 @@ TEST_F(PostingTest, WritesFailingFromThePostingOnAreToldOnceAndNothingReachesThe
   shop.Then([&] { faulty.FailNthWrite(1, platform::IoStatus::kError, /*every_after=*/true); })
       .Type("F10")
       .Then([&] {
-        // The item's write fails first and ends the posting: one message, on the prompt line.
+        // The posting's one write, the commit's record of the store's log, fails and ends it:
+        // one message, on the prompt line.
         EXPECT_EQ(shop.ScreenNumber(), 2);
-        EXPECT_EQ(shop.Field(93).substr(0, 52),
-                  " Sale NOT recorded: QMKINVN.DAT could not be written");
+        EXPECT_EQ(shop.Field(93).substr(0, 56),
+                  " Sale NOT recorded: the shop's files could not be saved.");
       })
       .Type("x")
       .Then([&] { EXPECT_EQ(shop.Field(93).substr(5, 35), "Press [F10] Key to Finalize Sale an"); })

@@ -183,7 +183,7 @@ void FailOnePostingOperation(const FaultPlan& plan) {
 
 TEST(SaleTransactionTest, AWriteFailingPartWayAnywhereInThePostingLeavesNothingOfTheSale) {
   const int writes = OperationsOfTheSale().at(FaultKind::kWrite);
-  ASSERT_GE(writes, 4);  // the item, the configuration record, the customer, the receipt
+  ASSERT_GE(writes, 1);  // the commit's record in the store's log (and what the log grows by)
   for (int at = 1; at <= writes; ++at) {
     FailOnePostingOperation({FaultKind::kShortWrite, at, platform::IoStatus::kError});
   }
@@ -202,11 +202,11 @@ TEST(SaleTransactionTest, AFailingSyncInThePostingLeavesNothingOfTheSale) {
   for (int at = 1; at <= syncs; ++at) FailOnePostingOperation({FaultKind::kSync, at});
 }
 
-TEST(SaleTransactionTest, TheMessageNamesTheFileThatFailed) {
+TEST(SaleTransactionTest, TheMessageSaysWhatFailed) {
   FaultyShop t;
   RegisterShop& shop = t.shop;
   FaultFileSystem& faults = t.faults;
-  // The posting's writes in order: the item first, so its first write fails the item's update.
+  // The posting's records are written in memory; its one write of the disk is the commit's.
   t.RingCashSale();
   shop.Then([&] {
         faults.Plan({FaultKind::kWrite, faults.Seen(FaultKind::kWrite) + 1});
@@ -214,7 +214,8 @@ TEST(SaleTransactionTest, TheMessageNamesTheFileThatFailed) {
       .Type("F10")
       .Then([&] {
         EXPECT_EQ(shop.Field(93),
-                  Pad(" Sale NOT recorded: QMKINVN.DAT could not be written...Press Any Key", 80));
+                  Pad(" Sale NOT recorded: the shop's files could not be saved...Press Any Key",
+                      80));
       })
       .Type("x", "Esc");  // the clerk drops the sale
   shop.Run();
@@ -303,11 +304,11 @@ TEST(SaleTransactionTest, APaidOutThatCannotBePostedWaitsForF10Again) {
   shop.Type("=PO", "Enter", "Delivery", "Enter", "25", "Enter")
       .Then([&] {
         faults.ResetCounts();
-        faults.Plan({FaultKind::kSync, 1});  // the configuration record's
+        faults.Plan({FaultKind::kSync, 1});  // the new receipt file's, before the transaction
       })
       .Type("F10")
       .Then([&] {
-        EXPECT_EQ(shop.Field(93), Pad(" Paid-out NOT recorded: QMKCNFG.DAT could not be "
+        EXPECT_EQ(shop.Field(93), Pad(" Paid-out NOT recorded: QMKRCPT.DAT could not be "
                                       "written...Press Any Key",
                                       80));
         EXPECT_EQ(shop.program().config.DailyPaidOuts, std::string(8, ' '));
