@@ -8,6 +8,7 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "register/last_receipt.h"
+#include "store/data_file.h"
 #include "store/redo_log.h"
 
 namespace qm::tools {
@@ -51,9 +52,17 @@ uint32_t StoredCount(platform::FileSystem& files, const std::string& name) {
 // lost data, and in a folder without the configuration file there is no shop at all: errors.
 bool StoreComplete(platform::FileSystem& files, const std::vector<std::string>& names,
                    std::vector<Finding>* out) {
+  // A file whose create was cut short holds nothing, as a missing one; the next start makes both.
+  const auto cut_short = [&](const std::string& name) {
+    const bool key_file = name.size() > 4 && name.compare(name.size() - 4, 4, ".KEY") == 0;
+    return store::LeftByCreateCutShort(files, name, key_file ? 1024 : store::kDataHeaderSize);
+  };
+  const auto present = [&](const std::string& name) {
+    return files.Exists(name) && !cut_short(name);
+  };
   bool complete = true, holds_data = !files.Exists(records::kConfigFileName);
   for (size_t i = 0; i < names.size(); ++i) {
-    if (!files.Exists(names[i])) {
+    if (!present(names[i])) {
       complete = false;
     } else {
       // names[0] is the data file; a key file always holds the null key.
@@ -61,11 +70,15 @@ bool StoreComplete(platform::FileSystem& files, const std::vector<std::string>& 
     }
   }
   for (const std::string& name : names) {
-    if (files.Exists(name)) continue;
+    if (present(name)) continue;
+    const bool there = files.Exists(name);
     if (holds_data) {
-      out->push_back({Severity::kError, name, "is missing"});
+      out->push_back({Severity::kError, name, there ? "holds no header" : "is missing"});
     } else {
-      out->push_back({Severity::kWarning, name, "is missing: the next start creates it"});
+      out->push_back({Severity::kWarning, name,
+                      there ? "was being created when the program ended: the next start "
+                              "creates it anew"
+                            : "is missing: the next start creates it"});
     }
   }
   return complete;

@@ -1,6 +1,7 @@
 // Data file header, record reads and writes, and the allocation of record numbers.
 #include "store/data_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "store/bytes.h"
@@ -63,8 +64,14 @@ bool LeftByCreateCutShort(platform::FileSystem& files, const std::string& name,
                           uint64_t whole_size) {
   std::unique_ptr<platform::File> file;
   uint64_t size = 0;
-  return files.Open(name, &file) == IoStatus::kOk && file->Size(&size) == IoStatus::kOk &&
-         size < whole_size;
+  if (files.Open(name, &file) != IoStatus::kOk || file->Size(&size) != IoStatus::kOk) return false;
+  if (size < whole_size) return true;
+  if (size > whole_size) return false;
+  // Whole in size, but its first block never reached the disk (a power cut keeps or loses each
+  // block of an unsynced write on its own): no header, so nothing the file could hold counts.
+  std::string first(static_cast<size_t>(std::min<uint64_t>(size, 512)), '\0');
+  if (file->ReadAt(0, first.data(), first.size()) != IoStatus::kOk) return false;
+  return first.find_first_not_of('\0') == std::string::npos;
 }
 
 StoreStatus DataFile::Open(platform::FileSystem& files, const std::string& name,

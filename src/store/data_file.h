@@ -118,8 +118,9 @@ class DataFile {
 };
 
 // True when the named file is there but shorter than the `whole_size` bytes its create writes
-// in one go: a create cut short by the end of the program (nothing else makes a store file that
-// short). Such a file holds nothing, and a create makes it anew.
+// in one go, or that long with its first block all zero bytes: a create cut short by the end of
+// the program or a power cut (nothing else makes a store file like that). Such a file holds
+// nothing, and a create makes it anew.
 bool LeftByCreateCutShort(platform::FileSystem& files, const std::string& name,
                           uint64_t whole_size);
 

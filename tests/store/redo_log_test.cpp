@@ -10,6 +10,7 @@
 #include "logical_bytes.h"
 #include "planned_writes.h"
 #include "platform/memory_file_system.h"
+#include "platform/power_cut_file_system.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
 
@@ -223,6 +224,81 @@ TEST(RedoLog, ALogBiggerThanTheCheckpointSizeIsWrittenBackAsItGoes) {
   shop.Restart();
   for (int j = 0; j < i; j += 97) EXPECT_TRUE(shop.Found(j)) << j;
   EXPECT_TRUE(shop.Sound());
+}
+
+// The same three files over a file system whose power can be cut.
+struct PoweredShop {
+  platform::PowerCutFileSystem disk;
+  std::unique_ptr<RecordStore> store = std::make_unique<RecordStore>(disk);
+
+  PoweredShop() {
+    EXPECT_EQ(store->CreateDataFile(kDataName, 40), StoreStatus::kOk);
+    EXPECT_EQ(store->CreateKeyFile(kFirstKeys, 10), StoreStatus::kOk);
+    EXPECT_EQ(store->CreateKeyFile(kSecondKeys, 12), StoreStatus::kOk);
+    EXPECT_EQ(store->OpenDataFile(kDataName, 0), StoreStatus::kOk);
+    EXPECT_EQ(store->OpenKeyFile(kFirstKeys, 0), StoreStatus::kOk);
+    EXPECT_EQ(store->OpenKeyFile(kSecondKeys, 1), StoreStatus::kOk);
+  }
+  StoreStatus AddItem(int i) {
+    if (StoreStatus s = store->BeginTransaction(); s != StoreStatus::kOk) return s;
+    std::string key = KeyOf(i), record = "item " + key, second = "T" + key;
+    store->AddRecord(0, 0, key, record);
+    store->AddKey(1, 0, second);
+    store->FlushKeyFile(0, -1);
+    store->FlushKeyFile(1, -1);
+    store->FlushDataFile(0, -1);
+    return store->CommitTransaction();
+  }
+};
+
+// What a store opened on files finds: every file's bytes as it reads them, and whether they are
+// sound.
+std::string Reopened(platform::MemoryFileSystem& files, bool* sound) {
+  RecordStore next(files);
+  std::string all;
+  for (const char* name : {kDataName, kFirstKeys, kSecondKeys}) all += Logical(next, name) + "|";
+  *sound = !HasErrors(CheckStoreFiles(next.files(), kDataName,
+                                      {{kFirstKeys, 10, nullptr}, {kSecondKeys, 12, nullptr}}));
+  return all;
+}
+
+TEST(RedoLog, APowerCutAnywhereInACheckpointLosesNothingCommittedAndKeepsNothingElse) {
+  const platform::CutPolicy policies[] = {
+      platform::CutPolicy::AllLost(), platform::CutPolicy::AllKept(),
+      platform::CutPolicy::RandomSectors(1), platform::CutPolicy::RandomSectors(2),
+      platform::CutPolicy::RandomSectors(3)};
+  for (bool at_sync : {false, true}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string("power cut before the checkpoint's ") + (at_sync ? "sync " : "write ") +
+                   std::to_string(n));
+      PoweredShop shop;
+      for (int i = 0; i < 60; ++i) ASSERT_EQ(shop.AddItem(i), StoreStatus::kOk);
+      std::string committed;
+      for (const char* name : {kDataName, kFirstKeys, kSecondKeys}) {
+        committed += Logical(*shop.store, name) + "|";
+      }
+      if (at_sync) {
+        shop.disk.CutBeforeSync(shop.disk.syncs() + n);
+      } else {
+        shop.disk.CutBeforeWrite(shop.disk.writes() + n);
+      }
+      shop.store->Checkpoint();
+      if (!shop.disk.cut()) break;  // the checkpoint made fewer than n
+      // After the cut nothing more reaches the disk: a later change cannot commit.
+      EXPECT_NE(shop.AddItem(100), StoreStatus::kOk);
+      for (const platform::CutPolicy& policy : policies) {
+        SCOPED_TRACE(policy.Name());
+        platform::MemoryFileSystem after;
+        shop.disk.Materialize(policy, &after);
+        bool sound = false;
+        EXPECT_EQ(Reopened(after, &sound), committed);
+        EXPECT_TRUE(sound);
+        // Written back once, the files stand on their own.
+        EXPECT_EQ(Reopened(after, &sound), committed);
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 }  // namespace
