@@ -30,22 +30,19 @@ constexpr StoreFile kStoreFiles[] = {
 }  // namespace
 
 std::string LogForeignMessage() {
-  return std::string(" ") + store::kLogFileName +
-         " belongs to other files...Press Any Key";
+  return std::string(" ") + store::kLogFileName + " belongs to other files...Press Any Key";
 }
 
 std::string LogNotWrittenBackMessage() {
-  return std::string(" ") + store::kLogFileName +
-         " cannot be written back...Press Any Key";
+  return std::string(" ") + store::kLogFileName + " cannot be written back...Press Any Key";
 }
 
 bool OpenStoredData(Program& program) {
   store::RecordStore& store = program.store;
   // What an earlier run committed is written back before anything else is read.
   if (store.Recover() != store::StoreStatus::kOk) {
-    ShowFileMessage(program, store::InspectLog(program.files()).belongs
-                                 ? LogNotWrittenBackMessage()
-                                 : LogForeignMessage());
+    ShowFileMessage(program, store::InspectLog(program.files()).belongs ? LogNotWrittenBackMessage()
+                                                                        : LogForeignMessage());
     return false;
   }
   const bool config_opened = program.configFile.Open(store.files()) == platform::IoStatus::kOk;

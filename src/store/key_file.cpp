@@ -1,8 +1,6 @@
 // Key file header, node reads and writes through the node buffer, node allocation.
 #include "store/key_file.h"
 
-#include "store/data_file.h"
-
 #include <algorithm>
 #include <cstring>
 

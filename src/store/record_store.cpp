@@ -127,8 +127,8 @@ StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
   }
   log_.Begin();
   StoreStatus s = op();
-  bool failed = s == StoreStatus::kDiskFull || s == StoreStatus::kInvalidRecordNumber ||
-                log_.write_failed();
+  bool failed =
+      s == StoreStatus::kDiskFull || s == StoreStatus::kInvalidRecordNumber || log_.write_failed();
   RedoLog::Outcome outcome = log_.End(failed, commit);
   if (outcome == RedoLog::Outcome::kDone) return s;
   // The files are as they were:

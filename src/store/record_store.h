@@ -28,8 +28,8 @@
 
 #include "platform/file_system.h"
 #include "store/data_file.h"
-#include "store/redo_log.h"
 #include "store/key_file.h"
+#include "store/redo_log.h"
 #include "store/store_status.h"
 
 namespace qm::store {
@@ -126,8 +126,8 @@ class RecordStore {
   StoreStatus Remove(int key_slot, DataSlot* d, std::string& key);
   StoreStatus CheckFreeSpace(const KeySlot& k, const DataSlot& d);
   // Runs op, which writes only the files of k and d (either may be null), as one transaction (or
-  // as part of the open one); a commit makes it durable. An undone operation leaves k and d as they were
-  // before it; sealed only when damage was found or the undo failed.
+  // as part of the open one); a commit makes it durable. An undone operation leaves k and d as they
+  // were before it; sealed only when damage was found or the undo failed.
   template <typename Op>
   StoreStatus Atomic(KeySlot* k, DataSlot* d, bool commit, Op op);
   // Runs a checkpoint when no slot holds a file any more; answers closed unless that fails.

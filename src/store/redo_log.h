@@ -70,10 +70,10 @@ using Page = std::array<char, kPageSize>;
 
 // What a look at the log of a folder found.
 struct LogContents {
-  bool present = false;   // a log file is there
-  bool readable = true;   // false: the log file or a file it names could not be read
-  bool belongs = true;    // false: the files hold bytes that the log never wrote nor expected
-  std::string problem;    // what is wrong, in plain words, when !readable or !belongs
+  bool present = false;      // a log file is there
+  bool readable = true;      // false: the log file or a file it names could not be read
+  bool belongs = true;       // false: the files hold bytes that the log never wrote nor expected
+  std::string problem;       // what is wrong, in plain words, when !readable or !belongs
   int64_t transactions = 0;  // committed transactions that are not yet in the files
   // The header fails its check. It is written only when the log holds nothing the files lack, so
   // such a log holds nothing; the next start begins it anew.
@@ -157,8 +157,7 @@ class RedoLog {
 
   // For the logged files.
   LoggedFileState* Register(const std::string& name, std::unique_ptr<platform::File> file);
-  platform::IoStatus Read(LoggedFileState& f, uint64_t offset, void* buffer, size_t n,
-                          size_t* got);
+  platform::IoStatus Read(LoggedFileState& f, uint64_t offset, void* buffer, size_t n, size_t* got);
   platform::IoStatus Write(LoggedFileState& f, uint64_t offset, const void* buffer, size_t n);
   uint64_t Size(const LoggedFileState& f) const;
   void AskSync() { sync_asked_ = true; }
@@ -190,7 +189,7 @@ class RedoLog {
   uint64_t sequence_ = 0;   // of the last record appended
   uint64_t log_end_ = kLogHeaderSize;
   uint64_t synced_end_ = kLogHeaderSize;
-  uint64_t log_allocated_ = 0;       // the log file's size
+  uint64_t log_allocated_ = 0;          // the log file's size
   bool durable_in_generation_ = false;  // a transaction since the last checkpoint asked for sync
   bool checkpoint_failed_ = false;
   uint64_t retry_checkpoint_at_ = 0;
@@ -212,7 +211,8 @@ class LoggedFileSystem : public platform::ForwardingFileSystem {
  public:
   LoggedFileSystem(platform::FileSystem& target, RedoLog& log)
       : ForwardingFileSystem(target), log_(log) {}
-  platform::IoStatus Create(const std::string& name, std::unique_ptr<platform::File>* file) override;
+  platform::IoStatus Create(const std::string& name,
+                            std::unique_ptr<platform::File>* file) override;
   platform::IoStatus Open(const std::string& name, std::unique_ptr<platform::File>* file) override;
 
  private:

@@ -218,7 +218,8 @@ TEST(RedoLog, AFullDiskFailsTheCommitWholeAndTheStoreWorksOn) {
 TEST(RedoLog, ALogBiggerThanTheCheckpointSizeIsWrittenBackAsItGoes) {
   Shop shop;
   int i = 0;
-  while (shop.store->log().checkpoints() == 0 && i < 20000) ASSERT_EQ(shop.AddItem(i++), StoreStatus::kOk);
+  while (shop.store->log().checkpoints() == 0 && i < 20000)
+    ASSERT_EQ(shop.AddItem(i++), StoreStatus::kOk);
   EXPECT_EQ(shop.store->log().checkpoints(), 1);
   EXPECT_LT(shop.store->log().log_bytes(), kCheckpointBytes);
   shop.Restart();
@@ -269,8 +270,8 @@ TEST(RedoLog, APowerCutAnywhereInACheckpointLosesNothingCommittedAndKeepsNothing
       platform::CutPolicy::RandomSectors(3)};
   for (bool at_sync : {false, true}) {
     for (int n = 1;; ++n) {
-      SCOPED_TRACE(std::string("power cut before the checkpoint's ") + (at_sync ? "sync " : "write ") +
-                   std::to_string(n));
+      SCOPED_TRACE(std::string("power cut before the checkpoint's ") +
+                   (at_sync ? "sync " : "write ") + std::to_string(n));
       PoweredShop shop;
       for (int i = 0; i < 60; ++i) ASSERT_EQ(shop.AddItem(i), StoreStatus::kOk);
       std::string committed;
