@@ -71,12 +71,16 @@ void ShowMenu(shell::Program& p) {
 }
 
 // Asks the report's question and reads the typed answer with the console's line input; its
-// value is what the customers are tested against (a blank answer is 0).
+// value is what the customers are tested against (a blank answer is 0). The answer is taken only
+// as far as the text line reaches, so it stays inside the box and the next question's clearing
+// of the line takes all of it away.
 double AskQuestion(shell::Program& p, std::string_view question) {
   p.screen.ClearField(kQuestionLine);  // no earlier answer stays behind the new one
   p.console().Print(kQuestionRow, kQuestionColumn, question);
   p.console().SetCursorShape(6, 7);
-  return records::TextValue(platform::ReadLine(p.console(), p.keyboard()));
+  const screen::ScreenField& line = p.screen.Field(kQuestionLine);
+  const int room = line.column + line.length - p.console().CursorColumn();
+  return records::TextValue(platform::ReadLine(p.console(), p.keyboard(), room));
 }
 
 // Prints one customer; the listing's line counter runs on over the whole visit.

@@ -1,5 +1,7 @@
 // The field editor of the inventory screen: fields 1 to 13 edited one after the other until the
 // clerk saves (F10, or Enter on the last field) or abandons (Esc).
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "inventory/entry_state.h"
@@ -43,6 +45,15 @@ bool IsbnTaken(InventoryStore& store, EntryState& state) {
   return true;
 }
 
+// The fields of amounts and quantities (Cost, Sell Price, Sale Price, Qty On Hand, ReOrder, Qty
+// Sold): a figure typed over one replaces it whole. The text fields keep overtyping in place.
+constexpr int kNumberFields[] = {6, 7, 8, 10, 11, 12};
+
+screen::FirstKey FirstKeyOf(int field) {
+  const bool number = std::ranges::find(kNumberFields, field) != std::end(kNumberFields);
+  return number ? screen::FirstKey::kReplaces : screen::FirstKey::kOvertypes;
+}
+
 }  // namespace
 
 EditOutcome EditItem(InventoryStore& store, EntryState& state, EditMode mode) {
@@ -51,7 +62,7 @@ EditOutcome EditItem(InventoryStore& store, EntryState& state, EditMode mode) {
     screen.PutField(kEditPrompt, kCommandLine);
     std::string& text = state.fields.Field(state.field);
     std::string edited(text.size(), ' ');
-    const int key = screen.EditField(edited, text, state.field);
+    const int key = screen.EditField(edited, text, state.field, FirstKeyOf(state.field));
     text = edited;
 
     // The checks, in their order; a key that is ignored edits the same field again.

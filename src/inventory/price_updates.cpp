@@ -71,7 +71,8 @@ void PriceUpdates(shell::Program& program) {
     // The four edits, whatever key ends each of them.
     for (int field : kEditedFields) {
       std::string edited(fields.Field(field).size(), ' ');
-      screen.EditField(edited, fields.Field(field), field);
+      // All four hold numbers: a figure typed over one replaces it whole.
+      screen.EditField(edited, fields.Field(field), field, screen::FirstKey::kReplaces);
       fields.Field(field) = edited;
     }
 

@@ -52,12 +52,14 @@ bool AsksForCompany(InventoryList list) {
 }
 
 bool Selects(InventoryList list, std::string_view record, std::string_view company) {
-  const bool same_company = Member(record, &InventoryRecord::source) == company;
+  const std::string source = Member(record, &InventoryRecord::source);
+  const bool same_company = source == company;
   switch (list) {
     case InventoryList::kFull:
       return true;
     case InventoryList::kByCompany:
-      return same_company;
+      // A source typed in any mix of cases is the company it names.
+      return records::UpperCase(source) == records::UpperCase(company);
     case InventoryList::kReorder:
       return records::NeedsReordering(record);
     case InventoryList::kReorderByCompany:

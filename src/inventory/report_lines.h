@@ -31,7 +31,9 @@ enum class InventoryList {
 bool AsksForCompany(InventoryList list);
 
 // True when the list prints the item. `company` is the upper-cased, blank-filled 16-character
-// text typed for lists 2 and 4; it is compared with the stored source exactly.
+// text typed for lists 2 and 4. List 2 compares it with the stored source upper-cased (a to z
+// only), so a source stored in any mix of cases is found; list 4 compares it with the source
+// exactly as stored.
 bool Selects(InventoryList list, std::string_view record, std::string_view company);
 
 // The lines the list prints for one selected item, without their line ends.

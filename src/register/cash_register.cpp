@@ -83,7 +83,9 @@ void CashRegister(shell::Program& p) {
       p.screen.PutField(Today(p), kDateField);
       // 4. The customer's name.
       const std::string offered = CurrentCustomerName(p);
-      const int key = p.screen.EditField(entry, offered, kCustomerField);
+      // A name typed over the one offered replaces it whole.
+      const int key =
+          p.screen.EditField(entry, offered, kCustomerField, screen::FirstKey::kReplaces);
 
       // 5. First match wins.
       const bool function_key = key >= platform::scan::kF1 && key < platform::scan::kF10;

@@ -45,7 +45,8 @@ void AskQuantity(shell::Program& p, SaleLine& line, int n) {
   for (;;) {
     p.screen.PutField(QuantityPrompt(), kPromptField);
     std::string quantity(SaleLine::lineQty.width, ' ');
-    p.screen.EditField(quantity, line.Get(SaleLine::lineQty), QtyField(n));
+    p.screen.EditField(quantity, line.Get(SaleLine::lineQty), QtyField(n),
+                       screen::FirstKey::kReplaces);
     line.Set(SaleLine::lineQty, quantity);
     const std::optional<std::string> amount =
         AmountText(Cents(line.Value(SaleLine::linePrice) * line.Value(SaleLine::lineQty)), 8);

@@ -69,7 +69,7 @@ Step AskDiscount(shell::Program& p, Transaction& t) {
     p.screen.PutField(DiscountPrompt(), kPromptField);
     t.discount = "0       ";
     std::string typed(8, ' ');
-    int key = p.screen.EditField(typed, t.discount, kDiscountField);
+    int key = p.screen.EditField(typed, t.discount, kDiscountField, screen::FirstKey::kReplaces);
     t.discount = typed;
     if (key == kEscKey) {
       p.screen.ShowScreen(kInvoiceScreen);
@@ -106,7 +106,7 @@ Step AskTendered(shell::Program& p, Transaction& t) {
     if (Value(t.tendered) < 0) return Step::kOn;
     p.screen.PutField(kTenderedPrompt, kPromptField);
     std::string typed(8, ' ');
-    int key = p.screen.EditField(typed, t.tendered, kTenderedField);
+    int key = p.screen.EditField(typed, t.tendered, kTenderedField, screen::FirstKey::kReplaces);
     t.tendered = typed;
     if (key == kEscKey) {
       p.screen.ShowScreen(kInvoiceScreen);

@@ -133,6 +133,37 @@ TEST_F(CustomerReportsTest, LabelsByAmountAskAtRow19AndPutACommaBeforeTheState) 
                                 "Salem" + Blanks(11) + ", OR. 97301-1234\r\n\r\n\r\n\r\n");
 }
 
+TEST_F(CustomerReportsTest, ALongAnswerStaysInsideTheBox) {
+  SeedTwo();
+  const std::string right_of_the_line = Blanks(12) + "\xB3";  // blanks and the box's border
+  // The answer goes as far as the text line reaches (column 66): 26 characters after the amount
+  // question; each one more gets the bell.
+  shop.Type("3", std::string(40, '9'));
+  shop.Then([&] {
+    EXPECT_EQ(shop.Text(18, 41, 26), std::string(26, '9'));
+    EXPECT_EQ(shop.Text(18, 67, 13), right_of_the_line);
+    EXPECT_EQ(shop.Cell(18, 79).character, 0xB3);  // the border, untouched
+    EXPECT_EQ(shop.Bells(), 14);
+    EXPECT_EQ(shop.CursorColumn(), 67);
+  });
+  // The next question blanks the whole answer; the date question leaves room for 28.
+  shop.Type("Enter", "4");
+  shop.Then([&] {
+    EXPECT_EQ(shop.Text(18, 13, 67),
+              " Enter Date i.e. YYMMDD  >" + Blanks(40) + shop.Text(18, 79, 1));
+    EXPECT_EQ(shop.Cell(18, 79).character, 0xB3);
+  });
+  shop.Type(std::string(30, '1'));
+  shop.Then([&] {
+    EXPECT_EQ(shop.Text(18, 39, 28), std::string(28, '1'));
+    EXPECT_EQ(shop.Text(18, 67, 13), right_of_the_line);
+  });
+  shop.Type("Enter");
+  shop.RunReports();
+  // No total reaches the long amount; every customer bought before the long date.
+  EXPECT_EQ(LabelNames(shop.Printed()), (std::vector<std::string>{"! CASH", "Baker", "Jones"}));
+}
+
 struct FilterCase {
   std::string report;
   std::string answer;

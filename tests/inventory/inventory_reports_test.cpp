@@ -69,9 +69,10 @@ TEST(InventoryReports, EachListPrintsTheItemsItSelectsInTitleOrder) {
   };
   const Case cases[] = {
       {{"1"}, Lines({LineA1(r(0)), LineA1(r(1)), LineA1(r(3)), LineA1(r(2))})},
-      // The company typed in lower case finds the sources stored in capitals only.
+      // The company typed in lower case finds its sources stored in any case ("Penguin" too).
       {{"2", "penguin", "Enter"},
-       Lines({LineA2(r(0)), LineB2(r(0)), "", LineA2(r(2)), LineB2(r(2)), ""})},
+       Lines({LineA2(r(0)), LineB2(r(0)), "", LineA2(r(1)), LineB2(r(1)), "", LineA2(r(2)),
+              LineB2(r(2)), ""})},
       {{"3"},
        Lines({LineA2(r(1)), LineB3(r(1)), "", LineA2(r(3)), LineB3(r(3)), "", LineA2(r(2)),
               LineB3(r(2)), ""})},
@@ -105,6 +106,27 @@ TEST(InventoryReports, TheCompanyPromptAndEntry) {
   RunReports(shop);
   const Item item = SmallInventory()[3];
   EXPECT_EQ(shop.Printed(), Lines({LineA2(item.Record()), LineB2(item.Record()), ""}));
+}
+
+TEST(InventoryReports, TheCompanyListFindsASourceTypedInAnyCase) {
+  const std::vector<Item> items = {
+      {"0000000001", "Alpha", "", "Scholastic", "S-1"},
+      {"0000000002", "Beta", "", "SCHOLASTIC", "S-2"},
+      {"0000000003", "Gamma", "", "Scholastic Inc", "S-3"},
+      {"0000000004", "Kappa", "", "scholastic", "S-4"},
+  };
+  Shop shop;
+  Seed(shop, items);
+  shop.Type("2", "Scholastic", "Enter");
+  RunReports(shop);
+  std::vector<std::string> expected;
+  for (int i : {0, 1, 3}) {
+    for (const std::string& line : {LineA2(items[i].Record()), LineB2(items[i].Record())}) {
+      expected.push_back(line);
+    }
+    expected.push_back("");
+  }
+  EXPECT_EQ(shop.Printed(), Lines(expected));
 }
 
 std::vector<Item> Numbered(int count) {

@@ -85,15 +85,20 @@ TEST(ReportLines, SelectionsFollowTheValuesOfTheMembers) {
   }
 }
 
-TEST(ReportLines, TheCompanyMatchesTheStoredSourceExactly) {
+TEST(ReportLines, TheCompanyMatchesTheSourceInCapitalsOnList2AndAsStoredOnList4) {
   const std::string penguin = records::FitText("PENGUIN", 16);
   Item capitals = kBook;
   Item mixed = kBook;
   mixed.source = "Penguin";
+  Item other_letters = kBook;
+  other_letters.source = "Penguin\x84";  // a to z only are upper-cased: \x84 stays, no \x8E
   EXPECT_TRUE(Selects(InventoryList::kByCompany, capitals.Record(), penguin));
-  EXPECT_FALSE(Selects(InventoryList::kByCompany, mixed.Record(), penguin));
+  EXPECT_TRUE(Selects(InventoryList::kByCompany, mixed.Record(), penguin));
+  EXPECT_FALSE(Selects(InventoryList::kByCompany, other_letters.Record(),
+                       records::FitText("PENGUIN\x8E", 16)));
   EXPECT_FALSE(Selects(InventoryList::kByCompany, capitals.Record(), records::FitText("PENG", 16)));
-  // List 4 needs both: the company and the re-order condition (4 <= 5).
+  // List 4 needs both: the company and the re-order condition (4 <= 5); its source as stored.
+  EXPECT_FALSE(Selects(InventoryList::kReorderByCompany, mixed.Record(), penguin));
   EXPECT_TRUE(Selects(InventoryList::kReorderByCompany, capitals.Record(), penguin));
   capitals.qtyOnHand = "6";
   EXPECT_FALSE(Selects(InventoryList::kReorderByCompany, capitals.Record(), penguin));

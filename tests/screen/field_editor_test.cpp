@@ -139,6 +139,7 @@ struct EditCase {
   int key;
   int bells;
   std::string shown;
+  FirstKey first = FirstKey::kOvertypes;
 };
 
 // Names the case instead of dumping its bytes.
@@ -152,7 +153,7 @@ TEST_P(EditFieldTest, ReturnsTheInitialTextAsEdited) {
   const ScreenField& field = engine_.Field(k10Cells);
   Type(c.keys);
   std::string destination(c.length, '?');
-  EXPECT_EQ(engine_.EditField(destination, c.initial, k10Cells), c.key);
+  EXPECT_EQ(engine_.EditField(destination, c.initial, k10Cells, c.first), c.key);
   EXPECT_EQ(destination, Padded(c.returned, c.length));
   EXPECT_EQ(console_.Bells(), c.bells);
   EXPECT_EQ(FieldText(console_, field), Padded(c.shown, field.length));
@@ -185,6 +186,31 @@ INSTANTIATE_TEST_SUITE_P(
         // Callers pass at most 80 characters; more are cut at the edit buffer's width.
         Ed{"InitialOver80", std::string(100, 'z'), "Enter", 90, std::string(80, 'z'), 13, 0,
            std::string(10, 'z')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The fields of amounts and quantities: a character typed first replaces the whole preset; a
+// moving or erasing key first keeps the editing above.
+constexpr FirstKey kReplaces = FirstKey::kReplaces;
+INSTANTIATE_TEST_SUITE_P(
+    ReplaceOnFirstKey, EditFieldTest,
+    ::testing::Values(
+        Ed{"TypedFirstReplaces", "   13.95", "20 Enter", 8, "20", 13, 0, "20", kReplaces},
+        Ed{"EnterAtOnceKeeps", "   13.95", "Enter", 8, "   13.95", 13, 0, "   13.95", kReplaces},
+        Ed{"OnlyTheFirstCharacterBlanks", "HELLO", "ab Left c Enter", 10, "ac", 13, 0, "ac",
+           kReplaces},
+        Ed{"RightFirstOvertypes", "HELLO", "Right ab Enter", 10, "HabLO", 13, 0, "HabLO",
+           kReplaces},
+        Ed{"HomeFirstOvertypes", "HELLO", "Home ab Enter", 10, "abLLO", 13, 0, "abLLO", kReplaces},
+        Ed{"BackspaceFirstOvertypes", "HELLO", "Backspace ab Enter", 10, "abLLO", 13, 1, "abLLO",
+           kReplaces},
+        Ed{"CtrlEndFirstBlanks", "HELLO", "Ctrl-End Home ab Enter", 10, "ab", 13, 0, "ab",
+           kReplaces},
+        Ed{"F3FirstKeeps", "HELLO", "F3", 10, "HELLO", kF3, 0, "HELLO", kReplaces},
+        Ed{"FullFieldAfterReplacing", "0306406152", "abcdefghijk Enter", 10, "abcdefghij", 13, 1,
+           "abcdefghij", kReplaces},
+        // What stood beyond the field's width goes too.
+        Ed{"InitialWiderThanTheField", "ABCDEFGHIJKLMNO", "x Enter", 20, "x", 13, 0, "x",
+           kReplaces}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FieldEditorTest, CursorSitsOnTheEditPositionInTheEditShape) {

@@ -16,11 +16,14 @@ constexpr uint8_t kDelete = 127;
 }  // namespace
 
 EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard,
-                        const ScreenField& field, std::string& buffer) {
+                        const ScreenField& field, std::string& buffer, FirstKey first) {
   namespace scan = platform::scan;
   buffer.resize(kEditWidth, ' ');
   const int length = std::min<int>(field.length, kEditWidth);
   int p = 0;
+  // Whether a character typed now replaces the whole text: only until the clerk first moves or
+  // erases.
+  bool replaces = first == FirstKey::kReplaces;
   auto show = [&](int at, char character) {
     buffer[at] = character;
     console.Put(field.row, field.column + at, static_cast<uint8_t>(character), field.attribute);
@@ -67,6 +70,7 @@ EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard
         default:
           return EditOutcome{platform::ScanCode(key), p};
       }
+      replaces = false;  // every extended key the editor consumes moves or erases
       continue;
     }
     // A lone character 0 is not a key the keyboard sends; it counts as a control character.
@@ -78,12 +82,18 @@ EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard
       return EditOutcome{character, p};
     }
     if (character == platform::kBackspace || character == kDelete) {
+      replaces = false;
       if (p == 0) {
         console.Bell();
       } else {
         show(--p, ' ');
       }
     } else if (character >= 32) {
+      if (replaces) {
+        std::fill(buffer.begin(), buffer.end(), ' ');
+        for (int at = 0; at < length; ++at) show(at, ' ');
+        replaces = false;
+      }
       if (p == length) {
         console.Bell();
       } else {

@@ -13,6 +13,15 @@ namespace qm::screen {
 // The edit buffer holds this many characters, the widest field there is.
 constexpr int kEditWidth = 80;
 
+// What a character typed as the first key of an edit does to the text already in the field.
+enum class FirstKey {
+  kOvertypes,  // it overwrites the first cell; the rest of the text stays
+  // Before any key that moves the cursor or erases, it blanks the whole text first, so that a
+  // new amount typed over a preset is the new amount alone. Once a moving or erasing key has
+  // been pressed, typing overwrites in place as usual.
+  kReplaces,
+};
+
 struct EditOutcome {
   int key = 0;       // 13 Enter, 27 Esc, 9 Tab, or the scan code of an extended key
   int position = 0;  // where the cursor stood when the edit ended, 0..field length
@@ -26,8 +35,11 @@ struct EditOutcome {
 //   Home / End                    to the first cell / just after the last cell
 //   Ctrl-End                      blank from the position to the field's end, then go there
 //   other characters below 32     ignored
-// Before each key the cursor is shown on the field in the two-bottom-line shape.
+// Before each key the cursor is shown on the field in the two-bottom-line shape. With
+// FirstKey::kReplaces a character typed before any of the moving or erasing keys above blanks
+// the buffer (all of it) and the field first.
 EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard,
-                        const ScreenField& field, std::string& buffer);
+                        const ScreenField& field, std::string& buffer,
+                        FirstKey first = FirstKey::kOvertypes);
 
 }  // namespace qm::screen

@@ -90,7 +90,8 @@ int ScreenEngine::InputField(std::string& destination, int field) {
   return outcome.key;
 }
 
-int ScreenEngine::EditField(std::string& destination, std::string_view initial, int field) {
+int ScreenEngine::EditField(std::string& destination, std::string_view initial, int field,
+                            FirstKey first) {
   if (!HasField(field)) return 0;
   const ScreenField where = Field(field);
   // The field shows the text up to a character 0; the buffer keeps it exactly as it is.
@@ -98,9 +99,9 @@ int ScreenEngine::EditField(std::string& destination, std::string_view initial, 
   initial = initial.substr(0, std::min(initial.size(), static_cast<size_t>(kEditWidth)));
   edit_.assign(kEditWidth, ' ');
   std::copy(initial.begin(), initial.end(), edit_.begin());
-  EditOutcome outcome = EditInField(console_, keyboard_, where, edit_);
+  EditOutcome outcome = EditInField(console_, keyboard_, where, edit_, first);
   // The initial text is returned whole even where the cursor never reached; typing overwrites
-  // its start in place.
+  // its start in place (or, replaced, now stands as blanks in the buffer).
   ReturnEdit(destination, std::max(static_cast<int>(initial.size()), outcome.position));
   return outcome.key;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "shell/screen/field_editor.h"
 #include "shell/screen/screen_field.h"
 #include "shell/screen/screen_images.h"
 
@@ -53,8 +54,11 @@ class ScreenEngine {
   // Shows the initial text (up to 80 characters are kept, shown up to the field's length) and
   // lets the clerk edit it in place. The destination keeps its length: it receives the edit
   // buffer up to the farther of the initial text's end and the cursor, then blanks. Returns the
-  // key that ended the edit.
-  int EditField(std::string& destination, std::string_view initial, int field);
+  // key that ended the edit. With FirstKey::kReplaces (the fields of amounts and quantities) a
+  // character typed before any moving or erasing key replaces the initial text instead of
+  // overwriting its start: the destination then holds what was typed, then blanks.
+  int EditField(std::string& destination, std::string_view initial, int field,
+                FirstKey first = FirstKey::kOvertypes);
 
   // The image last shown; 0 before the first ShowScreen.
   int CurrentScreen() const { return current_; }
