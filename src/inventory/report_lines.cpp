@@ -52,14 +52,14 @@ bool AsksForCompany(InventoryList list) {
 }
 
 bool Selects(InventoryList list, std::string_view record, std::string_view company) {
-  const std::string source = Member(record, &InventoryRecord::source);
-  const bool same_company = source == company;
+  // A source typed in any mix of cases is the company it names.
+  const bool same_company = records::UpperCase(Member(record, &InventoryRecord::source)) ==
+                            records::UpperCase(company);
   switch (list) {
     case InventoryList::kFull:
       return true;
     case InventoryList::kByCompany:
-      // A source typed in any mix of cases is the company it names.
-      return records::UpperCase(source) == records::UpperCase(company);
+      return same_company;
     case InventoryList::kReorder:
       return records::NeedsReordering(record);
     case InventoryList::kReorderByCompany:

@@ -76,8 +76,9 @@ TEST(InventoryReports, EachListPrintsTheItemsItSelectsInTitleOrder) {
       {{"3"},
        Lines({LineA2(r(1)), LineB3(r(1)), "", LineA2(r(3)), LineB3(r(3)), "", LineA2(r(2)),
               LineB3(r(2)), ""})},
-      // Whatever key ends the company entry starts the list.
-      {{"4", "PENGUIN", "Esc"}, Lines({LineA2(r(2)), LineB3(r(2)), ""})},
+      // Whatever key ends the company entry starts the list; "Penguin" is the same company.
+      {{"4", "PENGUIN", "Esc"},
+       Lines({LineA2(r(1)), LineB3(r(1)), "", LineA2(r(2)), LineB3(r(2)), ""})},
       {{"5"}, Lines({LineA2(r(0)), LineB2(r(0)), "", LineA2(r(3)), LineB2(r(3)), ""})},
   };
   for (const Case& c : cases) {

@@ -85,7 +85,7 @@ TEST(ReportLines, SelectionsFollowTheValuesOfTheMembers) {
   }
 }
 
-TEST(ReportLines, TheCompanyMatchesTheSourceInCapitalsOnList2AndAsStoredOnList4) {
+TEST(ReportLines, TheCompanyMatchesTheSourceInCapitalsOnLists2And4) {
   const std::string penguin = records::FitText("PENGUIN", 16);
   Item capitals = kBook;
   Item mixed = kBook;
@@ -97,8 +97,8 @@ TEST(ReportLines, TheCompanyMatchesTheSourceInCapitalsOnList2AndAsStoredOnList4)
   EXPECT_FALSE(Selects(InventoryList::kByCompany, other_letters.Record(),
                        records::FitText("PENGUIN\x8E", 16)));
   EXPECT_FALSE(Selects(InventoryList::kByCompany, capitals.Record(), records::FitText("PENG", 16)));
-  // List 4 needs both: the company and the re-order condition (4 <= 5); its source as stored.
-  EXPECT_FALSE(Selects(InventoryList::kReorderByCompany, mixed.Record(), penguin));
+  // List 4 needs both: the company (in capitals, as list 2) and the re-order condition (4 <= 5).
+  EXPECT_TRUE(Selects(InventoryList::kReorderByCompany, mixed.Record(), penguin));
   EXPECT_TRUE(Selects(InventoryList::kReorderByCompany, capitals.Record(), penguin));
   capitals.qtyOnHand = "6";
   EXPECT_FALSE(Selects(InventoryList::kReorderByCompany, capitals.Record(), penguin));
