@@ -305,8 +305,7 @@ std::optional<KeyText> DecodeTerminalInput(const TerminalInput& input,
   const char32_t character = static_cast<char32_t>(utf8 ? v : v & 0xFF);
   // Only printable characters: the code page's glyphs for control codes (an arrow, a note) must
   // not arrive as Esc, Enter or Backspace.
-  if (auto byte = Cp437FromUnicode(character);
-      byte && *byte >= 0x20 && *byte != 0x7F) {
+  if (auto byte = Cp437FromUnicode(character); byte && *byte >= 0x20 && *byte != 0x7F) {
     return KeyText(1, static_cast<char>(*byte));
   }
   return std::nullopt;

@@ -39,7 +39,9 @@ std::string Decode(const std::vector<TerminalInput>& burst, bool utf8 = true) {
   }
   return keys;
 }
-std::string Decode(const std::string& bytes, bool utf8 = true) { return Decode(Bytes(bytes), utf8); }
+std::string Decode(const std::string& bytes, bool utf8 = true) {
+  return Decode(Bytes(bytes), utf8);
+}
 
 struct Case {
   const char* bytes;
@@ -55,28 +57,20 @@ void ExpectAll(const char* family, const std::vector<Case>& cases) {
 
 TEST(KeyBurstTest, XtermSequences) {
   ExpectAll("xterm", {
-                         {"\033OP", "F1"},
-                         {"\033OS", "F4"},
-                         {"\033[15~", "F5"},
-                         {"\033[17~", "F6"},
-                         {"\033[21~", "F10"},
-                         {"\033[23~", "Ext-133"},  // F11
-                         {"\033[24~", "Ext-134"},  // F12
-                         {"\033[A", "Up"},
-                         {"\033OB", "Down"},
-                         {"\033[C", "Right"},
-                         {"\033OD", "Left"},
-                         {"\033[H", "Home"},
-                         {"\033OF", "End"},
+                         {"\033OP", "F1"},        {"\033OS", "F4"},
+                         {"\033[15~", "F5"},      {"\033[17~", "F6"},
+                         {"\033[21~", "F10"},     {"\033[23~", "Ext-133"},  // F11
+                         {"\033[24~", "Ext-134"},                           // F12
+                         {"\033[A", "Up"},        {"\033OB", "Down"},
+                         {"\033[C", "Right"},     {"\033OD", "Left"},
+                         {"\033[H", "Home"},      {"\033OF", "End"},
                          {"\033[2~", "Ext-82"},  // Insert
-                         {"\033[3~", "Del"},
-                         {"\033[5~", "PgUp"},
-                         {"\033[6~", "PgDn"},
-                         {"\033[1;5F", "Ctrl-End"},
-                         {"\033[1;2P", "bell"},   // Shift-F1: no key here, swallowed whole
-                         {"\033[1;5A", "bell"},   // Ctrl-Up
-                         {"\033[200~", "bell"},   // the start of a bracketed paste
-                         {"\033OM", "Enter"},     // keypad Enter in application mode
+                         {"\033[3~", "Del"},      {"\033[5~", "PgUp"},
+                         {"\033[6~", "PgDn"},     {"\033[1;5F", "Ctrl-End"},
+                         {"\033[1;2P", "bell"},  // Shift-F1: no key here, swallowed whole
+                         {"\033[1;5A", "bell"},  // Ctrl-Up
+                         {"\033[200~", "bell"},  // the start of a bracketed paste
+                         {"\033OM", "Enter"},    // keypad Enter in application mode
                      });
 }
 
@@ -124,10 +118,10 @@ TEST(KeyBurstTest, LinuxConsoleSequences) {
                          {"\033[21~", "F10"},
                          {"\033[1~", "Home"},
                          {"\033[4~", "End"},
-                         {"\033[Z", "Ext-15"},     // Shift-Tab
-                         {"\033[25~", "bell"},     // Shift-F1
-                         {"\033[[Fx", "bell x"},   // no such key: swallowed, the x kept
-                         {"\033[[1", "bell 1"},    // not the console's form: the 1 kept
+                         {"\033[Z", "Ext-15"},    // Shift-Tab
+                         {"\033[25~", "bell"},    // Shift-F1
+                         {"\033[[Fx", "bell x"},  // no such key: swallowed, the x kept
+                         {"\033[[1", "bell 1"},   // not the console's form: the 1 kept
                      });
 }
 
@@ -138,10 +132,10 @@ TEST(KeyBurstTest, RxvtSequences) {
                         {"\033[7~", "Home"},
                         {"\033[8~", "End"},
                         {"\033[8^", "Ctrl-End"},
-                        {"\033[a", "bell"},    // Shift-Up
-                        {"\033Oa", "bell"},    // Ctrl-Up
+                        {"\033[a", "bell"},      // Shift-Up
+                        {"\033Oa", "bell"},      // Ctrl-Up
                         {"\033[7$x", "bell x"},  // Shift-Home ends at its '$'
-                        {"\033[11^", "bell"},  // Ctrl-F1
+                        {"\033[11^", "bell"},    // Ctrl-F1
                     });
 }
 
@@ -165,8 +159,8 @@ TEST(KeyBurstTest, EscAltLetterAndSequencesInABurst) {
   const Case cases[] = {
       {"\033", "Esc"},
       {"\033q", "Alt-Q"},
-      {"\0335", "Ext-124"},             // Alt-5
-      {"\033O", "Alt-O"},               // nothing after: Alt-O, not the start of SS3
+      {"\0335", "Ext-124"},  // Alt-5
+      {"\033O", "Alt-O"},    // nothing after: Alt-O, not the start of SS3
       {"\033OPx", "F1 x"},
       {"\033\033", "Esc Esc"},
       {"\033.", "Esc ."},
@@ -175,7 +169,7 @@ TEST(KeyBurstTest, EscAltLetterAndSequencesInABurst) {
       {"a\033[99~b", "a bell b"},       // unknown: swallowed whole, nothing split off as text
       {"\033[", "bell"},                // Alt-[, or a sequence cut off
       {"\033[12", "bell"},
-      {"\033[1\033[A", "bell Up"},      // a cut sequence is dropped, the next one kept
+      {"\033[1\033[A", "bell Up"},  // a cut sequence is dropped, the next one kept
       {"\033[1\x01", "bell Char-1"},
   };
   for (const Case& c : cases) {
@@ -212,17 +206,23 @@ TEST(KeyBurstTest, StartOfALongerInputWaitsForMore) {
 
 TEST(KeyBurstTest, TypedCharactersInUtf8) {
   const Case cases[] = {
-      {"ab\xC3\xA9" "cd", "a b \x82 c d"},    // é is code page 437 byte 0x82
-      {"\xC3\xBC", "\x81"},                    // ü
-      {"\xC2\xA3", "\x9C"},                    // £
-      {"\xE2\x94\x80", "\xC4"},                // a box line
-      {"x\xE2\x82\xACy", "x bell y"},          // the euro sign: not in the code page
-      {"a\xE9" "cd", "a bell c d"},            // a Latin-1 é in a UTF-8 locale
-      {"a\x80" "b", "a bell b"},               // a stray continuation byte
-      {"\xC0\xAF", "bell bell"},               // an overlong form
-      {"\xED\xA0\x80", "bell bell bell"},      // a surrogate
-      {"\xF0\x9F\x98\x80z", "bell z"},         // outside the code page
-      {"ab\xC3", "a b bell"},                  // cut off at the end of the burst
+      {"ab\xC3\xA9"
+       "cd",
+       "a b \x82 c d"},                // é is code page 437 byte 0x82
+      {"\xC3\xBC", "\x81"},            // ü
+      {"\xC2\xA3", "\x9C"},            // £
+      {"\xE2\x94\x80", "\xC4"},        // a box line
+      {"x\xE2\x82\xACy", "x bell y"},  // the euro sign: not in the code page
+      {"a\xE9"
+       "cd",
+       "a bell c d"},  // a Latin-1 é in a UTF-8 locale
+      {"a\x80"
+       "b",
+       "a bell b"},                        // a stray continuation byte
+      {"\xC0\xAF", "bell bell"},           // an overlong form
+      {"\xED\xA0\x80", "bell bell bell"},  // a surrogate
+      {"\xF0\x9F\x98\x80z", "bell z"},     // outside the code page
+      {"ab\xC3", "a b bell"},              // cut off at the end of the burst
       {"\xC3\033q", "bell Alt-Q"},
   };
   for (const Case& c : cases) {
@@ -233,12 +233,16 @@ TEST(KeyBurstTest, TypedCharactersInUtf8) {
 
 TEST(KeyBurstTest, TypedCharactersInTheCLocale) {
   const Case cases[] = {
-      {"ab\xE9" "cd", "a b \x82 c d"},  // Latin-1 é
-      {"\xFC", "\x81"},                  // ü
-      {"\xA3", "\x9C"},                  // £
+      {"ab\xE9"
+       "cd",
+       "a b \x82 c d"},  // Latin-1 é
+      {"\xFC", "\x81"},  // ü
+      {"\xA3", "\x9C"},  // £
       {"\xE1\xE9\xED", "\xA0 \x82 \xA1"},
-      {"a\x80" "b", "a bell b"},         // a C1 control: no character
-      {"\xC3\xA9", "bell bell"},          // UTF-8 é read as Latin-1: Ã and ©, not in the code page
+      {"a\x80"
+       "b",
+       "a bell b"},               // a C1 control: no character
+      {"\xC3\xA9", "bell bell"},  // UTF-8 é read as Latin-1: Ã and ©, not in the code page
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);

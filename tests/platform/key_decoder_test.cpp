@@ -99,7 +99,7 @@ TEST(KeyDecoderTest, OwnCtrlEndCodeIsNoKeyOfTheTerminalEntry) {
 }
 
 TEST(KeyDecoderTest, HighBytesOutsideUtf8AreLatin1) {
-  EXPECT_EQ(DecodeTerminalInput(Char(0xE1), {}, false), "\xA0");  // á
+  EXPECT_EQ(DecodeTerminalInput(Char(0xE1), {}, false), "\xA0");         // á
   EXPECT_FALSE(DecodeTerminalInput(Char(0x85), {}, false).has_value());  // a C1 control
   EXPECT_EQ(DecodeTerminalInput(Char('q'), {}, false), "q");
 }
