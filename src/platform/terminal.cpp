@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
@@ -34,6 +35,8 @@ constexpr int kReadSliceMs = 200;
 constexpr int kEscapeDelayMs = 25;
 // After an Esc, how long the letter of an Alt-letter may take (it is normally already there).
 constexpr int kAltFollowerMs = 10;
+// How long the rest of an escape sequence or a UTF-8 character may take once it has begun.
+constexpr int kRestFollowerMs = 50;
 // Real xterm's "meta sends escape": Alt-letter arrives as Esc + letter, not with the high bit.
 constexpr const char* kMetaSendsEscapeOn = "\033[?1036h";
 constexpr const char* kMetaSendsEscapeOff = "\033[?1036l";
@@ -161,6 +164,7 @@ struct Terminal::State {
   uint64_t painted_generation = ~uint64_t{0};
   bool too_small_shown = false;
   std::deque<KeyText> pending;
+  std::vector<TerminalInput> waiting;  // read from the library, not yet decoded
   int fast_errors = 0;
 
   explicit State(Console& shown) : console(shown) {}
@@ -244,11 +248,13 @@ struct Terminal::State {
   }
 
   // One input within timeout_ms; false when none came. Throws when the terminal has gone.
+  // Characters are read byte by byte (wgetch, not get_wch): the decoder puts UTF-8 together
+  // itself, so that a byte that makes no character in the locale costs that byte alone, where
+  // get_wch would swallow the bytes after it.
   bool ReadInput(int timeout_ms, TerminalInput* input) {
     auto start = std::chrono::steady_clock::now();
     timeout(timeout_ms);
-    wint_t character = 0;
-    int result = get_wch(&character);
+    int result = getch();
     if (result == ERR) {
       // Either the time ran out or the terminal is gone; a hang-up shows in poll, an end of
       // input as reads that fail at once again and again.
@@ -265,36 +271,33 @@ struct Terminal::State {
       return false;
     }
     fast_errors = 0;
-    input->is_key_code = result == KEY_CODE_YES;
-    input->value = static_cast<int>(character);
+    input->is_key_code = result >= KEY_MIN;
+    input->value = result;
     return true;
   }
 
-  void Unget(const TerminalInput& input) {
-    if (input.is_key_code) {
-      ungetch(input.value);
-    } else {
-      unget_wch(static_cast<wchar_t>(input.value));
-    }
-  }
-
-  // Decodes one input, pairing an Esc with the letter that follows it at once.
-  std::optional<KeyText> Decode(const TerminalInput& input) {
-    if (input.is_key_code && input.value == KEY_RESIZE) {
+  // Decodes the key that the waiting inputs begin, reading what is already on its way of an Esc
+  // pair, an escape sequence or a UTF-8 character. Inputs after that key stay waiting.
+  std::optional<KeyText> DecodeWaiting() {
+    if (waiting.front().is_key_code && waiting.front().value == KEY_RESIZE) {
+      waiting.erase(waiting.begin());
       clearok(curscr, TRUE);
       painted_generation = ~uint64_t{0};
       Show();
       return std::nullopt;
     }
-    if (!input.is_key_code && input.value == kEsc) {
+    DecodedInputs decoded = DecodeInputs(waiting, false, codes, utf8);
+    while (decoded.used == 0) {
+      // The letter of an Alt-letter comes at once; once a sequence or a character has begun,
+      // its rest may take a little longer (a slow link).
       TerminalInput next;
-      if (ReadInput(kAltFollowerMs, &next)) {
-        if (auto alt = DecodeAltPair(next)) return alt;
-        Unget(next);
-      }
-      return KeyText(1, kEsc);
+      const bool more = ReadInput(waiting.size() == 1 ? kAltFollowerMs : kRestFollowerMs, &next);
+      if (more) waiting.push_back(next);
+      decoded = DecodeInputs(waiting, !more, codes, utf8);
     }
-    return DecodeTerminalInput(input, codes, utf8);
+    waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(decoded.used));
+    if (decoded.ring) beep();
+    return decoded.key;
   }
 
   // Waits up to timeout_ms for one key; while the terminal is too small, keys are dropped.
@@ -306,9 +309,12 @@ struct Terminal::State {
       return key;
     }
     Show();
-    TerminalInput input;
-    if (!ReadInput(timeout_ms, &input)) return std::nullopt;
-    std::optional<KeyText> key = Decode(input);
+    if (waiting.empty()) {
+      TerminalInput input;
+      if (!ReadInput(timeout_ms, &input)) return std::nullopt;
+      waiting.push_back(input);
+    }
+    std::optional<KeyText> key = DecodeWaiting();
     if (key && !LargeEnough()) {
       beep();
       return std::nullopt;
@@ -399,9 +405,12 @@ bool Terminal::KeyPressed() {
   if (TerminationRequested(&reason)) return true;
   if (!state_->pending.empty()) return true;
   state_->Show();
-  TerminalInput input;
-  if (!state_->ReadInput(5, &input)) return false;
-  if (auto key = state_->Decode(input)) {
+  if (state_->waiting.empty()) {
+    TerminalInput input;
+    if (!state_->ReadInput(5, &input)) return false;
+    state_->waiting.push_back(input);
+  }
+  if (auto key = state_->DecodeWaiting()) {
     state_->pending.push_back(*key);
     return true;
   }

@@ -98,8 +98,9 @@ TEST(KeyDecoderTest, OwnCtrlEndCodeIsNoKeyOfTheTerminalEntry) {
   std::fclose(in);
 }
 
-TEST(KeyDecoderTest, HighCharactersOutsideUtf8MeanNothing) {
-  EXPECT_FALSE(DecodeTerminalInput(Char(0xE1), {}, false).has_value());
+TEST(KeyDecoderTest, HighBytesOutsideUtf8AreLatin1) {
+  EXPECT_EQ(DecodeTerminalInput(Char(0xE1), {}, false), "\xA0");         // á
+  EXPECT_FALSE(DecodeTerminalInput(Char(0x85), {}, false).has_value());  // a C1 control
   EXPECT_EQ(DecodeTerminalInput(Char('q'), {}, false), "q");
 }
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Drives the real program in tmux at 80 x 25 to prove the terminal backend and the key decoding:
 # the set-up of a new shop, then the register, Esc brings the quit page, F3 there brings the
-# register back, Alt-H shows help, and Alt-Q on the quit page ends the program with status 0
+# register back, Alt-H shows help, F2 as raw bytes no terminal type names brings the inventory
+# lists and F5 the register again, and Alt-Q on the quit page ends the program with status 0
 # and the terminal as it was.
 # Usage: smoke_test.sh PROGRAM. Exits 77 (skipped) when tmux is missing.
 set -u
@@ -94,6 +95,14 @@ SCRIPT
   tmux_ send-keys -t smoke Space
   wait_for "Enter Customers Name"
 
+  # F2 as PuTTY and rxvt send it (ESC [ 1 2 ~), which none of these terminal types names: the
+  # inventory lists come up, and nothing of it is typed anywhere.
+  tmux_ send-keys -t smoke -H 1b 5b 31 32 7e
+  wait_for "Enter Option Desired"
+  # tmux's F5 (ESC [ 1 5 ~), raw where the type names no F5 (vt100), brings the register.
+  tmux_ send-keys -t smoke F5
+  wait_for "Enter Customers Name"
+
   tmux_ send-keys -t smoke Escape
   wait_for "Press  Alt Q  to Quit or F1-F9 to Continue"
   tmux_ send-keys -t smoke M-q
@@ -113,7 +122,7 @@ SCRIPT
   done
 }
 
-for term in "" xterm-256color xterm; do
+for term in "" xterm-256color xterm vt100 linux; do
   run_pass "$term"
 done
 echo "PASSED"
