@@ -1,6 +1,12 @@
 // The opening and closing sequences of the stored data.
 #include "shell/stored_data.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "records/shop_stores.h"
+#include "shell/general_page.h"
 #include "shell/program.h"
 #include "shell/show_store_status.h"
 #include "shell/stored_config.h"
@@ -18,6 +24,9 @@ struct StoreFile {
   int slot;
 };
 
+// The first text line of the general page telling of rebuilt key files.
+constexpr int kFirstRebuildLine = 4;
+
 // In the order of creation and opening.
 constexpr StoreFile kStoreFiles[] = {
     {"QMKCUST.DAT", Kind::kData, 196, kCustomerData},
@@ -26,6 +35,49 @@ constexpr StoreFile kStoreFiles[] = {
     {"QMKINVN1.KEY", Kind::kKey, 10, kIsbnIndex},
     {"QMKINVN2.KEY", Kind::kKey, 51, kNameIndex},
 };
+
+// The clock as the name of a kept file: YYYYMMDD-HHMMSS.
+std::string Stamp(const platform::DateTime& when) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", when.year, when.month, when.day,
+                when.hour, when.minute, when.second);
+  return text;
+}
+
+// A key file lost beside records that it should reach (missing, empty, or refused by its open) is
+// rebuilt from them before the creates would make it anew and empty; the clerk is told what was
+// done, on one page, and the sequence goes on.
+void RebuildLostIndexes(Program& program) {
+  const store::RebuildOutcome outcome = store::RebuildLostIndexes(
+      program.files(), program.store, records::ShopStores(), Stamp(program.clock().Now()));
+  std::vector<std::string> lines;
+  for (const store::RebuiltIndex& index : outcome.rebuilt) {
+    if (index.found == store::StoreStatus::kFileNotFound) {
+      lines.push_back(index.file + " was missing.");
+    } else if (index.found == store::StoreStatus::kEmptyFile) {
+      lines.push_back(index.file + " held no keys.");
+    } else {
+      lines.push_back(index.file + " was damaged; it is kept as");
+      lines.push_back(index.kept_as + ".");
+    }
+    std::string rebuilt = "Rebuilt from " + index.data_file + ": " + std::to_string(index.keys) +
+                          (index.keys == 1 ? " key" : " keys");
+    if (index.left_out > 0) rebuilt += ", " + std::to_string(index.left_out) + " left out";
+    lines.push_back(rebuilt + ".");
+  }
+  if (outcome.status != store::StoreStatus::kOk) {
+    lines.push_back("A lost key file could not be rebuilt:");
+    lines.push_back(outcome.problem + ".");
+    lines.push_back("Run quillmark-check after quitting.");
+  }
+  if (lines.empty()) return;
+  lines.push_back("...Press Any Key");
+  program.screen.ShowScreen(kGeneralPage);
+  ClearPageLines(program);
+  int line = kFirstRebuildLine;
+  for (const std::string& text : lines) program.screen.PutField(text, line++);
+  program.keyboard().ReadKey();
+}
 
 }  // namespace
 
@@ -47,6 +99,7 @@ bool OpenStoredData(Program& program) {
   }
   const bool config_opened = program.configFile.Open(store.files()) == platform::IoStatus::kOk;
   if (!config_opened) ShowFileMessage(program, ConfigNotOpenedMessage());
+  RebuildLostIndexes(program);
 
   // A file already there answers 230 and is left alone. A new file that could not be forced to
   // disk (225) is told: the next open finds it, but a power cut might not.
