@@ -1,7 +1,6 @@
 // The opening and closing sequences of the stored data.
 #include "shell/stored_data.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,38 +35,15 @@ constexpr StoreFile kStoreFiles[] = {
     {"QMKINVN2.KEY", Kind::kKey, 51, kNameIndex},
 };
 
-// The clock as the name of a kept file: YYYYMMDD-HHMMSS.
-std::string Stamp(const platform::DateTime& when) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", when.year, when.month, when.day,
-                when.hour, when.minute, when.second);
-  return text;
-}
-
 // A key file lost beside records that it should reach (missing, empty, or refused by its open) is
 // rebuilt from them before the creates would make it anew and empty; the clerk is told what was
 // done, on one page, and the sequence goes on.
 void RebuildLostIndexes(Program& program) {
-  const store::RebuildOutcome outcome = store::RebuildLostIndexes(
-      program.files(), program.store, records::ShopStores(), Stamp(program.clock().Now()));
-  std::vector<std::string> lines;
-  for (const store::RebuiltIndex& index : outcome.rebuilt) {
-    if (index.found == store::StoreStatus::kFileNotFound) {
-      lines.push_back(index.file + " was missing.");
-    } else if (index.found == store::StoreStatus::kEmptyFile) {
-      lines.push_back(index.file + " held no keys.");
-    } else {
-      lines.push_back(index.file + " was damaged; it is kept as");
-      lines.push_back(index.kept_as + ".");
-    }
-    std::string rebuilt = "Rebuilt from " + index.data_file + ": " + std::to_string(index.keys) +
-                          (index.keys == 1 ? " key" : " keys");
-    if (index.left_out > 0) rebuilt += ", " + std::to_string(index.left_out) + " left out";
-    lines.push_back(rebuilt + ".");
-  }
+  const store::RebuildOutcome outcome =
+      store::RebuildLostIndexes(program.files(), program.store, records::ShopStores(),
+                                store::DamagedStamp(program.clock().Now()));
+  std::vector<std::string> lines = store::DescribeRebuild(outcome);
   if (outcome.status != store::StoreStatus::kOk) {
-    lines.push_back("A lost key file could not be rebuilt:");
-    lines.push_back(outcome.problem + ".");
     lines.push_back("Run quillmark-check after quitting.");
   }
   if (lines.empty()) return;

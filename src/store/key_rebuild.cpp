@@ -1,6 +1,7 @@
 // Rebuilding a lost key file from the live records of its data file, in one transaction.
 #include "store/key_rebuild.h"
 
+#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -38,10 +39,13 @@ bool LiveRecords(platform::FileSystem& files, const std::string& name, DataFile*
   return true;
 }
 
-// How the key file stands: kOk holding keys, kFileNotFound missing (or left empty by a create cut
-// short), kEmptyFile holding the null key alone, or the status of an open that refuses it.
+// How the key file stands: kOk holding keys, kFileNotFound missing (or holding zero bytes alone),
+// kEmptyFile holding the null key alone, or the status of an open that refuses it.
 StoreStatus KeyFileState(platform::FileSystem& files, const std::string& name) {
-  if (!files.Exists(name) || LeftByCreateCutShort(files, name, 2 * kBlockSize)) {
+  // A file of zero bytes alone holds nothing: a create cut short. Any other is kept if it goes.
+  std::string bytes;
+  if (!files.Exists(name) ||
+      (platform::ReadWhole(files, name, &bytes) && bytes.find_first_not_of('\0') == bytes.npos)) {
     return StoreStatus::kFileNotFound;
   }
   KeyFile key;
@@ -124,6 +128,13 @@ std::string KeptDamagedName(const std::string& file, const std::string& stamp) {
   return file + ".damaged-" + stamp;
 }
 
+std::string DamagedStamp(const platform::DateTime& when) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", when.year, when.month, when.day,
+                when.hour, when.minute, when.second);
+  return text;
+}
+
 RebuildOutcome RebuildLostIndexes(platform::FileSystem& files, RecordStore& store,
                                   const std::vector<StoreToRebuild>& stores,
                                   const std::string& stamp) {
@@ -198,6 +209,29 @@ RebuildOutcome RebuildLostIndexes(platform::FileSystem& files, RecordStore& stor
     for (auto& entry : plan.indexes) outcome.rebuilt.push_back(entry.second);
   }
   return outcome;
+}
+
+std::vector<std::string> DescribeRebuild(const RebuildOutcome& outcome) {
+  std::vector<std::string> lines;
+  for (const RebuiltIndex& index : outcome.rebuilt) {
+    if (index.found == StoreStatus::kFileNotFound) {
+      lines.push_back(index.file + " was missing.");
+    } else if (index.found == StoreStatus::kEmptyFile) {
+      lines.push_back(index.file + " held no keys.");
+    } else {
+      lines.push_back(index.file + " was damaged; it is kept as");
+      lines.push_back(index.kept_as + ".");
+    }
+    std::string rebuilt = "Rebuilt from " + index.data_file + ": " + std::to_string(index.keys) +
+                          (index.keys == 1 ? " key" : " keys");
+    if (index.left_out > 0) rebuilt += ", " + std::to_string(index.left_out) + " left out";
+    lines.push_back(rebuilt + ".");
+  }
+  if (outcome.status != StoreStatus::kOk) {
+    lines.push_back("A lost key file could not be rebuilt:");
+    lines.push_back(outcome.problem + ".");
+  }
+  return lines;
 }
 
 }  // namespace qm::store

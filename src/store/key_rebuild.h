@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
@@ -23,7 +24,7 @@ struct StoreToRebuild {
 struct RebuiltIndex {
   std::string file;
   std::string data_file;
-  // Why it was rebuilt: 231 missing (or left empty by a create cut short), 204 it held no key
+  // Why it was rebuilt: 231 missing (or zero bytes alone, a create cut short), 204 it held no key
   // beside live records (what an index created anew over a full data file holds), or what its
   // open answered (228, 224): then its bytes were kept under kept_as.
   StoreStatus found = StoreStatus::kOk;
@@ -38,10 +39,13 @@ struct RebuildOutcome {
   std::vector<RebuiltIndex> rebuilt;      // empty when nothing needed it
 };
 
-// The name a damaged key file's bytes are kept under: "QMKINVN1.KEY.damaged-YYYYMMDD-HHMMSS".
+// The name a damaged key file's bytes are kept under: "QMKINVN1.KEY.damaged-YYYYMMDD-HHMMSS",
+// the stamp being DamagedStamp of the moment of the rebuild.
 std::string KeptDamagedName(const std::string& file, const std::string& stamp);
+std::string DamagedStamp(const platform::DateTime& when);
 
-// Finds every key file of `stores` that is missing (or left empty by a create cut short), that
+// Finds every key file of `stores` that is missing (or holds zero bytes alone, as a create cut
+// short leaves it), that
 // holds no key, or that its open refuses as not a key file (228) or with a header it cannot use
 // (224), while its data file opens and holds live records (records handed out and not on the
 // free list), and writes
@@ -56,5 +60,10 @@ std::string KeptDamagedName(const std::string& file, const std::string& stamp);
 RebuildOutcome RebuildLostIndexes(platform::FileSystem& files, RecordStore& store,
                                   const std::vector<StoreToRebuild>& stores,
                                   const std::string& stamp);
+
+// What the rebuild did, in lines of at most 54 characters: per key file why it was rebuilt, where
+// a damaged one was kept, and how many keys the new one holds; or, after a failure, that lost key
+// files could not be rebuilt and why. Empty when nothing needed a rebuild.
+std::vector<std::string> DescribeRebuild(const RebuildOutcome& outcome);
 
 }  // namespace qm::store
