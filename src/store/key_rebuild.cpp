@@ -50,9 +50,13 @@ StoreStatus KeyFileState(platform::FileSystem& files, const std::string& name) {
   }
   KeyFile key;
   StoreStatus s = key.Open(files, name, 0);
-  if (s == StoreStatus::kOk) {
-    BTree tree(key);
-    if (tree.StepForward() == StoreStatus::kEmptyFile) s = StoreStatus::kEmptyFile;
+  // Empty: the root is node 1 holding the null key alone. The tree is read, not the header's key
+  // count, which lags behind the tree after an end without a flush.
+  NodeBytes node{};
+  if (s == StoreStatus::kOk && key.header().root == 1 &&
+      key.ReadNode(1, &node) == StoreStatus::kOk && NodeLayout::Count(node) == 1 &&
+      key.layout().Child(node, 0) == 0 && key.layout().Child(node, 1) == 0) {
+    s = StoreStatus::kEmptyFile;
   }
   key.Release();
   return s;
@@ -198,6 +202,9 @@ RebuildOutcome RebuildLostIndexes(platform::FileSystem& files, RecordStore& stor
   }
   if (outcome.status == StoreStatus::kOk) {
     outcome.status = store.CommitTransaction();
+    // Written back at once: until then the new files hold only what their create made (nothing),
+    // which a create of the opening sequence would take for one cut short and make anew.
+    if (outcome.status == StoreStatus::kOk) outcome.status = store.Checkpoint();
     if (outcome.status != StoreStatus::kOk)
       outcome.problem = "the new key files could not be written";
   } else if (store.in_transaction()) {

@@ -52,10 +52,10 @@ std::string DamagedStamp(const platform::DateTime& when);
 // each anew holding the key of every live record (the key of record n points at n). A damaged
 // file's bytes are first copied to KeptDamagedName(file, stamp) in `files` (the shop folder as it
 // is, outside the store's log) and forced to disk before the file is removed; an empty one is
-// removed as it is. All new key files
-// are written as one transaction of `store`, which must have no file open: either every one of
-// them is there whole or, after a failure, none is (a removed file is then missing, and the next
-// rebuild finds it so). Keys that cannot be stored (a key already taken by an earlier
+// removed as it is. All new key files are written as one transaction of `store`, which must have
+// no file open, and written back to the files at once (a checkpoint): either every one of them is
+// there whole or, after a failure, none is (a removed file is then missing, and the next rebuild
+// finds it so). Keys that cannot be stored (a key already taken by an earlier
 // record, a key starting with byte 0 or 255) are counted in left_out.
 RebuildOutcome RebuildLostIndexes(platform::FileSystem& files, RecordStore& store,
                                   const std::vector<StoreToRebuild>& stores,

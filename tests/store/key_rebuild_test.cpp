@@ -100,6 +100,16 @@ TEST_F(KeyRebuildTest, SoundFilesAreLeftAlone) {
   EXPECT_EQ(Bytes(files_, kByName), name);
 }
 
+TEST_F(KeyRebuildTest, AHeaderThatLagsBehindItsTreeIsNoLoss) {
+  // The key count of an end before the first flush: the null key alone, the tree holding four.
+  std::string lagging = Bytes(files_, kByCode);
+  lagging[3] = 1;
+  lagging[4] = lagging[5] = 0;
+  files_.SetContents(kByCode, lagging);
+  EXPECT_TRUE(Rebuild(files_).rebuilt.empty());
+  EXPECT_EQ(Bytes(files_, kByCode), lagging);
+}
+
 TEST_F(KeyRebuildTest, ALostIndexIsRebuiltFromTheLiveRecordsAlone) {
   const std::vector<std::string> before = Codes();
   ASSERT_EQ(before.size(), 4u);
@@ -215,17 +225,17 @@ TEST_F(KeyRebuildTest, AFailedCommitLeavesNoIndexAndTheNextRebuildMakesThem) {
   EXPECT_EQ(Findings(), "");
 }
 
-TEST_F(KeyRebuildTest, ARebuildCommittedButNotWrittenBackComesBackFromTheLog) {
+TEST_F(KeyRebuildTest, TheRebuiltFilesAreInTheFilesWhenItReturns) {
   files_.Remove(kByCode);
   {
-    RecordStore store(files_);  // ended before any checkpoint, as a killed program
+    RecordStore store(files_);  // ended without a checkpoint of its own, as a killed program
     ASSERT_EQ(RebuildLostIndexes(files_, store, Stores(), DamagedStamp(kWhen)).status,
               StoreStatus::kOk);
   }
-  RecordStore next(files_);
-  ASSERT_EQ(next.Recover(), StoreStatus::kOk);
-  ASSERT_EQ(next.Checkpoint(), StoreStatus::kOk);
   EXPECT_EQ(Findings(), "");
+  // A create, as the opening sequence runs next, finds the file whole and leaves it alone.
+  RecordStore next(files_);
+  EXPECT_EQ(next.CreateKeyFile(kByCode, 5), StoreStatus::kFileExists);
   EXPECT_EQ(Codes().size(), 4u);
 }
 
