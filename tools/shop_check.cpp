@@ -186,8 +186,8 @@ std::string DescribeFindings(const std::vector<Finding>& findings) {
   } else if (!findings.empty()) {
     text +=
         "The shop's files are sound. The warnings are what an end without quitting (a power "
-        "cut, a killed program, a failed write) leaves behind: a header behind its file, records "
-        "and nodes that nothing uses, a change the next start undoes. The program works on "
+        "cut, a killed program, a failed write) leaves behind: a header behind its file, nodes "
+        "that nothing uses, a change the next start undoes. The program works on "
         "them as they are.\n";
   } else {
     text += "The shop's files are sound.\n";

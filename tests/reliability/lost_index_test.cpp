@@ -37,6 +37,15 @@ int KeyLengthOf(const std::string& index) {
 // How a key file is lost.
 enum class Loss { kDeleted, kEmptied, kDamaged };
 
+struct LossCase {
+  Loss loss;
+  const char* name;
+  std::string told;  // the first line that tells of the loss, after the file's name
+};
+const LossCase kLosses[] = {{Loss::kDeleted, "deleted", " was missing."},
+                            {Loss::kEmptied, "emptied", " held no keys."},
+                            {Loss::kDamaged, "damaged", " was damaged; it is kept as"}};
+
 // A shop after the scripted day (ended with Alt-Q: headers exact), in files of its own folder.
 class LostIndexTest : public ::testing::Test {
  protected:
@@ -97,95 +106,90 @@ class LostIndexTest : public ::testing::Test {
     return "";
   }
 
+  // Runs `body` once for each key file lost in each way, on the shop as the day left it (without
+  // copies kept by an earlier case). `sound` is the folder as the day left it.
+  void ForEachLoss(
+      const std::function<void(const std::string& index, const LossCase& loss,
+                               const std::map<std::string, std::string>& sound)>& body) {
+    const std::map<std::string, std::string> sound = Folder();
+    for (const char* index : kIndexes) {
+      for (const LossCase& c : kLosses) {
+        SCOPED_TRACE(std::string(index) + " " + c.name);
+        for (const auto& [name, bytes] : sound) Write(name, bytes);
+        if (const std::string kept = KeptCopyOf(index); !kept.empty()) files_->Remove(kept);
+        Lose(index, c.loss);
+        body(index, c, sound);
+      }
+    }
+  }
+
   std::string folder_ = MakeFolder();
   std::unique_ptr<platform::FileSystem> files_ = platform::MakePosixFileSystem(folder_);
 };
 
-struct LossCase {
-  Loss loss;
-  const char* name;
-  std::string told;  // the first line that tells of the loss, after the file's name
-};
-const LossCase kLosses[] = {{Loss::kDeleted, "deleted", " was missing."},
-                            {Loss::kEmptied, "emptied", " held no keys."},
-                            {Loss::kDamaged, "damaged", " was damaged; it is kept as"}};
-
 TEST_F(LostIndexTest, TheCheckFindsItAndOnlyRepairChangesTheFolder) {
-  const std::map<std::string, std::string> sound = Folder();
-  for (const char* index : kIndexes) {
-    for (const LossCase& c : kLosses) {
-      SCOPED_TRACE(std::string(index) + " " + c.name);
-      for (const auto& [name, bytes] : sound) Write(name, bytes);
-      const std::string kept = KeptCopyOf(index);
-      if (!kept.empty()) files_->Remove(kept);
-      Lose(index, c.loss);
-      const std::string lost = Bytes(index);
+  ForEachLoss([&](const std::string& index, const LossCase& c,
+                  const std::map<std::string, std::string>& sound) {
+    const std::string lost = Bytes(index);
 
-      // Every record of that store is out of reach: an error, and the check alone changes nothing.
-      const std::string findings = Findings();
-      EXPECT_NE(findings.find("error: " + std::string(index) + ": "), std::string::npos)
+    // Every record of that store is out of reach: an error, and the check alone changes nothing.
+    const std::string findings = Findings();
+    EXPECT_NE(findings.find("error: " + std::string(index) + ": "), std::string::npos) << findings;
+    if (c.loss == Loss::kEmptied) {
+      EXPECT_NE(findings.find("live record 1 has no key: the program cannot reach it"),
+                std::string::npos)
           << findings;
-      if (c.loss == Loss::kEmptied) {
-        EXPECT_NE(findings.find("live record 1 has no key: the program cannot reach it"),
-                  std::string::npos)
-            << findings;
-      }
-      const std::map<std::string, std::string> before = Folder();
-      std::string output;
-      EXPECT_EQ(Check({}, &output), 1) << output;
-      EXPECT_EQ(Folder(), before);
-
-      EXPECT_EQ(Check({"--repair"}, &output), 0) << output;
-      const std::string rebuilt = "Rebuilt from " + DataFileOf(index) + ": " +
-                                  std::to_string(KeysIn(sound.at(index))) + " keys.\n";
-      EXPECT_NE(output.find(index + c.told), std::string::npos) << output;
-      EXPECT_NE(output.find(rebuilt), std::string::npos) << output;
-      EXPECT_NE(output.find("The shop's files are sound."), std::string::npos) << output;
-      EXPECT_EQ(Findings(), "");
-      EXPECT_EQ(KeysIn(Bytes(index)), KeysIn(sound.at(index)));
-      if (c.loss == Loss::kDamaged) {
-        ASSERT_NE(KeptCopyOf(index), "");
-        EXPECT_EQ(Bytes(KeptCopyOf(index)), lost);
-      } else {
-        EXPECT_EQ(KeptCopyOf(index), "");
-      }
-      // The data files and the configuration are never touched.
-      for (const char* name : {records::kConfigFileName, records::kCustomerDataFileName,
-                               records::kInventoryDataFileName}) {
-        EXPECT_EQ(Bytes(name), sound.at(name)) << name;
-      }
-      EXPECT_EQ(Check({"--repair"}, &output), 0);
-      EXPECT_EQ(output, "No key file needed rebuilding.\nThe shop's files are sound.\n");
     }
-  }
+    const std::map<std::string, std::string> before = Folder();
+    std::string output;
+    EXPECT_EQ(Check({}, &output), 1) << output;
+    EXPECT_EQ(Folder(), before);
+
+    EXPECT_EQ(Check({"--repair"}, &output), 0) << output;
+    const std::string rebuilt = "Rebuilt from " + DataFileOf(index) + ": " +
+                                std::to_string(KeysIn(sound.at(index))) + " keys.\n";
+    EXPECT_NE(output.find(index + c.told), std::string::npos) << output;
+    EXPECT_NE(output.find(rebuilt), std::string::npos) << output;
+    EXPECT_NE(output.find("The shop's files are sound."), std::string::npos) << output;
+    EXPECT_EQ(Findings(), "");
+    EXPECT_EQ(KeysIn(Bytes(index)), KeysIn(sound.at(index)));
+    if (c.loss == Loss::kDamaged) {
+      ASSERT_NE(KeptCopyOf(index), "");
+      EXPECT_EQ(Bytes(KeptCopyOf(index)), lost);
+    } else {
+      EXPECT_EQ(KeptCopyOf(index), "");
+    }
+    // The data files and the configuration are never touched.
+    for (const char* name : {records::kConfigFileName, records::kCustomerDataFileName,
+                             records::kInventoryDataFileName}) {
+      EXPECT_EQ(Bytes(name), sound.at(name)) << name;
+    }
+    EXPECT_EQ(Check({"--repair"}, &output), 0);
+    EXPECT_EQ(output, "No key file needed rebuilding.\nThe shop's files are sound.\n");
+  });
 }
 
 TEST_F(LostIndexTest, TheStartRebuildsItAndTellsTheClerk) {
-  const std::map<std::string, std::string> sound = Folder();
-  for (const char* index : kIndexes) {
-    for (const LossCase& c : kLosses) {
-      SCOPED_TRACE(std::string(index) + " " + c.name);
-      for (const auto& [name, bytes] : sound) Write(name, bytes);
-      Lose(index, c.loss);
-      HeadlessProgram program(*files_);
-      program.clock().Set(DayDate());
-      program.CollectScreens(true);
-      program.Run(KeyTextsOf({"Enter", "Esc", "Alt-Q"}));
-      ASSERT_FALSE(program.screens_seen().empty());
-      const std::string& told = program.screens_seen().front();
-      EXPECT_NE(told.find(index + c.told), std::string::npos) << told;
-      EXPECT_NE(told.find("Rebuilt from " + DataFileOf(index) + ": " +
-                          std::to_string(KeysIn(sound.at(index))) + " keys."),
-                std::string::npos)
-          << told;
-      EXPECT_NE(told.find("...Press Any Key"), std::string::npos) << told;
-      EXPECT_EQ(Findings(), "");
-      if (c.loss == Loss::kDamaged) {
-        EXPECT_NE(told.find(index + std::string(".damaged-20")), std::string::npos) << told;
-        EXPECT_NE(KeptCopyOf(index), "");
-      }
+  ForEachLoss([&](const std::string& index, const LossCase& c,
+                  const std::map<std::string, std::string>& sound) {
+    HeadlessProgram program(*files_);
+    program.clock().Set(DayDate());
+    program.CollectScreens(true);
+    program.Run(KeyTextsOf({"Enter", "Esc", "Alt-Q"}));
+    ASSERT_FALSE(program.screens_seen().empty());
+    const std::string& told = program.screens_seen().front();
+    EXPECT_NE(told.find(index + c.told), std::string::npos) << told;
+    EXPECT_NE(told.find("Rebuilt from " + DataFileOf(index) + ": " +
+                        std::to_string(KeysIn(sound.at(index))) + " keys."),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("...Press Any Key"), std::string::npos) << told;
+    EXPECT_EQ(Findings(), "");
+    if (c.loss == Loss::kDamaged) {
+      EXPECT_NE(told.find(index + std::string(".damaged-20")), std::string::npos) << told;
+      EXPECT_NE(KeptCopyOf(index), "");
     }
-  }
+  });
 }
 
 TEST_F(LostIndexTest, RepairWaitsForTheProgramToEnd) {
