@@ -2,11 +2,13 @@
 #include "shop_check.h"
 
 #include <memory>
+#include <string_view>
 
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
+#include "records/shop_stores.h"
 #include "register/last_receipt.h"
 #include "store/data_file.h"
 #include "store/redo_log.h"
@@ -84,6 +86,21 @@ bool StoreComplete(platform::FileSystem& files, const std::vector<std::string>& 
   return complete;
 }
 
+// Every change is one transaction of the log, its record and its keys together, and the check
+// sees the files as the next start leaves them: a live record that an index does not reach can
+// no longer be a change cut short. It is out of the program's reach (an index lost, or created
+// anew beside the records): an error.
+void MakeUnreachedAnError(Finding* finding) {
+  const std::string_view text = finding->text;
+  constexpr std::string_view kStart = "live record ", kEnd = " has no key";
+  if (finding->severity != Severity::kWarning || text.substr(0, kStart.size()) != kStart ||
+      text.size() < kEnd.size() || text.substr(text.size() - kEnd.size()) != kEnd) {
+    return;
+  }
+  finding->severity = Severity::kError;
+  finding->text += ": the program cannot reach it";
+}
+
 // The check of the files as they stand (nothing in the log to write back).
 std::vector<Finding> CheckFiles(platform::FileSystem& files) {
   std::vector<Finding> findings;
@@ -92,27 +109,13 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files) {
   } else {
     CheckConfigFile(files, &findings);
   }
-  if (StoreComplete(files, {records::kCustomerDataFileName, records::kCustomerIndexFileName},
-                    &findings)) {
-    auto customers = store::CheckStoreFiles(
-        files, records::kCustomerDataFileName,
-        {{records::kCustomerIndexFileName, static_cast<int>(records::kCustomerKeyLength),
-          [](const std::string& record) { return records::CustomerKey(record); }}});
-    findings.insert(findings.end(), customers.begin(), customers.end());
-  }
-  if (StoreComplete(files,
-                    {records::kInventoryDataFileName, records::kIsbnIndexFileName,
-                     records::kNameIndexFileName},
-                    &findings)) {
-    auto inventory = store::CheckStoreFiles(
-        files, records::kInventoryDataFileName,
-        {{records::kIsbnIndexFileName, static_cast<int>(records::kIsbnKeyLength),
-          [](const std::string& record) {
-            return records::IsbnKey(std::string_view(record).substr(0, records::kIsbnKeyLength));
-          }},
-         {records::kNameIndexFileName, static_cast<int>(records::kNameKeyLength),
-          [](const std::string& record) { return records::NameKey(record); }}});
-    findings.insert(findings.end(), inventory.begin(), inventory.end());
+  for (const store::StoreToRebuild& each : records::ShopStores()) {
+    std::vector<std::string> names = {each.data_file};
+    for (const store::IndexToCheck& index : each.indexes) names.push_back(index.file);
+    if (!StoreComplete(files, names, &findings)) continue;
+    std::vector<Finding> found = store::CheckStoreFiles(files, each.data_file, each.indexes);
+    for (Finding& finding : found) MakeUnreachedAnError(&finding);
+    findings.insert(findings.end(), found.begin(), found.end());
   }
   // The register's last receipt (missing or empty is fine).
   std::vector<Finding> receipt = cash::CheckLastReceipt(files);
@@ -183,8 +186,8 @@ std::string DescribeFindings(const std::vector<Finding>& findings) {
   } else if (!findings.empty()) {
     text +=
         "The shop's files are sound. The warnings are what an end without quitting (a power "
-        "cut, a killed program, a failed write) leaves behind: a header behind its file, records "
-        "and nodes that nothing uses, a change the next start undoes. The program works on "
+        "cut, a killed program, a failed write) leaves behind: a header behind its file, nodes "
+        "that nothing uses, a change the next start undoes. The program works on "
         "them as they are.\n";
   } else {
     text += "The shop's files are sound.\n";

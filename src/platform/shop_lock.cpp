@@ -1,4 +1,5 @@
-// The shop folder's lock: flock on the folder, and who holds it from /proc/locks.
+// The shop's lock: flock on the folder and on each of its files, and who holds it from
+// /proc/locks.
 #include "platform/shop_lock.h"
 
 #include <errno.h>
@@ -16,7 +17,43 @@
 
 namespace qm::platform {
 
-ShopLock::Result ShopLock::Acquire(const std::string& folder) {
+namespace {
+
+// The holder of the flock on the file open as fd, from /proc/locks (0 when it cannot be told).
+int HolderOf(int fd) {
+  struct stat about {};
+  if (::fstat(fd, &about) != 0) return 0;
+  return FlockHolder(major(about.st_dev), minor(about.st_dev), about.st_ino);
+}
+
+// Opens a shop file for its lock: -1 when the name leads to no regular file (not there yet, a
+// link to nothing, a folder or a device), which is passed over.
+int OpenForLock(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat about {};
+  if (::fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void CloseAll(const std::vector<int>& fds) {
+  for (int fd : fds) ::close(fd);
+}
+
+}  // namespace
+
+const std::vector<std::string>& ShopLock::ShopFiles() {
+  static const std::vector<std::string> files = {"QMKCNFG.DAT",  "QMKCUST.DAT",  "QMKCUST.KEY",
+                                                 "QMKINVN.DAT",  "QMKINVN1.KEY", "QMKINVN2.KEY",
+                                                 "QMKSTORE.LOG", "QMKRCPT.DAT"};
+  return files;
+}
+
+ShopLock::Result ShopLock::Acquire(const std::string& folder,
+                                   const std::vector<std::string>& files) {
   Result result;
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
@@ -24,24 +61,41 @@ ShopLock::Result ShopLock::Acquire(const std::string& folder) {
     result.error = std::strerror(errno);
     return result;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    result.outcome = Outcome::kLocked;
-    result.lock.reset(new ShopLock(fd));
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int failure = errno;
+    if (failure == EWOULDBLOCK) {
+      result.outcome = Outcome::kHeld;
+      result.holder_pid = HolderOf(fd);
+    } else {
+      // ENOLCK, EOPNOTSUPP, EINVAL: some network file systems take no locks on a folder.
+      result.outcome = Outcome::kUnsupported;
+      result.error = std::strerror(failure);
+    }
+    ::close(fd);
     return result;
   }
-  const int failure = errno;
-  if (failure == EWOULDBLOCK) {
-    result.outcome = Outcome::kHeld;
-    struct stat about {};
-    if (::fstat(fd, &about) == 0) {
-      result.holder_pid = FlockHolder(major(about.st_dev), minor(about.st_dev), about.st_ino);
+  // The folder is this copy's; its files may also be reached from another folder by links.
+  std::vector<int> fds = {fd};
+  for (const std::string& name : files) {
+    const int file = OpenForLock(folder + "/" + name);
+    if (file < 0) continue;
+    if (::flock(file, LOCK_EX | LOCK_NB) == 0) {
+      fds.push_back(file);
+      continue;
     }
-  } else {
-    // ENOLCK, EOPNOTSUPP, EINVAL: some network file systems take no locks on a folder.
-    result.outcome = Outcome::kUnsupported;
-    result.error = std::strerror(failure);
+    const int failure = errno;
+    if (failure != EWOULDBLOCK) {
+      ::close(file);  // a file system without locks: the folder's lock is all there is
+      continue;
+    }
+    result.outcome = Outcome::kHeld;
+    result.holder_pid = HolderOf(file);
+    ::close(file);
+    CloseAll(fds);
+    return result;
   }
-  ::close(fd);
+  result.outcome = Outcome::kLocked;
+  result.lock.reset(new ShopLock(std::move(fds)));
   return result;
 }
 
@@ -53,7 +107,7 @@ std::string ShopLock::InUseMessage(const std::string& folder, int holder_pid) {
   return text + ". End that copy first (Alt-Q on its quit page).";
 }
 
-ShopLock::~ShopLock() { ::close(fd_); }  // closing the descriptor releases the lock
+ShopLock::~ShopLock() { CloseAll(fds_); }  // closing the descriptors releases the locks
 
 int FlockHolder(unsigned long long device_major, unsigned long long device_minor,
                 unsigned long long inode) {

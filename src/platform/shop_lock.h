@@ -1,10 +1,14 @@
-// One program per shop folder: an exclusive advisory lock (flock) on the shop folder itself, so
-// that a second copy started on the same files (a second terminal, a second login) stops before
-// it opens any of them. Locking the folder creates no file and changes none of the six files.
+// One program per shop: an exclusive advisory lock (flock) on the shop folder itself and on each
+// of the shop's files there, so that a second copy started on the same files (a second terminal,
+// a second login, or another folder whose names lead to the same files through symbolic or hard
+// links) stops before it opens any of them. A file's lock belongs to the file itself, whatever
+// name reached it. Locking creates no file and changes none.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qm::platform {
 
@@ -24,9 +28,17 @@ class ShopLock {
     std::string error;               // the system's words for kUnsupported and kError
   };
 
-  // Tries once, without waiting, to take the lock on `folder`. The descriptor is closed on exec,
-  // so a print command started by the program never inherits the lock.
-  static Result Acquire(const std::string& folder);
+  // The files of a shop folder that are locked with it: the six files, the store's log and the
+  // last receipt.
+  static const std::vector<std::string>& ShopFiles();
+
+  // Tries once, without waiting, to take the lock on `folder` and on each of `files` in it that
+  // is there (followed through symbolic links; a name that leads to no regular file is passed
+  // over). Held when any of them is locked by another ShopLock, in this process or another. The
+  // descriptors are closed on exec, so a print command started by the program never inherits the
+  // lock.
+  static Result Acquire(const std::string& folder,
+                        const std::vector<std::string>& files = ShopFiles());
 
   // The sentence a second copy shows on the normal terminal before it exits.
   static std::string InUseMessage(const std::string& folder, int holder_pid);
@@ -37,8 +49,8 @@ class ShopLock {
   ShopLock& operator=(const ShopLock&) = delete;
 
  private:
-  explicit ShopLock(int fd) : fd_(fd) {}
-  int fd_;
+  explicit ShopLock(std::vector<int> fds) : fds_(std::move(fds)) {}
+  std::vector<int> fds_;  // the folder's, then each locked file's
 };
 
 // The process id holding an flock on the file or folder with this device and inode, read from

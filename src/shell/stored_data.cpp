@@ -1,6 +1,11 @@
 // The opening and closing sequences of the stored data.
 #include "shell/stored_data.h"
 
+#include <string>
+#include <vector>
+
+#include "records/shop_stores.h"
+#include "shell/general_page.h"
 #include "shell/program.h"
 #include "shell/show_store_status.h"
 #include "shell/stored_config.h"
@@ -18,6 +23,9 @@ struct StoreFile {
   int slot;
 };
 
+// The first text line of the general page telling of rebuilt key files.
+constexpr int kFirstRebuildLine = 4;
+
 // In the order of creation and opening.
 constexpr StoreFile kStoreFiles[] = {
     {"QMKCUST.DAT", Kind::kData, 196, kCustomerData},
@@ -26,6 +34,26 @@ constexpr StoreFile kStoreFiles[] = {
     {"QMKINVN1.KEY", Kind::kKey, 10, kIsbnIndex},
     {"QMKINVN2.KEY", Kind::kKey, 51, kNameIndex},
 };
+
+// A key file lost beside records that it should reach (missing, empty, or refused by its open) is
+// rebuilt from them before the creates would make it anew and empty; the clerk is told what was
+// done, on one page, and the sequence goes on.
+void RebuildLostIndexes(Program& program) {
+  const store::RebuildOutcome outcome =
+      store::RebuildLostIndexes(program.files(), program.store, records::ShopStores(),
+                                store::DamagedStamp(program.clock().Now()));
+  std::vector<std::string> lines = store::DescribeRebuild(outcome);
+  if (outcome.status != store::StoreStatus::kOk) {
+    lines.push_back("Run quillmark-check after quitting.");
+  }
+  if (lines.empty()) return;
+  lines.push_back("...Press Any Key");
+  program.screen.ShowScreen(kGeneralPage);
+  ClearPageLines(program);
+  int line = kFirstRebuildLine;
+  for (const std::string& text : lines) program.screen.PutField(text, line++);
+  program.keyboard().ReadKey();
+}
 
 }  // namespace
 
@@ -47,6 +75,7 @@ bool OpenStoredData(Program& program) {
   }
   const bool config_opened = program.configFile.Open(store.files()) == platform::IoStatus::kOk;
   if (!config_opened) ShowFileMessage(program, ConfigNotOpenedMessage());
+  RebuildLostIndexes(program);
 
   // A file already there answers 230 and is left alone. A new file that could not be forced to
   // disk (225) is told: the next open finds it, but a power cut might not.

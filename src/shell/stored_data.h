@@ -7,7 +7,10 @@ namespace qm::shell {
 
 class Program;
 
-// The opening sequence: opens QMKCNFG.DAT (created empty when missing); creates the five
+// The opening sequence: first rebuilds every key file that is lost (missing, holding no key, or
+// refused by its open as damaged, its bytes kept beside it) while its data file holds live
+// records, as one transaction, telling the clerk what was rebuilt (store/key_rebuild.h); opens
+// QMKCNFG.DAT (created empty when missing); creates the five
 // record-store files (a file already there answers 230 and is left alone; every create status is
 // stored and ignored); opens them into their fixed slots, showing the message of each open whose
 // status is not 0 and going on with the next file; reads record 1 of QMKCNFG.DAT into

@@ -235,7 +235,9 @@ TEST(InventoryValue, AWalkTheStoreCannotMakeLeavesTheStoredValue) {
   shop.StoreConfig();
   shop.AddItem({"0000000001", "12.95", "3"});
   std::string foreign = shop.FileBytes(records::kIsbnIndexFileName);
-  foreign[0] = '?';  // the ISBN index cannot be opened: every call on it answers "File not Open"
+  // The ISBN index cannot be opened (a file of the older kind, which is never rebuilt): every
+  // call on it answers "File not Open".
+  foreign[0] = 'K';
   shop.WriteFile(records::kIsbnIndexFileName, foreign);
   shop.Type("Enter");  // the open's own message at start-up
   shop.Type("F9", "7", "Enter");

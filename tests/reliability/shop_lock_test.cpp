@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "process.h"
 
@@ -74,6 +77,81 @@ TEST_F(ShopLockTest, TheKeyDriverTakesTheSameLock) {
   ASSERT_EQ(held.outcome, ShopLock::Outcome::kLocked);
   EXPECT_EQ(RunCommand(folder_, {QMK_KEY_DRIVER, "/dev/null"}), 4);
   EXPECT_TRUE(FilesIn(folder_).empty());
+}
+
+// A shop's files in one folder, and two other folders whose names lead to them by symbolic links
+// (as a second copy started elsewhere would find them).
+class LinkedShopTest : public ::testing::Test {
+ protected:
+  LinkedShopTest() {
+    for (const std::string& name : ShopLock::ShopFiles()) {
+      std::ofstream(shop_ + "/" + name, std::ios::binary) << name;
+      for (const std::string& folder : {first_, second_}) {
+        EXPECT_EQ(::symlink((shop_ + "/" + name).c_str(), (folder + "/" + name).c_str()), 0);
+      }
+    }
+  }
+  ~LinkedShopTest() override {
+    for (const std::string& folder : {shop_, first_, second_}) RemoveFolder(folder);
+  }
+  // Every name in the three folders with what it leads to.
+  std::vector<std::string> Everything() {
+    std::vector<std::string> all;
+    for (const std::string& folder : {shop_, first_, second_}) {
+      for (const std::string& name : FilesIn(folder)) {
+        std::ifstream file(folder + "/" + name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        all.push_back(folder + "/" + name + "=" + bytes.str());
+      }
+    }
+    return all;
+  }
+
+  std::string shop_ = MakeFolder(), first_ = MakeFolder(), second_ = MakeFolder();
+};
+
+TEST_F(LinkedShopTest, EveryPathToTheSameFilesIsRefusedTheSameWay) {
+  const std::vector<std::string> before = Everything();
+  ShopLock::Result held = ShopLock::Acquire(first_);
+  ASSERT_EQ(held.outcome, ShopLock::Outcome::kLocked);
+  for (const std::string& folder : {second_, shop_}) {
+    SCOPED_TRACE(folder);
+    ShopLock::Result other = ShopLock::Acquire(folder);
+    EXPECT_EQ(other.outcome, ShopLock::Outcome::kHeld);
+    EXPECT_EQ(other.lock, nullptr);
+    EXPECT_EQ(other.holder_pid, ::getpid());
+  }
+  held.lock.reset();
+  ShopLock::Result second = ShopLock::Acquire(second_);
+  EXPECT_EQ(second.outcome, ShopLock::Outcome::kLocked);
+  EXPECT_EQ(Everything(), before);  // no file made, none changed, no link followed to a write
+}
+
+TEST_F(LinkedShopTest, OneSharedFileIsEnough) {
+  // A folder of its own whose configuration file alone is a hard link to the shop's.
+  const std::string third = MakeFolder();
+  ASSERT_EQ(::link((shop_ + "/QMKCNFG.DAT").c_str(), (third + "/QMKCNFG.DAT").c_str()), 0);
+  ShopLock::Result held = ShopLock::Acquire(shop_);
+  ASSERT_EQ(held.outcome, ShopLock::Outcome::kLocked);
+  EXPECT_EQ(ShopLock::Acquire(third).outcome, ShopLock::Outcome::kHeld);
+  RemoveFolder(third);
+}
+
+TEST_F(LinkedShopTest, TheRealProgramAndTheCheckerStopOnLinkedFilesInUse) {
+  ShopLock::Result held = ShopLock::Acquire(first_);
+  ASSERT_EQ(held.outcome, ShopLock::Outcome::kLocked);
+  const std::vector<std::string> before = Everything();
+  std::string output;
+  EXPECT_EQ(RunCommand(second_, {QMK_PROGRAM}, &output), 4);
+  EXPECT_NE(output.find("quillmark: the shop's files in this folder are in use by another copy of "
+                        "the program (process " +
+                        std::to_string(::getpid()) + ")"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(RunCommand(second_, {QMK_CHECK_TOOL, "--repair"}, &output), 2);
+  EXPECT_EQ(RunCommand(second_, {QMK_KEY_DRIVER, "/dev/null"}), 4);
+  EXPECT_EQ(Everything(), before);
 }
 
 }  // namespace

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "records/config_record.h"
+#include "records/inventory_record.h"
 #include "shell/classify_key.h"
 #include "shell/program.h"
 #include "shell/run.h"
-#include "platform/file_system.h"
 #include "shell/stored_data.h"
 #include "shop.h"
 #include "store/record_store.h"
 #include "store/redo_log.h"
+#include "stored_records.h"
 
 namespace qm::shell {
 namespace {
@@ -178,6 +180,71 @@ TEST(Opening, ALogThatDoesNotBelongToTheFilesIsToldAndNothingIsWritten) {
   }
   EXPECT_EQ(shop.FileBytes(store::kLogFileName), log_before);
   EXPECT_NE(shop.program().store.recovery_problem().find("does not belong"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qm::shell
+
+namespace qm::shell {
+namespace {
+
+// A text line of the general page as it stands: 54 characters.
+std::string PageLine(std::string text) {
+  text.resize(54, ' ');
+  return text;
+}
+
+// Two items stored through the store, as the inventory screen stores them.
+void StoreTwoItems(Shop& shop) {
+  shop.Type("Esc", "Alt-Q");
+  ASSERT_EQ(shop.Run(), kExitQuit);
+  harness::StoredRecords stored(shop.files());
+  for (const char* isbn : {"0306406152", "0140449132"}) {
+    records::ItemFields fields = records::ItemFields::Blank();
+    fields.Field(1) = isbn;
+    fields.Field(2) = std::string("TITLE ") + isbn;
+    records::PackedItem item = records::PackItem(fields);
+    ASSERT_EQ(stored.store().AddRecord(kIsbnIndex, kInventoryData, item.isbnKey, item.record),
+              store::StoreStatus::kOk);
+    ASSERT_EQ(stored.store().AddKey(kNameIndex, kInventoryData, item.nameKey),
+              store::StoreStatus::kOk);
+  }
+  // The headers as the entry screen's flush after an add writes them.
+  ASSERT_EQ(stored.store().FlushDataFile(kInventoryData, 1), store::StoreStatus::kOk);
+  ASSERT_EQ(stored.store().FlushKeyFile(kIsbnIndex, 1), store::StoreStatus::kOk);
+  ASSERT_EQ(stored.store().FlushKeyFile(kNameIndex, 1), store::StoreStatus::kOk);
+  ASSERT_EQ(stored.store().Checkpoint(), store::StoreStatus::kOk);
+}
+
+TEST(Opening, AMissingIndexIsRebuiltFromTheRecordsAndTheClerkTold) {
+  Shop shop;
+  StoreTwoItems(shop);
+  shop.files().Remove("QMKINVN1.KEY");
+  shop.Then([&] {
+    EXPECT_EQ(shop.ScreenNumber(), 5);
+    EXPECT_EQ(shop.Field(4), PageLine("QMKINVN1.KEY was missing."));
+    EXPECT_EQ(shop.Field(5), PageLine("Rebuilt from QMKINVN.DAT: 2 keys."));
+    EXPECT_EQ(shop.Field(6), PageLine("...Press Any Key"));
+  });
+  shop.Type("Enter").Then(
+      [&] { EXPECT_TRUE(shop.ScreenHas("Enter Customers Name")) << shop.Screen(); });
+  shop.Type("Esc", "Alt-Q");
+  EXPECT_EQ(shop.Run(), kExitQuit);
+  EXPECT_EQ(shop.CheckFiles(), "");
+  EXPECT_EQ(shop.Stored().Keys(kIsbnIndex, kInventoryData),
+            (std::vector<std::string>{"0140449132", "0306406152"}));
+}
+
+TEST(Opening, AnIndexOfAnotherKindBesideNoRecordsIsOnlyReported) {
+  // Nothing to rebuild from: the open's own message, as always, and the file stays as it is.
+  Shop shop;
+  shop.Type("Esc", "Alt-Q");
+  ASSERT_EQ(shop.Run(), kExitQuit);
+  shop.WriteFile("QMKINVN2.KEY", std::string(1024, 'x'));
+  shop.Then([&] { EXPECT_TRUE(shop.ScreenHas("File not NODEX")) << shop.Screen(); });
+  shop.Type("Enter", "Esc", "Alt-Q");
+  shop.Run();
+  EXPECT_EQ(shop.FileBytes("QMKINVN2.KEY"), std::string(1024, 'x'));
 }
 
 }  // namespace
