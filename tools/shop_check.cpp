@@ -8,6 +8,7 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "register/last_receipt.h"
+#include "shell/files_refused.h"
 #include "store/data_file.h"
 #include "store/redo_log.h"
 
@@ -28,7 +29,12 @@ void CheckConfigFile(platform::FileSystem& files, std::vector<Finding>* out) {
   }
   // The program writes record 1 and nothing else, so a set-up shop's file is exactly one record
   // long; any other length is damage, and the program refuses it.
-  if (size == 0) {
+  if (size == 0 && shell::ShopHasRecords(files)) {
+    // What a lost or emptied file leaves: the program asks before it sets the shop up anew.
+    out->push_back({Severity::kError, name,
+                    "is empty beside item or customer records: the shop's particulars, totals "
+                    "and last invoice number are lost"});
+  } else if (size == 0) {
     out->push_back({Severity::kWarning, name, "is empty: the business was never set up"});
   } else if (size != records::kConfigRecordLength) {
     out->push_back({Severity::kError, name,
