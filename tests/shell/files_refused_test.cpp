@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "records/config_record.h"
-#include "shell/classify_key.h"
+#include "records/customer_record.h"
 #include "shell/program.h"
 #include "shell/run.h"
 #include "shop.h"
-#include "store/redo_log.h"
+#include "store/record_store.h"
 
 namespace qm::shell {
 namespace {
@@ -82,20 +82,21 @@ std::string SetUpRecordBytes() {
   return records::PackConfig(config);
 }
 
-// A shop that has been used: its files made by a run that added one customer and quit, and a
-// set-up record.
+// A shop that has been used: its files made by a first run, one customer on file, and a set-up
+// record.
 void UsedShop(Shop& shop) {
-  shop.SetActivity(5, [](Program& program) {
-    std::string key = "PARKER DOT~";
-    std::string record = "PARKER DOT";
-    program.status = program.store.AddRecord(0, 0, key, record);
-    platform::KeyText next = program.keyboard().ReadKey();
-    std::string taken;
-    ClassifyKey(program, next, taken);
-  });
   shop.Type("Esc", "Alt-Q");
   ASSERT_EQ(shop.Run(), kExitQuit);
-  shop.SetActivity(5, nullptr);
+  {
+    store::RecordStore store(shop.files());
+    ASSERT_EQ(store.OpenDataFile(records::kCustomerDataFileName, 0), store::StoreStatus::kOk);
+    ASSERT_EQ(store.OpenKeyFile(records::kCustomerIndexFileName, 0), store::StoreStatus::kOk);
+    std::string record = records::FitText("PARKER DOT", records::kCustomerRecordLength);
+    std::string key = records::CustomerKey(record);
+    ASSERT_EQ(store.AddRecord(0, 0, key, record), store::StoreStatus::kOk);
+    ASSERT_EQ(store.CloseKeyFile(0), store::StoreStatus::kOk);
+    ASSERT_EQ(store.CloseDataFile(0), store::StoreStatus::kOk);  // the last close writes back
+  }
   shop.WriteFile(records::kConfigFileName, SetUpRecordBytes());
 }
 
