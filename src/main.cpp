@@ -13,6 +13,7 @@
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
 #include "shell/activities.h"
+#include "shell/files_refused.h"
 #include "shell/program.h"
 #include "shell/run.h"
 
@@ -47,18 +48,17 @@ int main() {
     return kExitNoTerminal;
   }
   int status = 0;
-  std::string problem;
+  shell::FilesRefused refused;
   {
     shell::Program program(shell::Machine{console, *terminal, clock, *printer, *files},
                            shell::StandardActivities());
-    status = shell::Run(program);
-    problem = program.store.recovery_problem();
+    status = shell::Run(program, &refused);
   }
   terminal.reset();  // the terminal as it was found, before anything else is written
   printer->EndJob();
   if (status == shell::kExitFilesRefused) {
-    std::fprintf(stderr, "quillmark: %s\nquillmark: nothing was written; run quillmark-check\n",
-                 problem.c_str());
+    std::fprintf(stderr, "quillmark: %s\nquillmark: %s\n", refused.problem.c_str(),
+                 refused.advice.c_str());
   }
   return status;
 }

@@ -10,6 +10,7 @@
 #include "records/inventory_record.h"
 #include "records/shop_stores.h"
 #include "register/last_receipt.h"
+#include "shell/files_refused.h"
 #include "store/data_file.h"
 #include "store/redo_log.h"
 
@@ -28,11 +29,18 @@ void CheckConfigFile(platform::FileSystem& files, std::vector<Finding>* out) {
     out->push_back({Severity::kError, name, "cannot be read"});
     return;
   }
-  if (size == 0) {
-    out->push_back({Severity::kWarning, name, "is empty: the business was never set up"});
-  } else if (size % records::kConfigRecordLength != 0) {
+  // The program writes record 1 and nothing else, so a set-up shop's file is exactly one record
+  // long; any other length is damage, and the program refuses it.
+  if (size == 0 && shell::ShopHasRecords(files)) {
+    // What a lost or emptied file leaves: the program asks before it sets the shop up anew.
     out->push_back({Severity::kError, name,
-                    "is " + std::to_string(size) + " bytes long, not whole records of " +
+                    "is empty beside item or customer records: the shop's particulars, totals "
+                    "and last invoice number are lost"});
+  } else if (size == 0) {
+    out->push_back({Severity::kWarning, name, "is empty: the business was never set up"});
+  } else if (size != records::kConfigRecordLength) {
+    out->push_back({Severity::kError, name,
+                    "is " + std::to_string(size) + " bytes long, not one record of " +
                         std::to_string(records::kConfigRecordLength) + " bytes"});
   }
 }
@@ -101,6 +109,42 @@ void MakeUnreachedAnError(Finding* finding) {
   finding->text += ": the program cannot reach it";
 }
 
+// A file as the check sees it: it reads and never writes.
+class ReadOnlyFile : public platform::File {
+ public:
+  explicit ReadOnlyFile(std::unique_ptr<platform::File> file) : file_(std::move(file)) {}
+  IoStatus ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+    return file_->ReadAt(offset, buffer, n, got);
+  }
+  IoStatus WriteAt(uint64_t, const void*, size_t) override { return IoStatus::kDenied; }
+  IoStatus Size(uint64_t* size) override { return file_->Size(size); }
+  IoStatus Sync() override { return IoStatus::kOk; }
+
+ private:
+  std::unique_ptr<platform::File> file_;
+};
+
+// The shop folder as the check sees it: every file opens for reading only, and nothing can be
+// made, written or removed. So the check runs on a read-only backup medium and for a user who
+// may only read the files, and can never change them, whatever the checks below it do.
+class ReadOnlyFolder : public platform::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  IoStatus Create(const std::string&, std::unique_ptr<platform::File>*) override {
+    return IoStatus::kDenied;
+  }
+  IoStatus Open(const std::string& name, std::unique_ptr<platform::File>* file) override {
+    std::unique_ptr<platform::File> inner;
+    const IoStatus status = target_.OpenReadOnly(name, &inner);
+    if (status == IoStatus::kOk) *file = std::make_unique<ReadOnlyFile>(std::move(inner));
+    return status;
+  }
+  IoStatus OpenReadOnly(const std::string& name, std::unique_ptr<platform::File>* file) override {
+    return Open(name, file);
+  }
+  IoStatus Remove(const std::string&) override { return IoStatus::kDenied; }
+};
+
 // The check of the files as they stand (nothing in the log to write back).
 std::vector<Finding> CheckFiles(platform::FileSystem& files) {
   std::vector<Finding> findings;
@@ -133,7 +177,8 @@ bool CopyInto(platform::FileSystem& from, const std::string& name, platform::Mem
 
 }  // namespace
 
-std::vector<Finding> CheckShop(platform::FileSystem& files) {
+std::vector<Finding> CheckShop(platform::FileSystem& folder) {
+  ReadOnlyFolder files(folder);
   const store::LogContents log = store::InspectLog(files);
   std::vector<Finding> findings;
   if (!log.readable || !log.belongs) {

@@ -1,5 +1,7 @@
 // The check of a whole shop folder: both data files with their three key files, and the size of
-// the configuration file. It only reads. Shared by the quillmark-check command and the tests.
+// the configuration file. It only reads: every file is opened read-only (so a read-only copy or a
+// user who may only read the files checks as well), and nothing is made or removed. Shared by the
+// quillmark-check command and the tests.
 #pragma once
 
 #include <string>
@@ -13,8 +15,9 @@ namespace qm::tools {
 // Every finding over the six files: a missing file, the store checker's findings for the
 // customers (QMKCUST.DAT, QMKCUST.KEY) and the inventory (QMKINVN.DAT, QMKINVN1.KEY,
 // QMKINVN2.KEY), each key rebuilt from its record and compared, and QMKCNFG.DAT's size (empty, as
-// a new shop leaves it, or whole 417-byte records). When the store's log holds committed changes
-// not yet written back, the files are checked as the next start will leave them once it has
+// a new shop leaves it, or exactly one 417-byte record; empty beside item or customer records is
+// an error, for the shop's record is lost). When the store's log holds committed
+// changes not yet written back, the files are checked as the next start will leave them once it has
 // written them (on copies; the folder is not written), with a warning that says so; a log that
 // does not belong to the files, or cannot be read, is an error. In a folder with
 // the configuration file, a store file missing beside files of its store that hold nothing is a

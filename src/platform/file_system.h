@@ -16,6 +16,7 @@ enum class IoStatus {
   kExists,     // create of a file that is already there
   kNoSpace,    // the disk is full
   kShortRead,  // fewer bytes than asked: the file ends first
+  kDenied,     // the system refuses this access: no permission, or a read-only file system
   kError,      // any other failure reported by the system
 };
 
@@ -47,11 +48,21 @@ class FileSystem {
   virtual IoStatus Create(const std::string& name, std::unique_ptr<File>* file) = 0;
   // Opens an existing file for reading and writing; kNotFound when there is none.
   virtual IoStatus Open(const std::string& name, std::unique_ptr<File>* file) = 0;
+  // Opens an existing file for reading only, so that a file the user may only read, or one on a
+  // read-only medium, can still be read; its WriteAt answers an error. A file system without the
+  // distinction opens it as Open does (so does a forwarding double: every open then passes
+  // through its Open, and none escapes what it changes).
+  virtual IoStatus OpenReadOnly(const std::string& name, std::unique_ptr<File>* file) {
+    return Open(name, file);
+  }
   virtual bool Exists(const std::string& name) = 0;
   // Free space of the folder that holds (or would hold) the named file.
   virtual IoStatus QueryFreeSpace(const std::string& name, FreeSpace* space) = 0;
   // Removes a file (tests and tools only; the program never deletes its files).
   virtual IoStatus Remove(const std::string& name) = 0;
+  // The system's own words for why the last call that failed did ("Permission denied",
+  // "Read-only file system"); empty when nothing failed yet or the file system gives none.
+  virtual std::string LastError() const { return ""; }
 };
 
 // A file system that passes every call on to another one, so that a test double overrides only
@@ -70,6 +81,7 @@ class ForwardingFileSystem : public FileSystem {
     return target_.QueryFreeSpace(name, space);
   }
   IoStatus Remove(const std::string& name) override { return target_.Remove(name); }
+  std::string LastError() const override { return target_.LastError(); }
 
  protected:
   FileSystem& target_;

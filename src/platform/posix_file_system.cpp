@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/file_system.h"
 
@@ -23,6 +24,10 @@ IoStatus IoStatusFromErrno(int error) {
     case EDQUOT:
     case EFBIG:
       return IoStatus::kNoSpace;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return IoStatus::kDenied;
     default:
       return IoStatus::kError;
   }
@@ -121,6 +126,10 @@ class PosixFileSystem : public FileSystem {
     return OpenWith(name, O_RDWR, file);
   }
 
+  IoStatus OpenReadOnly(const std::string& name, std::unique_ptr<File>* file) override {
+    return OpenWith(name, O_RDONLY, file);
+  }
+
   bool Exists(const std::string& name) override {
     struct stat info {};
     return IsBareName(name) && ::stat(PathOf(name).c_str(), &info) == 0;
@@ -128,7 +137,7 @@ class PosixFileSystem : public FileSystem {
 
   IoStatus QueryFreeSpace(const std::string&, FreeSpace* space) override {
     struct statvfs info {};
-    if (::statvfs(base_.c_str(), &info) != 0) return IoStatusFromErrno(errno);
+    if (::statvfs(base_.c_str(), &info) != 0) return Failed(errno);
     uint64_t unit = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
     space->free_bytes = static_cast<uint64_t>(info.f_bavail) * unit;
     space->block_size = unit;
@@ -137,31 +146,44 @@ class PosixFileSystem : public FileSystem {
 
   IoStatus Remove(const std::string& name) override {
     if (!IsBareName(name)) return IoStatus::kError;
-    if (::unlink(PathOf(name).c_str()) != 0) return IoStatusFromErrno(errno);
+    if (::unlink(PathOf(name).c_str()) != 0) return Failed(errno);
     return IoStatus::kOk;
   }
+
+  std::string LastError() const override { return last_error_; }
 
  private:
   std::string PathOf(const std::string& name) const { return base_ + name; }
 
   IoStatus OpenWith(const std::string& name, int flags, std::unique_ptr<File>* file) {
-    if (!IsBareName(name)) return IoStatus::kError;
+    if (!IsBareName(name)) {
+      last_error_ = "not a plain file name";
+      return IoStatus::kError;
+    }
     int fd;
     do {
       fd = ::open(PathOf(name).c_str(), flags | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return IoStatusFromErrno(errno);
+    if (fd < 0) return Failed(errno);
     // Only plain files hold shop data; a folder or a device of that name is refused.
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
       ::close(fd);
+      last_error_ = "not a plain file";
       return IoStatus::kError;
     }
     *file = std::make_unique<PosixFile>(fd);
     return IoStatus::kOk;
   }
 
+  // Keeps the system's words for a failure and answers its status.
+  IoStatus Failed(int error) {
+    last_error_ = std::strerror(error);
+    return IoStatusFromErrno(error);
+  }
+
   std::string base_;
+  std::string last_error_;
 };
 
 }  // namespace

@@ -39,9 +39,9 @@ int ExitStatusFor(platform::InputEnded::Reason reason) {
   return kExitTerminate;
 }
 
-int Run(Program& program) {
+int Run(Program& program, FilesRefused* refused) {
   try {
-    if (!StartUp(program)) return kExitFilesRefused;
+    if (!StartUp(program, refused)) return kExitFilesRefused;
     MainLoop(program);
     return kExitQuit;
   } catch (const platform::InputEnded& ended) {
@@ -50,10 +50,10 @@ int Run(Program& program) {
   }
 }
 
-bool StartUp(Program& program) {
+bool StartUp(Program& program, FilesRefused* refused) {
   // A new Program has no file open and every variable at its start value.
   program.console().Clear();
-  if (!OpenStoredData(program)) return false;
+  if (!OpenStoredData(program, refused)) return false;
   // A record that could not be read is not a record never set up.
   if (program.activities.first_set_up && !program.configUnread &&
       records::NeverSetUp(program.config)) {

@@ -7,12 +7,15 @@
 namespace qm::shell {
 
 class Program;
+struct FilesRefused;
 
 // Exit statuses of a run: 0 after Alt-Q on the quit page; otherwise why the keyboard ended
 // (128 + the signal's number for a hang-up, an interrupt or a termination).
 constexpr int kExitQuit = 0;
 constexpr int kExitScriptUsedUp = 3;
-// The store's log could not be written back to the shop's files: nothing was written.
+// The shop's files cannot be used as they are (the store's log could not be written back to them,
+// the system will not let the program write one of them, QMKCNFG.DAT is damaged, or the clerk
+// would not set up an empty QMKCNFG.DAT anew beside the shop's records): nothing was written.
 constexpr int kExitFilesRefused = 5;
 constexpr int kExitHangUp = 128 + 1;
 constexpr int kExitInterrupt = 128 + 2;
@@ -21,13 +24,14 @@ int ExitStatusFor(platform::InputEnded::Reason reason);
 
 // Runs the program: start-up, then the main loop until Alt-Q on the quit page. When the keyboard
 // ends instead (the script is used up, the terminal went away, a termination signal), the closing
-// sequence of the stored data runs just as for Alt-Q. Returns the exit status.
-int Run(Program& program);
+// sequence of the stored data runs just as for Alt-Q. Returns the exit status; with
+// kExitFilesRefused, *refused (when given) says why, for stderr once the terminal is restored.
+int Run(Program& program, FilesRefused* refused = nullptr);
 
 // Start-up: clears the screen, runs the opening sequence of the stored data, then the first
 // set-up (when the configuration record was read and was never set up) and the closing check.
-// False when the shop's files could not be opened at all (see OpenStoredData).
-bool StartUp(Program& program);
+// False when the shop's files could not be opened at all (see OpenStoredData; *refused says why).
+bool StartUp(Program& program, FilesRefused* refused = nullptr);
 
 // The main loop: with fewer than two characters pending, F5 becomes the pending key; F1..F10
 // run their activity, QuitRequest the quit page. Returns after Alt-Q on the quit page, the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "records/shop_stores.h"
+#include "shell/files_refused.h"
 #include "shell/general_page.h"
 #include "shell/program.h"
 #include "shell/show_store_status.h"
@@ -55,6 +56,37 @@ void RebuildLostIndexes(Program& program) {
   program.keyboard().ReadKey();
 }
 
+// Start-up's checks of the shop's files before anything is written to them: a file the system
+// will not let the program write, and a QMKCNFG.DAT that is damaged, or empty beside a shop's
+// records (set up anew only when the clerk says so). False when the run must end: the clerk was
+// told and *refused says why.
+bool FilesAccepted(Program& program, FilesRefused* refused) {
+  platform::FileSystem& files = program.files();
+  if (std::optional<FilesRefused> denied = FirstDeniedFile(files)) {
+    *refused = *denied;
+    ShowRefusal(program, *refused);
+    return false;
+  }
+  return true;
+}
+
+bool ConfigAccepted(Program& program, FilesRefused* refused) {
+  platform::FileSystem& files = program.files();
+  const ConfigFileShape shape = InspectConfigFile(files);
+  if (shape.kind == ConfigFileShape::Kind::kWrongSize) {
+    *refused = ConfigOfWrongSize(shape.size);
+    ShowRefusal(program, *refused);
+    return false;
+  }
+  // Asked only where start-up would go on to the first set-up, which writes a new shop's record.
+  if (shape.kind == ConfigFileShape::Kind::kNew && program.activities.first_set_up &&
+      ShopHasRecords(files) && !ConfirmNewConfig(program)) {
+    *refused = NewConfigDeclined();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string LogForeignMessage() {
@@ -65,15 +97,27 @@ std::string LogNotWrittenBackMessage() {
   return std::string(" ") + store::kLogFileName + " cannot be written back...Press Any Key";
 }
 
-bool OpenStoredData(Program& program) {
+bool OpenStoredData(Program& program, FilesRefused* refused) {
+  FilesRefused ignored;
+  if (refused == nullptr) refused = &ignored;
   store::RecordStore& store = program.store;
+  if (!FilesAccepted(program, refused)) return false;
   // What an earlier run committed is written back before anything else is read.
   if (store.Recover() != store::StoreStatus::kOk) {
     ShowFileMessage(program, store::InspectLog(program.files()).belongs ? LogNotWrittenBackMessage()
                                                                         : LogForeignMessage());
+    *refused = LogRefused(store.recovery_problem());
     return false;
   }
-  const bool config_opened = program.configFile.Open(store.files()) == platform::IoStatus::kOk;
+  if (!ConfigAccepted(program, refused)) return false;
+  const platform::IoStatus config_open = program.configFile.Open(store.files());
+  if (config_open == platform::IoStatus::kDenied) {
+    // A first start in a folder the program may not write: nothing can be kept there.
+    *refused = FileDenied(records::kConfigFileName, program.files().LastError());
+    ShowRefusal(program, *refused);
+    return false;
+  }
+  const bool config_opened = config_open == platform::IoStatus::kOk;
   if (!config_opened) ShowFileMessage(program, ConfigNotOpenedMessage());
   RebuildLostIndexes(program);
 

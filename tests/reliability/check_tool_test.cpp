@@ -66,7 +66,7 @@ TEST_F(CheckToolTest, AConfigurationFileOfTheWrongSizeIsAnError) {
   Poke("QMKCNFG.DAT", 417, 'x');
   std::string output;
   EXPECT_EQ(Check({}, &output), 1);
-  EXPECT_NE(output.find("error: QMKCNFG.DAT: is 418 bytes long, not whole records of 417 bytes"),
+  EXPECT_NE(output.find("error: QMKCNFG.DAT: is 418 bytes long, not one record of 417 bytes"),
             std::string::npos)
       << output;
 }
