@@ -95,8 +95,9 @@ class Printer {
 };
 
 // The trouble in a few words for a message: "the disk is full", "the print command failed
-// (exit status 3)".
-std::string JobTroubleText(const FailedJob& job);
+// (exit status 3)"; brief, for a line that also names the job: "disk full", "print command
+// failed (exit 3)".
+std::string JobTroubleText(const FailedJob& job, bool brief = false);
 
 inline void Printer::NameJob(std::string name) {
   std::lock_guard<std::mutex> hold(mutex_);

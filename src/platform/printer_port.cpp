@@ -371,21 +371,31 @@ std::unique_ptr<Printer> MakePrinter(const std::string& binding) {
   return std::make_unique<PathPrinter>(binding);
 }
 
-std::string JobTroubleText(const FailedJob& job) {
+std::string JobTroubleText(const FailedJob& job, bool brief) {
+  // Each trouble as a clause of its own, and briefly, for the prompt line beside a job's name.
+  struct Texts {
+    const char* full;
+    const char* brief;
+  };
+  auto pick = [&](Texts texts) { return std::string(brief ? texts.brief : texts.full); };
   switch (job.trouble) {
     case JobTrouble::kNotReady:
-      return "the printer is not ready";
+      return pick({"the printer is not ready", "printer not ready"});
     case JobTrouble::kDiskFull:
-      return "the disk is full";
+      return pick({"the disk is full", "disk full"});
     case JobTrouble::kCommandFailed:
-      if (job.exit_status == 127) return "the print command was not found";
-      return "the print command failed (exit status " + std::to_string(job.exit_status) + ")";
+      if (job.exit_status == 127) {
+        return pick({"the print command was not found", "print command not found"});
+      }
+      return pick({"the print command failed (exit status ", "print command failed (exit "}) +
+             std::to_string(job.exit_status) + ")";
     case JobTrouble::kCommandNotStarted:
-      return "the print command could not be started";
+      return pick({"the print command could not be started", "print command did not start"});
     case JobTrouble::kCommandStoppedReading:
-      return "the print command did not take the whole job";
+      return pick(
+          {"the print command did not take the whole job", "print command stopped reading"});
     case JobTrouble::kNotFinished:
-      return "it was not finished when the program ended";
+      return pick({"it was not finished when the program ended", "not finished"});
   }
   return "it failed";
 }

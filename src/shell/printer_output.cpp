@@ -1,4 +1,5 @@
-// Printer output: text lines, the readiness test and the screen print.
+// Printer output: text lines, the readiness test, the screen print and the telling of jobs that
+// did not print.
 #include "shell/printer_output.h"
 
 #include <algorithm>
@@ -11,30 +12,7 @@
 namespace qm::shell {
 
 namespace {
-
 constexpr int kPromptRow = platform::kRows - 1;  // the bottom row, counted from 0
-
-// The trouble as the prompt line gives it: short, so that the job's name fits beside it.
-std::string ShortTrouble(const platform::FailedJob& job) {
-  using platform::JobTrouble;
-  switch (job.trouble) {
-    case JobTrouble::kNotReady:
-      return "printer not ready";
-    case JobTrouble::kDiskFull:
-      return "disk full";
-    case JobTrouble::kCommandFailed:
-      if (job.exit_status == 127) return "print command not found";
-      return "print command failed (exit " + std::to_string(job.exit_status) + ")";
-    case JobTrouble::kCommandNotStarted:
-      return "print command did not start";
-    case JobTrouble::kCommandStoppedReading:
-      return "print command stopped reading";
-    case JobTrouble::kNotFinished:
-      return "not finished";
-  }
-  return "failed";
-}
-
 }  // namespace
 
 void PrintText(platform::Printer& printer, std::string_view text) {
@@ -69,8 +47,8 @@ std::string JobName(const platform::FailedJob& job) {
 std::string UnprintedJobMessage(const platform::FailedJob& job) {
   std::string name = JobName(job);
   name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  const std::string told = name + " NOT printed: " + ShortTrouble(job);
-  for (std::string_view ask : {"...Press Any Key", "...Any Key"}) {
+  const std::string told = name + " NOT printed: " + platform::JobTroubleText(job, /*brief=*/true);
+  for (std::string_view ask : {"...Press Any Key", "...Any Key", "..."}) {
     if (told.size() + ask.size() <= static_cast<size_t>(platform::kColumns)) {
       return told + std::string(ask);
     }
