@@ -279,7 +279,9 @@ class CommandPrinter : public Printer {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (abandoned) {
+    // A job given up is lost only when the command had to be stopped; one that ended by itself
+    // in the meantime is judged as usual.
+    if (abandoned && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
       JobFailed(std::move(job.ticket), JobTrouble::kNotFinished);
     } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
       JobFailed(std::move(job.ticket), JobTrouble::kCommandFailed, WEXITSTATUS(status));
