@@ -46,8 +46,8 @@ std::string ReceiptJobName(std::string_view receipt) {
 
 // Ends the job in progress and tells the clerk when it failed: a full disk as such, any other
 // failure with the not-ready message. Failures of earlier jobs (a print command that failed in
-// the background) are told after it, each by name. True when the job failed.
-bool EndAndTell(shell::Program& p, const std::string& name, bool told_already) {
+// the background) are told after it, each by name.
+void EndAndTell(shell::Program& p, const std::string& name, bool told_already) {
   p.printer().EndJob();
   std::vector<platform::FailedJob> others;
   bool failed = false;
@@ -62,7 +62,6 @@ bool EndAndTell(shell::Program& p, const std::string& name, bool told_already) {
   }
   if (failed && !told_already) MessageOnPromptLine(p, message, message == kDiskFull);
   shell::TellUnprintedJobs(p.console(), p.keyboard(), others);
-  return failed;
 }
 
 // The receipt's text, line by line, each line ended by CR LF.
