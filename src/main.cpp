@@ -2,6 +2,7 @@
 // own clock, printer port 1 as QMK_PRINTER binds it), runs the program on it and gives the
 // terminal back as it was before returning the run's exit status. Before anything else it takes
 // the shop folder's lock, so that a second copy on the same files stops touching none of them.
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,12 +15,30 @@
 #include "platform/terminal.h"
 #include "shell/activities.h"
 #include "shell/files_refused.h"
+#include "shell/printer_output.h"
 #include "shell/program.h"
 #include "shell/run.h"
 
 namespace {
 constexpr int kExitNoTerminal = 2;
 constexpr int kExitShopInUse = 4;
+// At the end, print jobs still with a print command get this long before they are given up.
+constexpr std::chrono::milliseconds kQuietPrintWait{300};
+constexpr std::chrono::seconds kPrintWait{15};
+
+// Lets the last print jobs finish, for a bounded time, and says on stderr which jobs did not
+// print: those given up, and those that failed after the last wait for a key.
+void FinishPrinting(qm::platform::Printer& printer) {
+  if (!printer.FinishJobs(kQuietPrintWait)) {
+    std::fprintf(stderr, "quillmark: waiting for the print command to finish (at most %d s)\n",
+                 static_cast<int>(kPrintWait.count()));
+    if (!printer.FinishJobs(kPrintWait)) printer.AbandonJobs();
+  }
+  for (const qm::platform::FailedJob& job : printer.TakeFailedJobs()) {
+    std::fprintf(stderr, "quillmark: print job %d (%s) was not printed: %s\n", job.number,
+                 qm::shell::JobName(job).c_str(), qm::platform::JobTroubleText(job).c_str());
+  }
+}
 }  // namespace
 
 int main() {
@@ -55,7 +74,7 @@ int main() {
     status = shell::Run(program, &refused);
   }
   terminal.reset();  // the terminal as it was found, before anything else is written
-  printer->EndJob();
+  FinishPrinting(*printer);
   if (status == shell::kExitFilesRefused) {
     std::fprintf(stderr, "quillmark: %s\nquillmark: %s\n", refused.problem.c_str(),
                  refused.advice.c_str());

@@ -66,6 +66,8 @@ void ShowTotals(shell::Program& program) {
 
 void PrintReport(shell::Program& program) {
   platform::Printer& printer = program.printer();
+  // The report is one print job; a job that does not print is told by this name.
+  printer.NameJob("daily sales report");
   shell::PrintText(printer, std::string_view(kReportStart, sizeof kReportStart));
   shell::PrintScreen(program.console(), printer);
   shell::PrintText(printer, std::string_view(kReportEnd, sizeof kReportEnd));
@@ -109,6 +111,7 @@ bool ClearAndLog(shell::Program& program, Period period, std::string_view log_te
     return false;
   }
   const platform::DateTime now = program.clock().Now();
+  program.printer().NameJob("log line \"" + std::string(log_text) + "\"");
   shell::PrintLine(program.printer(),
                    records::FitText(log_text, kLogDateColumn - 1) +
                        records::FitText(platform::DateText(now), kLogTimeColumn - kLogDateColumn) +

@@ -135,6 +135,8 @@ ReportEnd RunReport(shell::Program& p, const Report& report, int& listing_lines)
   double answer = 0;
   if (!report.question.empty()) answer = AskQuestion(p, report.question);
   p.screen.PutField(std::string(15, ' ') + "  P R I N T I N G  ", kPrintingLine);
+  // The report is one print job; a job that does not print is told by this name.
+  p.printer().NameJob(report.listing ? "customer listing" : "mailing labels");
   const ReportEnd end = PrintReport(p, report, answer, listing_lines);
   ReturnToCurrentCustomer(p);
   if (end == ReportEnd::kPrinted) p.screen.ClearField(kPrintingLine);

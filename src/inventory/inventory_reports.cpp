@@ -54,6 +54,8 @@ void PrintList(InventoryStore& store, InventoryList list, const std::string& com
                int& line_count) {
   if (list != InventoryList::kFull) line_count = 0;
   platform::Printer& printer = store.program().printer();
+  // The list is one print job; a job that does not print is told by this name.
+  printer.NameJob("inventory list " + std::to_string(static_cast<int>(list)));
   std::string key;
   std::string record;
   StoreStatus status = store.GetFirst(records::NameIndex, key, record);

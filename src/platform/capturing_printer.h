@@ -1,4 +1,6 @@
-// A printer for tests: it keeps every byte sent and answers a status byte the test chooses.
+// A printer for tests: it keeps every byte sent and answers a status byte the test chooses. A
+// job in which some byte was answered not ready, or that the test makes fail, is reported as a
+// failed job as soon as it ends, as a file or a device would report it.
 #pragma once
 
 #include <cstdint>
@@ -15,26 +17,22 @@ class CapturingPrinter : public Printer {
   // a readiness test).
   uint8_t Send(uint8_t byte) override {
     sent_.push_back(static_cast<char>(byte));
+    uint8_t status = status_;
     if (!queued_.empty()) {
-      uint8_t status = queued_.front();
+      status = queued_.front();
       queued_.pop_front();
-      return status;
     }
-    return status_;
-  }
-  void EndJob() override {
-    if (sent_.size() != job_start_) ++jobs_;
-    job_start_ = sent_.size();
-  }
-  bool FinishJob() override {
-    EndJob();
-    return !jobs_fail_;
+    if (!StatusReady(status)) job_failed_ = true;
+    return status;
   }
 
   // The status answered from now on (kStatusReady unless set).
   void SetStatus(uint8_t status) { status_ = status; }
-  // Whether finished jobs report a failure, as a print command that exits non-zero does.
+  // Whether ended jobs report a failure, as a print command that exits non-zero does.
   void SetJobsFail(bool fail) { jobs_fail_ = fail; }
+  // What a job that failed reports (kNotReady unless set; kDiskFull stands for a file on a full
+  // disk).
+  void SetTrouble(JobTrouble trouble) { trouble_ = trouble; }
   // Statuses answered for the next bytes, one each, before the set status applies again.
   void QueueStatus(uint8_t status) { queued_.push_back(status); }
 
@@ -46,6 +44,20 @@ class CapturingPrinter : public Printer {
   // Jobs ended with at least one byte in them.
   int Jobs() const { return jobs_; }
 
+ protected:
+  void EndJobInProgress() override {
+    if (sent_.size() == job_start_) return;
+    ++jobs_;
+    job_start_ = sent_.size();
+    FailedJob ticket = TakeJobTicket();
+    if (jobs_fail_) {
+      JobFailed(std::move(ticket), JobTrouble::kCommandFailed, 1);
+    } else if (job_failed_) {
+      JobFailed(std::move(ticket), trouble_);
+    }
+    job_failed_ = false;
+  }
+
  private:
   std::string sent_;
   uint8_t status_ = kStatusReady;
@@ -53,6 +65,8 @@ class CapturingPrinter : public Printer {
   size_t job_start_ = 0;
   int jobs_ = 0;
   bool jobs_fail_ = false;
+  bool job_failed_ = false;  // a byte of the job in progress was answered not ready
+  JobTrouble trouble_ = JobTrouble::kNotReady;
 };
 
 }  // namespace qm::platform

@@ -4,9 +4,12 @@
 //   a path           a file, appended to (created when missing), or a character device such as
 //                    /dev/lp0 or /dev/usb/lp0, whose readiness comes from the kernel's status
 //   "|command"       each print job is given to the command (run by /bin/sh -c) on its
-//                    standard input; the job ends at EndJob, when the program next waits for a key
-// A destination that cannot be opened or written answers a not-ready status; nothing a printer
-// does ends the program.
+//                    standard input; the job ends at EndJob, when the program next waits for a
+//                    key. The command runs in the background, one job after the other: the
+//                    program never waits for it, and a job whose command fails (a non-zero exit,
+//                    a command that cannot start or stops reading) is reported afterwards.
+// A file or device that cannot be opened or written answers a not-ready status and reports its
+// job as failed when it ends (a full disk as such); nothing a printer does ends the program.
 #pragma once
 
 #include <cstdint>

@@ -45,9 +45,11 @@ MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t);
 std::string ReceiptBytes(shell::Program& p, const Transaction& t);
 
 // Prints receipt bytes on printer port 1 after one readiness test. A printer that is not ready,
-// or that fails while printing, is reported on the prompt line and acknowledged with a key; the
-// receipt is never retried. Called only for a transaction that is on file. Should the keyboard
-// go away while the not-ready message waits, the bytes are printed before InputEnded goes on.
+// or that fails while printing, is reported on the prompt line and acknowledged with a key (a
+// full disk as such); the receipt is never retried. A print command is not waited for: when it
+// fails, the receipt is told by name ("receipt of invoice 12") at a later wait for a key. Called
+// only for a transaction that is on file. Should the keyboard go away while the not-ready message
+// waits, the bytes are printed before InputEnded goes on.
 void PrintReceipt(shell::Program& p, std::string_view receipt);
 
 class PostingNotes;

@@ -2,6 +2,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -20,31 +21,48 @@ constexpr std::string_view kNotReady = "Printer Not Ready...FIX...Then Press Any
 constexpr char kEsc = 27;
 constexpr int kFeedLines = 7;  // empty lines that feed the receipt out
 
-// Sends the receipt's bytes and notes whether the printer took each of them: its status, with
-// busy forced off and acknowledge ignored, must read "selected" and nothing else, as in the
-// readiness test.
-class ReceiptPrinter {
- public:
-  explicit ReceiptPrinter(platform::Printer& printer) : printer_(printer) {}
+constexpr std::string_view kDiskFull = "Disk Full...receipt NOT printed...Press Any Key";
+constexpr std::string_view kInvoiceMark = "Invoice #";
+constexpr std::string_view kCopyMark = "*** COPY ***";
 
-  void Send(std::string_view bytes) {
-    for (char c : bytes) Send(static_cast<uint8_t>(c));
+// The receipt's name for the report of a failure, read from its own lines: "receipt of invoice
+// 12", or "copy of receipt of invoice 12" for a reprint.
+std::string ReceiptJobName(std::string_view receipt) {
+  std::string name = "receipt";
+  const size_t mark = receipt.find(kInvoiceMark);
+  if (mark != std::string_view::npos) {
+    std::string_view rest = receipt.substr(mark + kInvoiceMark.size());
+    rest = rest.substr(0, rest.find('\r'));
+    const size_t first = rest.find_first_not_of(' ');
+    if (first != std::string_view::npos) {
+      rest = rest.substr(first, rest.find_last_not_of(' ') - first + 1);
+      name += " of invoice " + std::string(rest);
+    }
   }
-  // Ends the receipt's print job and waits for the printer to take it.
-  void Finish() {
-    if (!printer_.FinishJob()) failed_ = true;
-  }
-  bool failed() const { return failed_; }
+  const size_t copy = receipt.find(kCopyMark);
+  if (copy != std::string_view::npos && copy < mark) name = "copy of " + name;
+  return name;
+}
 
- private:
-  void Send(uint8_t byte) {
-    const uint8_t status = printer_.Send(byte);
-    if (((status | 0x80) & ~0x40) != platform::kStatusReady) failed_ = true;
+// Ends the job in progress and tells the clerk when it failed: a full disk as such, any other
+// failure with the not-ready message. Failures of earlier jobs (a print command that failed in
+// the background) are told after it, each by name.
+void EndAndTell(shell::Program& p, const std::string& name, bool told_already) {
+  p.printer().EndJob();
+  std::vector<platform::FailedJob> others;
+  bool failed = false;
+  std::string_view message = kNotReady;
+  for (platform::FailedJob& job : p.printer().TakeFailedJobs()) {
+    if (job.name != name) {
+      others.push_back(std::move(job));
+      continue;
+    }
+    failed = true;
+    if (job.trouble == platform::JobTrouble::kDiskFull) message = kDiskFull;
   }
-
-  platform::Printer& printer_;
-  bool failed_ = false;
-};
+  if (failed && !told_already) MessageOnPromptLine(p, message, message == kDiskFull);
+  shell::TellUnprintedJobs(p.console(), p.keyboard(), others);
+}
 
 // The receipt's text, line by line, each line ended by CR LF.
 class ReceiptText {
@@ -108,27 +126,32 @@ std::string ReceiptBytes(shell::Program& p, const Transaction& t) {
 }
 
 void PrintReceipt(shell::Program& p, std::string_view receipt) {
+  const std::string name = ReceiptJobName(receipt);
+  p.printer().NameJob(name);
   // 1. Readiness, tested once; printing goes ahead whatever the answer. Should the keyboard go
-  // away while the message waits, the receipt is still printed before the program ends.
+  // away while the message waits, the receipt is still printed before the program ends. The
+  // test's two bytes end their own job when they fail, so that the message can say why.
   bool told = false;
   std::exception_ptr input_ended;
   if (!shell::PrinterReady(p.printer(), kPrinterPort)) {
     told = true;
     try {
-      MessageOnPromptLine(p, kNotReady);
+      EndAndTell(p, name, /*told_already=*/false);
     } catch (const platform::InputEnded&) {
       input_ended = std::current_exception();
     }
+    p.printer().NameJob(name);
   }
 
-  // 2. The receipt.
-  ReceiptPrinter out(p.printer());
-  out.Send(receipt);
-  out.Finish();
-
-  if (input_ended) std::rethrow_exception(input_ended);
+  // 2. The receipt. The printer is not waited for: a print command runs in the background, and
+  // its failure is told by name at a later wait for a key.
+  shell::PrintText(p.printer(), receipt);
+  if (input_ended) {
+    p.printer().EndJob();
+    std::rethrow_exception(input_ended);
+  }
   // A printer that failed on the way is reported once.
-  if (out.failed() && !told) MessageOnPromptLine(p, kNotReady);
+  EndAndTell(p, name, told);
 }
 
 }  // namespace qm::cash

@@ -1,20 +1,18 @@
-// Printer output: text lines, the readiness test and the screen print.
+// Printer output: text lines, the readiness test, the screen print and the telling of jobs that
+// did not print.
 #include "shell/printer_output.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdint>
+
+#include "records/text.h"
 
 namespace qm::shell {
 
 namespace {
-
-constexpr uint8_t kBusyBit = 0x80;
-constexpr uint8_t kAcknowledgeBit = 0x40;
-constexpr uint8_t kReady = 0x90;  // not busy, selected; no paper-out, error or time-out bit
-
-bool Ready(uint8_t status) {
-  return static_cast<uint8_t>((status | kBusyBit) & ~kAcknowledgeBit) == kReady;
-}
-
+constexpr int kPromptRow = platform::kRows - 1;  // the bottom row, counted from 0
 }  // namespace
 
 void PrintText(platform::Printer& printer, std::string_view text) {
@@ -28,8 +26,8 @@ void PrintLine(platform::Printer& printer, std::string_view text) {
 
 bool PrinterReady(platform::Printer& printer, int port) {
   if (port != 1) return false;  // the machine has one parallel port
-  if (!Ready(printer.Send(' '))) return false;
-  return Ready(printer.Send('\b'));
+  if (!platform::StatusReady(printer.Send(' '))) return false;
+  return platform::StatusReady(printer.Send('\b'));
 }
 
 void PrintScreen(const platform::Console& console, platform::Printer& printer) {
@@ -40,6 +38,68 @@ void PrintScreen(const platform::Console& console, platform::Printer& printer) {
     }
     PrintText(printer, "\r\n");
   }
+}
+
+std::string JobName(const platform::FailedJob& job) {
+  return job.name.empty() ? "print job " + std::to_string(job.number) : job.name;
+}
+
+std::string UnprintedJobMessage(const platform::FailedJob& job) {
+  std::string name = JobName(job);
+  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  const std::string told = name + " NOT printed: " + platform::JobTroubleText(job, /*brief=*/true);
+  for (std::string_view ask : {"...Press Any Key", "...Any Key", "..."}) {
+    if (told.size() + ask.size() <= static_cast<size_t>(platform::kColumns)) {
+      return told + std::string(ask);
+    }
+  }
+  return records::FitText(told, platform::kColumns);
+}
+
+void TellUnprintedJobs(platform::Console& console, platform::Keyboard& keyboard,
+                       const std::vector<platform::FailedJob>& jobs) {
+  for (const platform::FailedJob& job : jobs) {
+    std::array<platform::Cell, platform::kColumns> row;
+    for (int column = 0; column < platform::kColumns; ++column) {
+      row[column] = console.At(kPromptRow, column);
+    }
+    const int cursor_row = console.CursorRow();
+    const int cursor_column = console.CursorColumn();
+    const std::string message = UnprintedJobMessage(job);
+    console.Print(kPromptRow + 1, 1, records::FitText(message, platform::kColumns));
+    console.SetCursor(kPromptRow,
+                      std::min(static_cast<int>(message.size()), platform::kColumns - 1));
+    console.Bell();
+    auto put_back = [&] {
+      for (int column = 0; column < platform::kColumns; ++column) {
+        console.Put(kPromptRow, column, row[column].character, row[column].attribute);
+      }
+      console.SetCursor(cursor_row, cursor_column);
+    };
+    try {
+      keyboard.ReadKey();
+    } catch (...) {
+      put_back();
+      throw;
+    }
+    put_back();
+  }
+}
+
+void BeforeKeyWait(platform::Console& console, platform::Keyboard& keyboard,
+                   platform::Printer& printer, bool& telling) {
+  printer.EndJob();
+  if (telling) return;
+  const std::vector<platform::FailedJob> failed = printer.TakeFailedJobs();
+  if (failed.empty()) return;
+  telling = true;
+  try {
+    TellUnprintedJobs(console, keyboard, failed);
+  } catch (...) {
+    telling = false;
+    throw;
+  }
+  telling = false;
 }
 
 }  // namespace qm::shell

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "shell/printer_output.h"
+
 namespace qm::shell {
 
 Program::Program(Machine machine_services, Activities program_activities)
@@ -10,9 +12,13 @@ Program::Program(Machine machine_services, Activities program_activities)
       activities(std::move(program_activities)),
       screen(machine.console, machine.keyboard),
       store(machine.files) {
-  // A print job ends whenever the program next waits for a key.
-  platform::Printer* printer = &machine.printer;
-  machine.keyboard.SetBeforeWait([printer] { printer->EndJob(); });
+  // A print job ends whenever the program next waits for a key, and a job that did not print is
+  // told there. `telling` lives in the hook itself: the keys its messages wait for run the same
+  // hook, which then only ends the job.
+  Machine* services = &machine;
+  machine.keyboard.SetBeforeWait([services, telling = false]() mutable {
+    BeforeKeyWait(services->console, services->keyboard, services->printer, telling);
+  });
 }
 
 platform::KeyText QuitRequest() { return platform::Extended(platform::scan::kQuitRequest); }

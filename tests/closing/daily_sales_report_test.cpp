@@ -147,5 +147,26 @@ TEST_F(DailyReportTest, AtTheClearingQuestionAFunctionKeyLeavesAndHelpShowsTheTo
   shop.Run();
 }
 
+TEST_F(DailyReportTest, AReportThePrinterCannotTakeIsToldAtTheClearingQuestion) {
+  shop.printer().SetStatus(platform::kStatusNotReady);
+  shop.Type("F6", "Y", "P");
+  shop.Then([&] {
+    EXPECT_EQ(
+        shop.Row(kBottomRow),
+        records::FitText("Daily sales report NOT printed: printer not ready...Press Any Key", 80));
+  });
+  shop.Type("x");
+  shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kClearingQuestion, 11)); });
+  // A clearing's log line is told the same way, after the cleared totals are shown.
+  shop.Type("D", "C");
+  shop.Then([&] {
+    EXPECT_EQ(shop.Row(kBottomRow).substr(0, 43), "Log line \"Daily Totals Cleared\" NOT printed");
+  });
+  shop.Type("x");
+  shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kPrintQuestion, 20)); });
+  shop.Run();
+  EXPECT_EQ(shop.StoredConfig().DailyTotalSales, std::string(8, ' '));  // cleared all the same
+}
+
 }  // namespace
 }  // namespace qm::closing::testing

@@ -258,5 +258,34 @@ TEST_F(CustomerReportsTest, AReportLeavesTheCurrentCustomerCurrentForTheRegister
   EXPECT_EQ(shop.StoredCustomers(), before);
 }
 
+TEST_F(CustomerReportsTest, AListingOrLabelsThePrinterCannotTakeAreToldAfterTheBeep) {
+  struct Case {
+    const char* key;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"1", "Customer listing NOT printed: printer not ready...Press Any Key"},
+      {"2", "Mailing labels NOT printed: printer not ready...Press Any Key"},
+  };
+  for (const Case& c : cases) {
+    CustomerShop one;
+    one.Seed({Customer({"Jones", "12 Oak Road", "Salem", "OR", "97301"})});
+    one.printer().SetStatus(platform::kStatusNotReady);
+    int bells = 0;
+    one.Type(c.key)
+        .Then([&] {
+          EXPECT_EQ(one.Row(24), records::FitText(c.told, 80)) << c.key;
+          bells = one.Bells();
+        })
+        .Type("x")
+        .Then([&] {
+          EXPECT_TRUE(one.Row(24).find("Enter Number of Option") != std::string::npos);
+          EXPECT_EQ(one.Bells(), bells);
+        });
+    one.RunReports();
+    EXPECT_EQ(one.KeysLeft(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace qm::customers

@@ -144,7 +144,8 @@ class RunningView : public platform::ForwardingFileSystem {
 int Shop::Run() {
   program_.reset();
   program_ = std::make_unique<shell::Program>(
-      shell::Machine{console_, *keyboard_, clock_, printer_, *program_files_}, activities_);
+      shell::Machine{console_, *keyboard_, clock_, *program_printer_, *program_files_},
+      activities_);
   running_view_ = std::make_unique<RunningView>(program_->store.files());
   running_ = true;
   const int status = shell::Run(*program_);
@@ -155,7 +156,8 @@ int Shop::Run() {
 void Shop::RunActivity(const shell::Activity& activity) {
   program_.reset();
   program_ = std::make_unique<shell::Program>(
-      shell::Machine{console_, *keyboard_, clock_, printer_, *program_files_}, activities_);
+      shell::Machine{console_, *keyboard_, clock_, *program_printer_, *program_files_},
+      activities_);
   running_view_ = std::make_unique<RunningView>(program_->store.files());
   running_ = true;
   try {

@@ -102,6 +102,9 @@ class Shop {
   platform::Console& console() { return console_; }
   platform::ManualClock& clock() { return clock_; }
   platform::CapturingPrinter& printer() { return printer_; }
+  // Makes the next runs print on another printer (for example a real print command) instead of
+  // the capturing one; Printed() then stays empty. It must outlive those runs.
+  void UsePrinter(platform::Printer& printer) { program_printer_ = &printer; }
   // Every byte sent to the printer since the shop was made.
   const std::string& Printed() const;
 
@@ -140,6 +143,7 @@ class Shop {
   std::unique_ptr<Keyboard> keyboard_;
   platform::ManualClock clock_;
   platform::CapturingPrinter printer_;
+  platform::Printer* program_printer_ = &printer_;
   shell::Activities activities_;
   std::unique_ptr<shell::Program> program_;
   bool running_ = false;  // a run is under way (Then checks run inside it)

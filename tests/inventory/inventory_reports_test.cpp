@@ -227,5 +227,38 @@ TEST(InventoryReports, HelpRepaintsTheMenuAndOtherKeysOnlyThePrompt) {
   EXPECT_TRUE(shop.Printed().empty());
 }
 
+TEST(InventoryReports, AListThePrinterCannotTakeIsToldThenTheMenuComesBack) {
+  struct Case {
+    std::vector<const char*> keys;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{"1"}, "Inventory list 1 NOT printed: printer not ready...Press Any Key"},
+      {{"4", "PENGUIN", "Enter"}, "Inventory list 4 NOT printed: disk full...Press Any Key"},
+  };
+  for (const Case& c : cases) {
+    Shop shop;
+    Seed(shop, SmallInventory());
+    shop.printer().SetStatus(platform::kStatusNotReady);
+    if (c.keys[0] == std::string("4")) shop.printer().SetTrouble(platform::JobTrouble::kDiskFull);
+    for (const char* key : c.keys) shop.Type(key);
+    int bells = 0;
+    shop.Then([&] {
+          EXPECT_EQ(shop.Row(24), records::FitText(c.told, 80));
+          EXPECT_TRUE(shop.ScreenHas("1. Print Full Inventory List"));  // the menu stays
+          bells = shop.Bells();
+        })
+        .Type("x")
+        .Then([&] {
+          EXPECT_EQ(shop.Row(24).substr(20, 20), "Enter Option Desired");
+          EXPECT_EQ(shop.CursorRow(), 24);
+          EXPECT_EQ(shop.CursorColumn(), 64);
+          EXPECT_EQ(shop.Bells(), bells);
+        });
+    RunReports(shop);
+    EXPECT_GT(shop.printer().Jobs(), 0) << c.keys[0];
+  }
+}
+
 }  // namespace
 }  // namespace qm::inventory::testing

@@ -2,19 +2,24 @@
 #include "platform/printer_port.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
+#include <vector>
 
 namespace qm::platform {
 namespace {
 
 // PC readiness as the register tests it: busy forced off, acknowledge ignored.
 bool Ready(uint8_t status) { return ((status | 0x80) & ~0x40) == 0x90; }
+
+// Long enough for any command of these tests; waits end as soon as the jobs are done.
+constexpr std::chrono::milliseconds kLongWait{60000};
 
 TEST(PrinterStatusTest, ParallelPortStatusFormula) {
   struct Case {
@@ -140,17 +145,26 @@ TEST_F(PrinterPortTest, CommandGetsEachJobOnItsInput) {
   EXPECT_EQ(got, "first\r\nend\nsecondend\n");
 }
 
-TEST_F(PrinterPortTest, FinishingAJobTellsWhetherTheCommandSucceeded) {
+TEST_F(PrinterPortTest, FinishedJobsTellWhetherTheCommandSucceeded) {
   auto good = MakePrinter("|cat > /dev/null");
   SendText(*good, "fine");
-  EXPECT_TRUE(good->FinishJob());
+  EXPECT_TRUE(good->FinishJobs(kLongWait));
+  EXPECT_TRUE(good->TakeFailedJobs().empty());
   auto bad = MakePrinter("|cat > /dev/null; exit 3");
+  bad->NameJob("receipt of invoice 12");
   SendText(*bad, "lost");
-  EXPECT_FALSE(bad->FinishJob());
+  EXPECT_TRUE(bad->FinishJobs(kLongWait));
+  const std::vector<FailedJob> failed = bad->TakeFailedJobs();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].name, "receipt of invoice 12");
+  EXPECT_EQ(failed[0].trouble, JobTrouble::kCommandFailed);
+  EXPECT_EQ(failed[0].exit_status, 3);
+  EXPECT_TRUE(bad->TakeFailedJobs().empty());  // told once
   // The next job starts afresh and is judged on its own.
   auto file = MakePrinter(folder_ + "/plain.prn");
   SendText(*file, "x");
-  EXPECT_TRUE(file->FinishJob());
+  EXPECT_TRUE(file->FinishJobs(kLongWait));
+  EXPECT_TRUE(file->TakeFailedJobs().empty());
 }
 
 TEST_F(PrinterPortTest, CommandOutputDoesNotReachTheTerminal) {
@@ -161,17 +175,136 @@ TEST_F(PrinterPortTest, CommandOutputDoesNotReachTheTerminal) {
   EXPECT_EQ(Read(out), "ok");
 }
 
-TEST_F(PrinterPortTest, CommandThatEndsEarlyMakesThePortNotReadyWithoutEndingTheProgram) {
-  auto printer = MakePrinter("|exit 3");
-  printer->Send('a');  // may still land in the pipe before the command has gone
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  uint8_t status = kStatusReady;
-  for (int i = 0; i < 100000 && status == kStatusReady; ++i) status = printer->Send('b');
-  EXPECT_EQ(status, kStatusNotReady);
+TEST_F(PrinterPortTest, EachWayACommandFailsIsReportedWithTheJobsName) {
+  struct Case {
+    std::string command;
+    size_t job_size;
+    JobTrouble trouble;
+    int exit_status;
+  };
+  // A job larger than any pipe holds, so that a command that stops reading is noticed.
+  constexpr size_t kLargeJob = 4 << 20;
+  const Case cases[] = {
+      {"exit 3", 10, JobTrouble::kCommandFailed, 3},
+      {"cat >/dev/null; exit 1", kLargeJob, JobTrouble::kCommandFailed, 1},
+      {"qm-no-such-print-command", 10, JobTrouble::kCommandFailed, 127},
+      {"kill -TERM $$", 10, JobTrouble::kCommandFailed, 128 + SIGTERM},
+      {"exec 0<&-; exit 0", kLargeJob, JobTrouble::kCommandStoppedReading, 0},
+  };
+  for (const Case& c : cases) {
+    auto printer = MakePrinter("|" + c.command);
+    printer->NameJob("inventory list 3");
+    for (size_t i = 0; i < c.job_size; ++i) EXPECT_EQ(printer->Send('x'), kStatusReady);
+    printer->EndJob();
+    // The port itself never stops the program: the next job is taken as usual.
+    SendText(*printer, "next");
+    EXPECT_TRUE(printer->FinishJobs(kLongWait)) << c.command;
+    const std::vector<FailedJob> failed = printer->TakeFailedJobs();
+    // The short next job fails too, except where the command that stops reading was quicker to
+    // take its four bytes than to go.
+    ASSERT_GE(failed.size(), 1u) << c.command;
+    ASSERT_LE(failed.size(), 2u) << c.command;
+    EXPECT_EQ(failed[0].number, 1);
+    EXPECT_EQ(failed[0].name, "inventory list 3");
+    EXPECT_EQ(failed[0].trouble, c.trouble) << c.command;
+    EXPECT_EQ(failed[0].exit_status, c.exit_status) << c.command;
+    if (failed.size() == 2) {
+      EXPECT_EQ(failed[1].number, 2);
+      EXPECT_EQ(failed[1].name, "");  // the next job started unnamed
+    }
+  }
+}
+
+TEST_F(PrinterPortTest, AStalledCommandNeverHoldsUpTheSenderAndGetsEveryJobWholeInOrder) {
+  std::string out = folder_ + "/slow";
+  std::string done = folder_ + "/done";
+  // Each job waits on the command before it is read; the jobs append to one file in turn.
+  auto printer = MakePrinter("|sleep 1; cat >> '" + out + "'; echo >> '" + done + "'");
+  const std::string jobs[] = {"first job\r\n", std::string(100000, 'b'), "third\f"};
+  for (const std::string& job : jobs) {
+    SendText(*printer, job);
+    printer->EndJob();
+  }
+  // Everything was handed over while the first command still sleeps: nothing has arrived.
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_FALSE(std::filesystem::exists(done));
+  EXPECT_TRUE(printer->FinishJobs(kLongWait));
+  EXPECT_EQ(Read(out), jobs[0] + jobs[1] + jobs[2]);
+  EXPECT_EQ(Read(done), "\n\n\n");
+  EXPECT_TRUE(printer->TakeFailedJobs().empty());
+}
+
+TEST_F(PrinterPortTest, JobsStillRunningAtTheEndAreGivenUpAndReported) {
+  std::string out = folder_ + "/never";
+  auto printer = MakePrinter("|sleep 60; cat > '" + out + "'");
+  printer->NameJob("daily sales report");
+  SendText(*printer, "one");
+  printer->NameJob("log line");
   printer->EndJob();
-  // The next job starts the command again.
-  printer->Send('c');
-  printer.reset();
+  SendText(*printer, "two");
+  EXPECT_FALSE(printer->FinishJobs(std::chrono::milliseconds(200)));
+  printer->AbandonJobs();
+  const std::vector<FailedJob> failed = printer->TakeFailedJobs();
+  ASSERT_EQ(failed.size(), 2u);
+  // The queued job is given up first, then the one the command was running.
+  std::vector<int> numbers = {failed[0].number, failed[1].number};
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+  for (const FailedJob& job : failed) EXPECT_EQ(job.trouble, JobTrouble::kNotFinished);
+  printer.reset();                             // nothing left to wait for
+  EXPECT_FALSE(std::filesystem::exists(out));  // the stopped command wrote nothing
+}
+
+TEST_F(PrinterPortTest, FileAndDeviceFailuresAreReportedWhenTheJobEnds) {
+  struct Case {
+    std::string path;
+    JobTrouble trouble;
+  };
+  const Case cases[] = {
+      {folder_ + "/missing/out.prn", JobTrouble::kNotReady},
+      {"/dev/qm-no-such-printer", JobTrouble::kNotReady},
+      {"/dev/full", JobTrouble::kDiskFull},  // every write there fails with ENOSPC
+  };
+  for (const Case& c : cases) {
+    if (c.path == "/dev/full" && !std::filesystem::exists(c.path)) continue;
+    auto printer = MakePrinter(c.path);
+    printer->NameJob("mailing labels");
+    EXPECT_EQ(printer->Send('x'), kStatusNotReady) << c.path;
+    EXPECT_TRUE(printer->TakeFailedJobs().empty());  // the job is still in progress
+    printer->EndJob();
+    const std::vector<FailedJob> failed = printer->TakeFailedJobs();
+    ASSERT_EQ(failed.size(), 1u) << c.path;
+    EXPECT_EQ(failed[0].name, "mailing labels");
+    EXPECT_EQ(failed[0].trouble, c.trouble) << c.path;
+  }
+  // A job that reached its file is no failure.
+  auto fine = MakePrinter(folder_ + "/fine.prn");
+  SendText(*fine, "ok");
+  fine->EndJob();
+  EXPECT_TRUE(fine->TakeFailedJobs().empty());
+}
+
+TEST(JobTroubleText, SaysWhatWentWrongPlainly) {
+  struct Case {
+    JobTrouble trouble;
+    int exit_status;
+    std::string text;
+  };
+  const Case cases[] = {
+      {JobTrouble::kNotReady, 0, "the printer is not ready"},
+      {JobTrouble::kDiskFull, 0, "the disk is full"},
+      {JobTrouble::kCommandFailed, 2, "the print command failed (exit status 2)"},
+      {JobTrouble::kCommandFailed, 127, "the print command was not found"},
+      {JobTrouble::kCommandNotStarted, 0, "the print command could not be started"},
+      {JobTrouble::kCommandStoppedReading, 0, "the print command did not take the whole job"},
+      {JobTrouble::kNotFinished, 0, "it was not finished when the program ended"},
+  };
+  for (const Case& c : cases) {
+    FailedJob job;
+    job.trouble = c.trouble;
+    job.exit_status = c.exit_status;
+    EXPECT_EQ(JobTroubleText(job), c.text);
+  }
 }
 
 TEST_F(PrinterPortTest, EnvironmentChoosesTheBinding) {
