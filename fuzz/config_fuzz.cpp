@@ -2,7 +2,8 @@
 // rest, if any, picks keys as the monkey does) shown on the configuration screen, the daily
 // report and the utilities, edited and written back, with the register, the start-up set-up and
 // the closing check on the way. The record carries no check value, so nothing it holds may crash
-// the program or damage the other files.
+// the program or damage the other files. A file of any length but 0 or one record is refused at
+// start: then nothing may be written at all.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "monkey_keys.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
+#include "records/customer_record.h"
+#include "records/inventory_record.h"
 #include "scripted_day.h"
 #include "shop_check.h"
 
@@ -35,6 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reliability::HeadlessProgram program(files);
     program.clock().Set(reliability::DayDate());
     program.Run(keys);
+  }
+  if (record != 0 && record != records::kConfigRecordLength) {
+    const bool untouched = files.Contents(records::kConfigFileName) ==
+                               std::string(reinterpret_cast<const char*>(data), record) &&
+                           !files.Exists(records::kCustomerDataFileName) &&
+                           !files.Exists(records::kInventoryDataFileName);
+    if (!untouched) {
+      std::fprintf(stderr, "a configuration file of %zu bytes was written to\n", record);
+      std::abort();
+    }
+    return 0;
   }
   std::vector<store::Finding> findings = tools::CheckShop(files);
   if (store::HasErrors(findings)) {
