@@ -213,6 +213,49 @@ INSTANTIATE_TEST_SUITE_P(
            kReplaces}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A text that may run past its field (an ISBN prompt takes a scanned barcode on its 10 cells):
+// the field scrolls to show the characters before the cursor; the limits are the text's.
+class PastFieldTest : public FieldEditorTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(PastFieldTest, ScrollsWithinTheField) {
+  const EditCase& c = GetParam();
+  const ScreenField& field = engine_.Field(k10Cells);
+  Type(c.keys);
+  std::string destination(c.length, '?');
+  EXPECT_EQ(engine_.EditPastField(destination, c.initial, k10Cells), c.key);
+  EXPECT_EQ(destination, Padded(c.returned, c.length));
+  EXPECT_EQ(console_.Bells(), c.bells);
+  EXPECT_EQ(FieldText(console_, field), Padded(c.shown, field.length));
+  EXPECT_TRUE(FieldHasAttribute(console_, field, 0x0F));
+  EXPECT_EQ(keyboard_.Remaining(), 0u) << "the edit ended before its last key";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, PastFieldTest,
+    ::testing::Values(
+        Ed{"ShortTextAsEditField", "", "abc Enter", 24, "abc", 13, 0, "abc"},
+        Ed{"ThirteenDigits", "", "9780140449136 Enter", 24, "9780140449136", 13, 0, "0140449136"},
+        Ed{"TabEndsAScan", "", "9780140449136 Tab", 24, "9780140449136", 9, 0, "0140449136"},
+        Ed{"BackToTheStartScrollsBack", "", "9780140449136 Home Enter", 24, "", 13, 0,
+           "9780140449"},
+        Ed{"BackspaceScrollsBack", "",
+           "9780140449136 Backspace Backspace Backspace Backspace "
+           "Enter",
+           24, "978014044", 13, 0, "978014044"},
+        Ed{"FullText", "", "123456789012345678901234 5 Enter", 24, "123456789012345678901234", 13,
+           1, "5678901234"},
+        Ed{"EndAfterTheLastTyped", "", "978014044913690000 Home End Enter", 24,
+           "978014044913690000", 13, 0, "4913690000"},
+        Ed{"EndOnAShortTextIsTheFieldsEnd", "", "abc Home End Enter", 24, "abc", 13, 0, "abc"},
+        Ed{"CtrlEndBlanksTheRest", "", "9780140449136 Home Right Right Ctrl-End Enter", 24, "97",
+           13, 0, "97"},
+        Ed{"PresetKeptAndOvertyped", "0140449132", "978 Enter", 24, "9780449132", 13, 0,
+           "9780449132"},
+        Ed{"PresetRunOn", "0140449132", "9780140449136 Enter", 24, "9780140449136", 13, 0,
+           "0140449136"},
+        Ed{"NarrowDestinationIsTheField", "", "abcdefghijk Enter", 4, "abcd", 13, 1, "abcdefghij"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FieldEditorTest, CursorSitsOnTheEditPositionInTheEditShape) {
   console_.SetCursorShape(0, 7);
   std::vector<std::pair<int, int>> seen;  // cursor column and first scan line before each key
