@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "inventory/isbn_field.h"
 #include "records/text.h"
 #include "shell/program.h"
 
@@ -87,9 +88,14 @@ void GetCommand(InventoryStore& store, EntryState& state) {
   screen::ScreenEngine& screen = Screen(store);
   screen.ShowScreen(screen::kInventoryScreen);
   screen.PutField(std::string(29, ' ') + kGetPrompt, kCommandLine);
-  std::string isbn(10, ' ');
-  const int key = screen.InputField(isbn, 1);
-  isbn = records::UpperCase(isbn);
+  // The ISBN typed or scanned; a refused one is asked again, its message showing meanwhile.
+  IsbnInput input = EditIsbnField(store, "");
+  while (input.key != platform::kEsc && input.entry.reading != records::IsbnReading::kKey) {
+    RefuseIsbn(store, input.entry.reading);
+    input = EditIsbnField(store, "");
+  }
+  const int key = input.key;
+  std::string isbn = input.entry.key;
   if (key == platform::kEsc) {
     ShowAgain(store, state);
     return;

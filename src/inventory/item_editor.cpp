@@ -5,6 +5,7 @@
 #include <string>
 
 #include "inventory/entry_state.h"
+#include "inventory/isbn_field.h"
 #include "platform/keys.h"
 #include "records/text.h"
 #include "shell/program.h"
@@ -58,12 +59,29 @@ screen::FirstKey FirstKeyOf(int field) {
 
 EditOutcome EditItem(InventoryStore& store, EntryState& state, EditMode mode) {
   screen::ScreenEngine& screen = store.program().screen;
+  bool refused = false;  // an ISBN was refused and the command line says why
   for (;;) {
-    screen.PutField(kEditPrompt, kCommandLine);
+    if (!refused) screen.PutField(kEditPrompt, kCommandLine);
+    refused = false;
     std::string& text = state.fields.Field(state.field);
-    std::string edited(text.size(), ' ');
-    const int key = screen.EditField(edited, text, state.field, FirstKeyOf(state.field));
-    text = edited;
+    int key = 0;
+    if (state.field == kIsbnField) {
+      // Typed or scanned; a refused entry leaves the ISBN as it was before the edit.
+      const IsbnInput input = EditIsbnField(store, text);
+      key = input.key;
+      if (key != platform::kEsc && input.entry.reading != records::IsbnReading::kKey) {
+        RefuseIsbn(store, input.entry.reading);
+        refused = true;
+        continue;
+      }
+      if (key != platform::kEsc) text = input.text;
+      // A scanner may end its code with Tab: it moves on as Enter does.
+      if (key == platform::kTab) key = platform::kEnter;
+    } else {
+      std::string edited(text.size(), ' ');
+      key = screen.EditField(edited, text, state.field, FirstKeyOf(state.field));
+      text = edited;
+    }
 
     // The checks, in their order; a key that is ignored edits the same field again.
     if (key == platform::kEsc) {

@@ -5,6 +5,7 @@
 
 #include "inventory/inventory.h"
 #include "inventory/inventory_store.h"
+#include "inventory/isbn_field.h"
 #include "records/inventory_record.h"
 #include "records/text.h"
 #include "shell/classify_key.h"
@@ -45,12 +46,16 @@ std::string Rewritten(const std::string& record, const records::ItemFields& fiel
 void PriceUpdates(shell::Program& program) {
   InventoryStore store(program);
   screen::ScreenEngine& screen = program.screen;
+  bool refused = false;  // the last ISBN was refused and the command line says why
   for (;;) {
-    // The ISBN.
-    screen.ShowScreen(screen::kInventoryScreen);
-    screen.PutField(kIsbnPrompt, kCommandLine);
-    std::string isbn(records::kIsbnKeyLength, ' ');
-    const int code = screen.InputField(isbn, 1);
+    // The ISBN, typed or scanned.
+    if (!refused) {
+      screen.ShowScreen(screen::kInventoryScreen);
+      screen.PutField(kIsbnPrompt, kCommandLine);
+    }
+    refused = false;
+    const IsbnInput input = EditIsbnField(store, "");
+    const int code = input.key;
     platform::KeyText key = KeyToClassify(code);
     std::string taken;
     shell::ClassifyKey(program, key, taken);
@@ -58,8 +63,13 @@ void PriceUpdates(shell::Program& program) {
     // After the help screen the item goes on the inventory screen again.
     if (shell::IsHelpKey(key)) screen.ShowScreen(screen::kInventoryScreen);
 
-    // The item.
-    isbn = records::UpperCase(isbn);
+    // The item. An entry that is no key is refused, and the ISBN asked again.
+    if (input.entry.reading != records::IsbnReading::kKey) {
+      RefuseIsbn(store, input.entry.reading);
+      refused = true;
+      continue;
+    }
+    std::string isbn = input.entry.key;
     std::string record;
     if (store.FindRecord(records::IsbnIndex, isbn, record) != StoreStatus::kOk) {
       store.Beep();

@@ -6,6 +6,7 @@
 
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
+#include "records/isbn.h"
 #include "records/text.h"
 #include "register/cash_register.h"
 #include "register/posting.h"
@@ -62,6 +63,7 @@ void AskQuantity(shell::Program& p, SaleLine& line, int n) {
 }  // namespace
 
 void EnterItems(shell::Program& p, Transaction& t, float rate) {
+  bool refused = false;  // the last ISBN entry was refused and its message is showing
   for (;;) {
     // After the fourteenth line there is no free line: the sale goes to tendering, as F10 does.
     if (t.currentLine > kSaleLines) {
@@ -76,13 +78,16 @@ void EnterItems(shell::Program& p, Transaction& t, float rate) {
       p.console().Bell();
       return;
     }
-    // 2.-3. The ISBN of line n.
-    p.screen.PutField(kItemPrompt, kPromptField);
-    std::string typed(SaleLine::lineIsbn.width, ' ');
-    const int key = p.screen.EditField(typed, "", IsbnField(n));
-    line.Set(SaleLine::lineIsbn, typed);
+    // 2.-3. The ISBN of line n, typed or scanned: a barcode runs past the field's ten cells.
+    // After a refused entry its message stays on the prompt line while the clerk tries again.
+    if (!refused) p.screen.PutField(kItemPrompt, kPromptField);
+    refused = false;
+    std::string typed(records::kIsbnEntryWidth, ' ');
+    const int key = p.screen.EditPastField(typed, "", IsbnField(n));
+    const records::IsbnEntry entry = records::ReadIsbnEntry(typed);
+    line.Set(SaleLine::lineIsbn, entry.reading == records::IsbnReading::kKey ? entry.key : typed);
 
-    // 4. By the ending key.
+    // 4. By the ending key. A scanner ends its code with Enter or Tab.
     if (key == screen::kEscKey) {  // the sale is dropped
       p.screen.ShowScreen(kInvoiceScreen);
       return;
@@ -91,10 +96,16 @@ void EnterItems(shell::Program& p, Transaction& t, float rate) {
       if (Tender(p, t) == TenderOutcome::kItemEntry) continue;  // more items at line n
       return;
     }
-    if (key != screen::kEnterKey) continue;
+    if (key != screen::kEnterKey && key != screen::kTabKey) continue;
+    if (entry.reading != records::IsbnReading::kKey) {
+      p.console().Bell();
+      p.screen.PutField(records::IsbnRefusal(entry.reading), kPromptField);
+      refused = true;
+      continue;
+    }
 
-    // 5. The item, by its ISBN in capitals.
-    std::string isbn_key = records::UpperCase(typed);
+    // 5. The item, by its key.
+    std::string isbn_key = entry.key;
     std::string record;
     p.status =
         p.store.FindRecord(records::IsbnIndex, records::kInventoryDataSlot, isbn_key, record);
@@ -105,6 +116,7 @@ void EnterItems(shell::Program& p, Transaction& t, float rate) {
 
     // 6.-7. The line from the item, shown.
     BuildLine(line, record);
+    p.screen.PutField(line.Get(SaleLine::lineIsbn), IsbnField(n));
     p.screen.PutField(line.text.substr(10, 33), TitleField(n));
     p.screen.PutField(line.Get(SaleLine::saleMark), MarkField(n));
     p.screen.PutField(line.Get(SaleLine::linePrice), PriceField(n));

@@ -140,6 +140,8 @@ struct EditCase {
   int bells;
   std::string shown;
   FirstKey first = FirstKey::kOvertypes;
+  // Edited with EditPastField: the text may run on to the destination's length.
+  bool past_field = false;
 };
 
 // Names the case instead of dumping its bytes.
@@ -153,7 +155,9 @@ TEST_P(EditFieldTest, ReturnsTheInitialTextAsEdited) {
   const ScreenField& field = engine_.Field(k10Cells);
   Type(c.keys);
   std::string destination(c.length, '?');
-  EXPECT_EQ(engine_.EditField(destination, c.initial, k10Cells, c.first), c.key);
+  const int key = c.past_field ? engine_.EditPastField(destination, c.initial, k10Cells)
+                               : engine_.EditField(destination, c.initial, k10Cells, c.first);
+  EXPECT_EQ(key, c.key);
   EXPECT_EQ(destination, Padded(c.returned, c.length));
   EXPECT_EQ(console_.Bells(), c.bells);
   EXPECT_EQ(FieldText(console_, field), Padded(c.shown, field.length));
@@ -211,6 +215,41 @@ INSTANTIATE_TEST_SUITE_P(
         // What stood beyond the field's width goes too.
         Ed{"InitialWiderThanTheField", "ABCDEFGHIJKLMNO", "x Enter", 20, "x", 13, 0, "x",
            kReplaces}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+constexpr FirstKey kOvertypes = FirstKey::kOvertypes;
+constexpr bool kPastField = true;
+// A text that may run past its field (an ISBN prompt takes a scanned barcode on its 10 cells):
+// the field scrolls to show the characters before the cursor; the limits are the text's.
+INSTANTIATE_TEST_SUITE_P(
+    PastField, EditFieldTest,
+    ::testing::Values(Ed{"ShortTextAsEditField", "", "abc Enter", 24, "abc", 13, 0, "abc",
+                         kOvertypes, kPastField},
+                      Ed{"ThirteenDigits", "", "9780140449136 Enter", 24, "9780140449136", 13, 0,
+                         "0140449136", kOvertypes, kPastField},
+                      Ed{"TabEndsAScan", "", "9780140449136 Tab", 24, "9780140449136", 9, 0,
+                         "0140449136", kOvertypes, kPastField},
+                      Ed{"BackToTheStartScrollsBack", "", "9780140449136 Home Enter", 24, "", 13, 0,
+                         "9780140449", kOvertypes, kPastField},
+                      Ed{"BackspaceScrollsBack", "",
+                         "9780140449136 Backspace Backspace Backspace Backspace "
+                         "Enter",
+                         24, "978014044", 13, 0, "978014044", kOvertypes, kPastField},
+                      Ed{"FullText", "", "123456789012345678901234 5 Enter", 24,
+                         "123456789012345678901234", 13, 1, "5678901234", kOvertypes, kPastField},
+                      Ed{"EndAfterTheLastTyped", "", "978014044913690000 Home End Enter", 24,
+                         "978014044913690000", 13, 0, "4913690000", kOvertypes, kPastField},
+                      Ed{"EndOnAShortTextIsTheFieldsEnd", "", "abc Home End Enter", 24, "abc", 13,
+                         0, "abc", kOvertypes, kPastField},
+                      Ed{"CtrlEndBlanksTheRest", "",
+                         "9780140449136 Home Right Right Ctrl-End Enter", 24, "97", 13, 0, "97",
+                         kOvertypes, kPastField},
+                      Ed{"PresetKeptAndOvertyped", "0140449132", "978 Enter", 24, "9780449132", 13,
+                         0, "9780449132", kOvertypes, kPastField},
+                      Ed{"PresetRunOn", "0140449132", "9780140449136 Enter", 24, "9780140449136",
+                         13, 0, "0140449136", kOvertypes, kPastField},
+                      Ed{"NarrowDestinationIsTheField", "", "abcdefghijk Enter", 4, "abcd", 13, 1,
+                         "abcdefghij", kOvertypes, kPastField}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FieldEditorTest, CursorSitsOnTheEditPositionInTheEditShape) {

@@ -13,25 +13,49 @@ constexpr int kCursorFirstLine = 6;
 constexpr int kCursorLastLine = 7;
 constexpr uint8_t kDelete = 127;
 
+// Just after the last character of the first `room` that is not a blank; 0 when all are blank.
+int LastTyped(const std::string& buffer, int room) {
+  int end = room;
+  while (end > 0 && buffer[end - 1] == ' ') --end;
+  return end;
+}
+
 }  // namespace
 
 EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard,
-                        const ScreenField& field, std::string& buffer, FirstKey first) {
+                        const ScreenField& field, std::string& buffer, FirstKey first, int width) {
   namespace scan = platform::scan;
   buffer.resize(kEditWidth, ' ');
   const int length = std::min<int>(field.length, kEditWidth);
+  // The text may hold `room` characters; past the field's cells the field scrolls, showing the
+  // `length` characters from `shown` on, with the cursor never further than just after them.
+  const int room = std::clamp(width == 0 ? length : width, length, kEditWidth);
   int p = 0;
+  int shown = 0;
   // Whether a character typed now replaces the whole text: only until the clerk first moves or
   // erases.
   bool replaces = first == FirstKey::kReplaces;
+  auto paint = [&](int at) {
+    if (at >= shown && at < shown + length)
+      console.Put(field.row, field.column + at - shown, static_cast<uint8_t>(buffer[at]),
+                  field.attribute);
+  };
   auto show = [&](int at, char character) {
     buffer[at] = character;
-    console.Put(field.row, field.column + at, static_cast<uint8_t>(character), field.attribute);
+    paint(at);
+  };
+  auto follow_cursor = [&] {
+    const int before = shown;
+    // As much of the text as the field holds, its end last; the cursor always in view.
+    shown = std::clamp(std::max(0, LastTyped(buffer, room) - length), std::max(0, p - length), p);
+    if (shown != before)
+      for (int at = shown; at < shown + length; ++at) paint(at);
   };
 
   for (;;) {
+    follow_cursor();
     console.SetCursorShape(kCursorFirstLine, kCursorLastLine);
-    console.SetCursor(field.row, field.column + p);
+    console.SetCursor(field.row, field.column + p - shown);
     platform::KeyText key = keyboard.ReadKey();
     if (key.empty()) continue;
 
@@ -52,7 +76,7 @@ EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard
           }
           break;
         case scan::kRight:
-          if (p == length) {
+          if (p == room) {
             console.Bell();
           } else {
             ++p;
@@ -62,10 +86,11 @@ EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard
           p = 0;
           break;
         case scan::kEnd:
-          p = length;
+          p = std::max(length, LastTyped(buffer, room));
           break;
         case scan::kCtrlEnd:
-          while (p < length) show(p++, ' ');
+          for (int at = p; at < room; ++at) show(at, ' ');
+          p = std::max(p, length);
           break;
         default:
           return EditOutcome{platform::ScanCode(key), p};
@@ -91,10 +116,10 @@ EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard
     } else if (character >= 32) {
       if (replaces) {
         std::fill(buffer.begin(), buffer.end(), ' ');
-        for (int at = 0; at < length; ++at) show(at, ' ');
+        for (int at = 0; at < room; ++at) show(at, ' ');
         replaces = false;
       }
-      if (p == length) {
+      if (p == room) {
         console.Bell();
       } else {
         show(p++, key[0]);

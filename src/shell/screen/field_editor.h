@@ -1,5 +1,6 @@
-// The one-line field editor behind InputField and EditField: overtyping, no insert mode, no
-// scrolling; the cursor moves over the field's cells and one cell beyond its end.
+// The one-line field editor behind InputField and EditField: overtyping, no insert mode; the
+// cursor moves over the field's cells and one cell beyond its end. A text allowed to be longer
+// than its field scrolls within the field.
 #pragma once
 
 #include <string>
@@ -24,7 +25,7 @@ enum class FirstKey {
 
 struct EditOutcome {
   int key = 0;       // 13 Enter, 27 Esc, 9 Tab, or the scan code of an extended key
-  int position = 0;  // where the cursor stood when the edit ended, 0..field length
+  int position = 0;  // where the cursor stood when the edit ended, 0..field length (or width)
 };
 
 // Edits buffer (kEditWidth characters, its first cells mirroring the field) from position 0 until
@@ -38,8 +39,12 @@ struct EditOutcome {
 // Before each key the cursor is shown on the field in the two-bottom-line shape. With
 // FirstKey::kReplaces a character typed before any of the moving or erasing keys above blanks
 // the buffer (all of it) and the field first.
+// With `width` greater than the field's length (at most kEditWidth) the text may run on to
+// `width` characters: the cell limits above are then those of the text, the field shows the
+// part of it where the cursor is, and End goes just after the last character typed (or the
+// field's end, if further). A width of 0 is the field's length.
 EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard,
                         const ScreenField& field, std::string& buffer,
-                        FirstKey first = FirstKey::kOvertypes);
+                        FirstKey first = FirstKey::kOvertypes, int width = 0);
 
 }  // namespace qm::screen

@@ -92,6 +92,16 @@ int ScreenEngine::InputField(std::string& destination, int field) {
 
 int ScreenEngine::EditField(std::string& destination, std::string_view initial, int field,
                             FirstKey first) {
+  return Edit(destination, initial, field, first, 0);
+}
+
+int ScreenEngine::EditPastField(std::string& destination, std::string_view initial, int field) {
+  return Edit(destination, initial, field, FirstKey::kOvertypes,
+              static_cast<int>(destination.size()));
+}
+
+int ScreenEngine::Edit(std::string& destination, std::string_view initial, int field,
+                       FirstKey first, int width) {
   if (!HasField(field)) return 0;
   const ScreenField where = Field(field);
   // The field shows the text up to a character 0; the buffer keeps it exactly as it is.
@@ -99,7 +109,7 @@ int ScreenEngine::EditField(std::string& destination, std::string_view initial, 
   initial = initial.substr(0, std::min(initial.size(), static_cast<size_t>(kEditWidth)));
   edit_.assign(kEditWidth, ' ');
   std::copy(initial.begin(), initial.end(), edit_.begin());
-  EditOutcome outcome = EditInField(console_, keyboard_, where, edit_, first);
+  EditOutcome outcome = EditInField(console_, keyboard_, where, edit_, first, width);
   // The initial text is returned whole even where the cursor never reached; typing overwrites
   // its start in place (or, replaced, now stands as blanks in the buffer).
   ReturnEdit(destination, std::max(static_cast<int>(initial.size()), outcome.position));

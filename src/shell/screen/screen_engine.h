@@ -48,6 +48,12 @@ class ScreenEngine {
   // The destination keeps its length: it receives what was typed up to the cursor, then blanks.
   int InputField(std::string& destination, int field);
 
+  // EditField (overtyping) for a text that may run past the field's cells: up to
+  // destination.size() characters (at most kEditWidth, at least the field's length). Once the
+  // cursor passes the field's end the field scrolls, showing the characters before the cursor.
+  // The destination receives the edit as EditField returns it.
+  int EditPastField(std::string& destination, std::string_view initial, int field);
+
   // Fills the field with blanks in its attribute and puts the cursor on its first cell.
   void ClearField(int field);
 
@@ -71,6 +77,8 @@ class ScreenEngine {
  private:
   bool HasField(int field) const { return field >= 1 && field <= FieldCount(); }
   void FillField(const ScreenField& field, std::string_view text);
+  int Edit(std::string& destination, std::string_view initial, int field, FirstKey first,
+           int width);
   // Copies the first `count` characters of the edit buffer into destination, then blanks.
   void ReturnEdit(std::string& destination, int count) const;
 
