@@ -1,6 +1,8 @@
 // The business configuration screen (screen 6): record 1 read afresh and shown with all totals;
 // in view-only mode that is all; otherwise the line-editing loop, saved with Alt-S. A record that
 // was never set up is first taken through the set-up of its particulars.
+#include <openssl/crypto.h>
+
 #include <string>
 
 #include "closing/closing.h"
@@ -59,11 +61,15 @@ void EditMember(shell::Program& program, ConfigText member, int field) {
   program.screen.EditField(text, initial, field);
 }
 
-// Field 3 starts from ten asterisks; what comes back is stored only as its hash.
+// Field 3 starts from ten asterisks; what comes back is stored only as its hash. Nothing typed
+// over them (Enter at once) stores the ten asterisks, which is no password: that is how the
+// owner removes it.
 void EditPassword(shell::Program& program) {
   std::string typed(kPasswordWidth, ' ');
   program.screen.EditField(typed, kHiddenPassword, kPasswordField);
-  program.config.Password = HashPassword(typed);
+  const std::string text = PasswordText(typed);
+  program.config.Password = HashPassword(text.empty() ? kHiddenPassword : text);
+  OPENSSL_cleanse(typed.data(), typed.size());
   // What was typed does not stay on the screen: the field shows the asterisks again.
   program.screen.PutField(kHiddenPassword, kPasswordField);
 }

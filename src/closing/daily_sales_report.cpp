@@ -6,6 +6,7 @@
 
 #include "closing/closing.h"
 #include "closing/config_io.h"
+#include "closing/owner_password.h"
 #include "platform/clock.h"
 #include "records/config_record.h"
 #include "records/text.h"
@@ -152,6 +153,9 @@ Next ClearingQuestion(shell::Program& program) {
     platform::KeyText key = Ask(program, kClearingQuestion);
     const std::string choice = records::UpperCase(key);
     if (choice == "D" || choice == "M" || choice == "Y") {
+      // Clearing the monthly or yearly totals is the owner's: with a password set it is asked
+      // before the daily totals go, so that a refusal leaves every total as it was.
+      if (choice != "D" && !OwnerAllows(program)) continue;
       const Next next = ClearPeriods(program, choice[0]);
       if (next != Next::kClearingQuestion) return next;
       continue;

@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -41,6 +42,15 @@ std::string Digest(std::string_view typed, std::string_view salt) {
   return text;
 }
 
+// True when `stored` has the form of a hash: ten characters of the alphabet.
+bool IsHashForm(std::string_view stored) {
+  if (stored.size() != kPasswordWidth) return false;
+  for (char c : stored) {
+    if (!InAlphabet(c)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string HashPassword(std::string_view typed) {
@@ -54,14 +64,25 @@ std::string HashPassword(std::string_view typed) {
 }
 
 bool PasswordMatches(std::string_view stored, std::string_view typed) {
-  if (stored.size() != kPasswordWidth) return false;
-  for (char c : stored) {
-    if (!InAlphabet(c)) return false;
-  }
+  if (!IsHashForm(stored)) return false;
   const std::string_view salt = stored.substr(0, kPasswordSaltLength);
   const std::string expected = Digest(typed, salt);
   return CRYPTO_memcmp(expected.data(), stored.data() + kPasswordSaltLength,
                        kPasswordDigestLength) == 0;
+}
+
+std::string PasswordText(std::string_view typed) {
+  const size_t end = typed.find_last_not_of("* ");
+  if (end == std::string_view::npos) return {};
+  std::string text(typed.substr(0, std::min(end + 1, kPasswordWidth)));
+  text.resize(kPasswordWidth, ' ');
+  return text;
+}
+
+bool PasswordIsSet(std::string_view stored) {
+  if (!IsHashForm(stored)) return false;
+  return !PasswordMatches(stored, std::string(kPasswordWidth, '*')) &&
+         !PasswordMatches(stored, std::string(kPasswordWidth, ' '));
 }
 
 }  // namespace qm::closing

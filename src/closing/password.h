@@ -20,4 +20,15 @@ std::string HashPassword(std::string_view typed);
 // stored text that cannot be a hash (blank, zero bytes, another length) never matches.
 bool PasswordMatches(std::string_view stored, std::string_view typed);
 
+// The password in the form that is hashed and compared: the text typed without the asterisks and
+// blanks that end it (field 3 starts from ten asterisks, and what is not typed over stays), then
+// blank-filled to the width. Empty when nothing but asterisks and blanks was typed.
+std::string PasswordText(std::string_view typed);
+
+// True when `stored` guards the shop: the hash of a real password. A shop without one holds
+// blanks, zero bytes or ten asterisks (in the clear, as older files do, or as the hash that
+// field 3 left unchanged stores), and none of these counts; a typed password of only blanks
+// does not count either.
+bool PasswordIsSet(std::string_view stored);
+
 }  // namespace qm::closing

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "closing/closing.h"
+#include "closing/owner_password.h"
 #include "closing/utilities.h"
 #include "inventory/inventory.h"
 #include "shell/classify_key.h"
@@ -30,6 +31,12 @@ constexpr Option kActions[] = {
     ZeroQtyOnHand,         ZeroQtySold,   ComputeInventoryValue,
 };
 static_assert(std::size(kActions) == std::size(kOptions));
+
+// The options that change what the owner answers for ask for the password first when one is
+// set: the configuration, the corrections of the totals and the three zeroing walks. The price
+// updates and the value of the inventory stay open to the clerk.
+constexpr bool kGuarded[] = {true, true, false, true, true, true, false};
+static_assert(std::size(kGuarded) == std::size(kOptions));
 
 void ShowMenu(shell::Program& program) {
   program.screen.ShowScreen(shell::kGeneralPage);
@@ -61,7 +68,8 @@ void UtilitiesMenu(shell::Program& program) {
       if (ending == platform::kEsc) return;
 
       if (choice[0] >= '1' && choice[0] <= '7') {
-        kActions[choice[0] - '1'](program);
+        const int option = choice[0] - '1';
+        if (!kGuarded[option] || OwnerAllows(program)) kActions[option](program);
         break;
       }
       if (shell::IsHelpKey(key)) break;

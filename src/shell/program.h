@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -76,6 +77,10 @@ class Program {
   bool ViewOnly = false;
   // Set by the daily sales report when it prints the report, so that it prints once per run.
   bool ReportPrinted = false;
+  // The owner's password question: wrong answers in a row, and the program clock's moment (civil
+  // seconds) of the third, from which it is not asked again for a while.
+  int wrongPasswords = 0;
+  int64_t passwordPauseFrom = 0;
 
   // ---- The current customer (CustomerFields name and CustomerBuffer) -------------------------
   // Added here by the customer work; shared by the cash register and the customer entry screen.

@@ -145,7 +145,8 @@ TEST_F(ConfigScreenTest, ThePasswordIsStoredOnlyAsASaltedHash) {
     // Once the edit ends the typed secret is no longer on the screen.
     EXPECT_EQ(shop.Field(kPasswordField), "**********");
   });
-  shop.Type("Alt-S", "1", "Enter");
+  // With the password set, the way back in asks for it.
+  shop.Type("Alt-S", "1", "Enter", "opensesame", "Enter");
   shop.Then([&] { EXPECT_EQ(shop.Field(kPasswordField), "**********"); });
   shop.Run();
 

@@ -1,0 +1,116 @@
+// The owner's password question: typed blind over the bottom line, checked against the stored
+// hash, with a pause after three wrong answers in a row.
+#include "closing/owner_password.h"
+
+#include <openssl/crypto.h>
+
+#include <string>
+
+#include "closing/config_io.h"
+#include "closing/password.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "shell/program.h"
+
+namespace qm::closing {
+
+namespace {
+
+constexpr int kBottomRow = 25;  // the prompt line of every screen
+constexpr int kQuestionColumn = 2;
+
+int64_t NowSeconds(shell::Program& program) {
+  return platform::ToCivilSeconds(program.clock().Now());
+}
+
+// Seconds still to wait before the question may be asked again; 0 when it may. A clock moved back
+// over the start of the pause starts it again from now rather than letting it run for ever.
+int SecondsToWait(shell::Program& program) {
+  if (program.wrongPasswords < kPasswordTries) return 0;
+  const int64_t now = NowSeconds(program);
+  if (now < program.passwordPauseFrom) program.passwordPauseFrom = now;
+  const int64_t waited = now - program.passwordPauseFrom;
+  if (waited >= kPasswordPauseSeconds) {
+    program.wrongPasswords = 0;
+    return 0;
+  }
+  return static_cast<int>(kPasswordPauseSeconds - waited);
+}
+
+// Wipes a typed secret before its memory is given back.
+void Wipe(std::string& text) {
+  if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
+  text.clear();
+}
+
+// The answer typed after the question, each character shown as an asterisk, ended by Enter;
+// Backspace takes the last one back. False after Esc. Other keys, and characters beyond the
+// password's width, beep.
+bool ReadAnswer(shell::Program& program, std::string& answer) {
+  const int answer_column = kQuestionColumn + static_cast<int>(kPasswordQuestion.size());
+  for (;;) {
+    BottomLinePrompt(program, kPasswordQuestion, kQuestionColumn,
+                     answer_column + static_cast<int>(answer.size()));
+    program.console().Print(kBottomRow, answer_column, std::string(answer.size(), '*'));
+    platform::KeyText key = program.keyboard().ReadKey();
+    const char c = key.size() == 1 ? key[0] : 0;
+    Wipe(key);
+    if (c == platform::kEnter) return true;
+    if (c == platform::kEsc) return false;
+    if (c == platform::kBackspace && !answer.empty()) {
+      answer.pop_back();
+      continue;
+    }
+    if (static_cast<unsigned char>(c) >= 32 && c != 127 && answer.size() < kPasswordWidth) {
+      answer += c;
+      continue;
+    }
+    program.console().Bell();
+  }
+}
+
+}  // namespace
+
+std::string PasswordWaitMessage(int seconds) {
+  return " Three wrong passwords: wait " + std::to_string(seconds) +
+         " seconds, then try again...Press Any Key";
+}
+
+bool OwnerAllows(shell::Program& program) {
+  if (!PasswordIsSet(program.config.Password)) return true;
+  if (const int seconds = SecondsToWait(program); seconds > 0) {
+    TellOnBottomLine(program, PasswordWaitMessage(seconds));
+    return false;
+  }
+
+  std::string answer;
+  answer.reserve(kPasswordWidth);  // one buffer, so that no copy of the secret is left behind
+  if (!ReadAnswer(program, answer)) {
+    Wipe(answer);
+    return false;
+  }
+  // Compared in the form field 3 stores; a password set before that form, when the asterisks
+  // not typed over were part of it, is still taken.
+  std::string text = PasswordText(answer);
+  bool right = !text.empty() && PasswordMatches(program.config.Password, text);
+  if (!right) {
+    answer.resize(kPasswordWidth, '*');
+    right = PasswordMatches(program.config.Password, answer);
+  }
+  Wipe(text);
+  Wipe(answer);
+  if (right) {
+    program.wrongPasswords = 0;
+    return true;
+  }
+  ++program.wrongPasswords;
+  if (program.wrongPasswords >= kPasswordTries) {
+    program.passwordPauseFrom = NowSeconds(program);
+    TellOnBottomLine(program, kPasswordPaused);
+  } else {
+    TellOnBottomLine(program, kWrongPassword);
+  }
+  return false;
+}
+
+}  // namespace qm::closing
