@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ struct Guarded {
   std::vector<std::string> finish;
   std::function<bool(ClosingShop&)> done;
 };
+void PrintTo(const Guarded& action, std::ostream* out) { *out << action.name; }
 
 bool TotalsOf(ClosingShop& shop, const std::string records::ConfigRecord::*member) {
   return records::TextValue(shop.StoredConfig().*member) == 0;
@@ -318,6 +320,19 @@ TEST(Password, OnlyTheHashOfARealPasswordCountsAsSet) {
       {HashPassword(kStoredSecret), true},
   };
   for (const Case& c : cases) EXPECT_EQ(PasswordIsSet(c.stored), c.set) << c.stored;
+}
+
+TEST(Password, TheTextComparedLeavesOutTheAsterisksAndBlanksAtItsEnd) {
+  struct Case {
+    const char* typed;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Heron42***", "Heron42   "}, {"Heron42", "Heron42   "},    {"a*b*******", "a*b       "},
+      {"**********", ""},           {"          ", ""},           {"", ""},
+      {"0123456789", "0123456789"}, {"  lead    ", "  lead    "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PasswordText(c.typed), c.text) << c.typed;
 }
 
 }  // namespace
