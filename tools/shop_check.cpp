@@ -12,6 +12,7 @@
 #include "register/last_receipt.h"
 #include "shell/files_refused.h"
 #include "store/data_file.h"
+#include "store/key_layout.h"
 #include "store/redo_log.h"
 
 namespace qm::tools {
@@ -63,24 +64,23 @@ uint32_t StoredCount(platform::FileSystem& files, const std::string& name) {
 bool StoreComplete(platform::FileSystem& files, const std::vector<std::string>& names,
                    std::vector<Finding>* out) {
   // A file whose create was cut short holds nothing, as a missing one; the next start makes both.
-  const auto cut_short = [&](const std::string& name) {
-    const bool key_file = name.size() > 4 && name.compare(name.size() - 4, 4, ".KEY") == 0;
-    return store::LeftByCreateCutShort(files, name, key_file ? 1024 : store::kDataHeaderSize);
-  };
-  const auto present = [&](const std::string& name) {
-    return files.Exists(name) && !cut_short(name);
+  // names[0] is the data file, the others its key files.
+  const auto present = [&](size_t i) {
+    const uint64_t whole = i == 0 ? store::kDataHeaderSize : 2 * store::kBlockSize;
+    return files.Exists(names[i]) && !store::LeftByCreateCutShort(files, names[i], whole);
   };
   bool complete = true, holds_data = !files.Exists(records::kConfigFileName);
   for (size_t i = 0; i < names.size(); ++i) {
-    if (!present(names[i])) {
+    if (!present(i)) {
       complete = false;
     } else {
-      // names[0] is the data file; a key file always holds the null key.
+      // A key file always holds the null key.
       holds_data = holds_data || StoredCount(files, names[i]) > (i == 0 ? 0u : 1u);
     }
   }
-  for (const std::string& name : names) {
-    if (present(name)) continue;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (present(i)) continue;
+    const std::string& name = names[i];
     const bool there = files.Exists(name);
     if (holds_data) {
       out->push_back({Severity::kError, name, there ? "holds no header" : "is missing"});

@@ -131,8 +131,7 @@ StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
       s == StoreStatus::kDiskFull || s == StoreStatus::kInvalidRecordNumber || log_.write_failed();
   RedoLog::Outcome outcome = log_.End(failed, commit);
   if (outcome == RedoLog::Outcome::kDone) return s;
-  // The files are as they were:
-  // forget what the operation changed in memory.
+  // The files are as they were: forget what the operation changed in memory.
   if (k != nullptr) k->file.RestoreState(key_state);
   if (d != nullptr) {
     d->file.RestoreState(data_state);

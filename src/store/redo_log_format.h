@@ -2,8 +2,6 @@
 // transactions, its checkpoints and its recovery (see store/redo_log.h for the layout).
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -37,12 +35,13 @@ inline uint64_t GetLe(const char* p, int bytes) {
   return value;
 }
 
+// A salt for a new generation of the log: it only has to differ from the last one's, so that the
+// records of an earlier generation never read as this one's.
 inline uint32_t NewSalt(uint64_t generation) {
   std::random_device device;
-  uint32_t salt = device();
-  salt ^= static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^
-                                (generation * 0x9E3779B9u) ^ static_cast<uint64_t>(::getpid()));
-  return salt;
+  return device() ^
+         static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                               (generation * 0x9E3779B9u));
 }
 
 inline std::string EncodeHeader(uint32_t salt, uint64_t generation) {

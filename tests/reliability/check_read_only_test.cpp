@@ -57,12 +57,7 @@ const char* const kShopFiles[] = {"QMKCNFG.DAT",  "QMKCUST.DAT",  "QMKCUST.KEY",
 // A shop after the scripted day, in a folder of its own.
 class ReadOnlyCheckTest : public ::testing::Test {
  protected:
-  ReadOnlyCheckTest() {
-    WriteSetUpConfig(*files_);
-    HeadlessProgram program(*files_);
-    program.clock().Set(DayDate());
-    program.Run(DayKeys());
-  }
+  ReadOnlyCheckTest() { WorkTheWholeDay(*files_); }
   ~ReadOnlyCheckTest() override { RemoveFolder(folder_); }
 
   std::string Checked(platform::FileSystem& files) {

@@ -49,12 +49,7 @@ const LossCase kLosses[] = {{Loss::kDeleted, "deleted", " was missing."},
 // A shop after the scripted day (ended with Alt-Q: headers exact), in files of its own folder.
 class LostIndexTest : public ::testing::Test {
  protected:
-  LostIndexTest() {
-    WriteSetUpConfig(*files_);
-    HeadlessProgram program(*files_);
-    program.clock().Set(DayDate());
-    program.Run(DayKeys());
-  }
+  LostIndexTest() { WorkTheWholeDay(*files_); }
   ~LostIndexTest() override { RemoveFolder(folder_); }
 
   std::string Bytes(const std::string& name) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "headless_program.h"
 #include "records/config_record.h"
 
 namespace qm::reliability {
@@ -148,6 +149,13 @@ void WriteSetUpConfig(platform::FileSystem& files) {
     files.Create(records::kConfigFileName, &file);
   }
   if (file) file->WriteAt(0, bytes.data(), bytes.size());
+}
+
+void WorkTheWholeDay(platform::FileSystem& files) {
+  WriteSetUpConfig(files);
+  HeadlessProgram program(files);
+  program.clock().Set(DayDate());
+  program.Run(DayKeys());
 }
 
 }  // namespace qm::reliability

@@ -40,6 +40,10 @@ inline std::vector<platform::KeyText> KeyTextsOf(std::initializer_list<std::stri
 std::string SetUpConfigBytes();
 void WriteSetUpConfig(platform::FileSystem& files);
 
+// A shop set up in files, then the whole day worked on it by the headless program (ended with
+// Alt-Q: every header exact).
+void WorkTheWholeDay(platform::FileSystem& files);
+
 // What the day leaves in the files when nothing goes wrong.
 constexpr int kDayItemsLeft = 7;
 constexpr int kDayCustomersLeft = 5;

@@ -9,6 +9,7 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "store/data_file.h"
+#include "store/key_layout.h"
 #include "store/record_store.h"
 
 namespace qm::reliability {
@@ -103,7 +104,9 @@ std::string DumpShop(platform::FileSystem& files) {
   };
   for (Opened& file : opened) {
     // A create cut short holds nothing and is made anew by the next start: as if not there.
-    if (store::LeftByCreateCutShort(files, file.name, file.data ? 32 : 1024)) continue;
+    if (store::LeftByCreateCutShort(files, file.name,
+                                    file.data ? store::kDataHeaderSize : 2 * store::kBlockSize))
+      continue;
     const StoreStatus s = file.data ? store.OpenDataFile(file.name, file.slot)
                                     : store.OpenKeyFile(file.name, file.slot);
     file.there = s == StoreStatus::kOk;

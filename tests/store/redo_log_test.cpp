@@ -23,6 +23,18 @@ constexpr char kSecondKeys[] = "L2.KEY";
 
 std::string KeyOf(int i) { return "K" + std::to_string(10000 + i); }
 
+// One clerk change: the record, its second key and the flushes, as one transaction.
+StoreStatus AddItemTo(RecordStore& store, int i) {
+  if (StoreStatus s = store.BeginTransaction(); s != StoreStatus::kOk) return s;
+  std::string key = KeyOf(i), record = "item " + key, second = "T" + key;
+  store.AddRecord(0, 0, key, record);
+  store.AddKey(1, 0, second);
+  store.FlushKeyFile(0, -1);
+  store.FlushKeyFile(1, -1);
+  store.FlushDataFile(0, -1);
+  return store.CommitTransaction();
+}
+
 // A record with two indexes, as an inventory item: data slot 0, key slots 0 and 1.
 struct Shop {
   platform::MemoryFileSystem memory;
@@ -45,17 +57,7 @@ struct Shop {
     EXPECT_EQ(store->CloseKeyFile(1), StoreStatus::kOk);
     EXPECT_EQ(store->CloseDataFile(0), StoreStatus::kOk);
   }
-  // One clerk change: the record, its second key and the flushes, as one transaction.
-  StoreStatus AddItem(int i) {
-    if (StoreStatus s = store->BeginTransaction(); s != StoreStatus::kOk) return s;
-    std::string key = KeyOf(i), record = "item " + key, second = "T" + key;
-    store->AddRecord(0, 0, key, record);
-    store->AddKey(1, 0, second);
-    store->FlushKeyFile(0, -1);
-    store->FlushKeyFile(1, -1);
-    store->FlushDataFile(0, -1);
-    return store->CommitTransaction();
-  }
+  StoreStatus AddItem(int i) { return AddItemTo(*store, i); }
   bool Found(int i) {
     std::string key = KeyOf(i), record;
     return store->FindRecord(0, 0, key, record) == StoreStatus::kOk;
@@ -240,16 +242,7 @@ struct PoweredShop {
     EXPECT_EQ(store->OpenKeyFile(kFirstKeys, 0), StoreStatus::kOk);
     EXPECT_EQ(store->OpenKeyFile(kSecondKeys, 1), StoreStatus::kOk);
   }
-  StoreStatus AddItem(int i) {
-    if (StoreStatus s = store->BeginTransaction(); s != StoreStatus::kOk) return s;
-    std::string key = KeyOf(i), record = "item " + key, second = "T" + key;
-    store->AddRecord(0, 0, key, record);
-    store->AddKey(1, 0, second);
-    store->FlushKeyFile(0, -1);
-    store->FlushKeyFile(1, -1);
-    store->FlushDataFile(0, -1);
-    return store->CommitTransaction();
-  }
+  StoreStatus AddItem(int i) { return AddItemTo(*store, i); }
 };
 
 // What a store opened on files finds: every file's bytes as it reads them, and whether they are
