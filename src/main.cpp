@@ -1,12 +1,17 @@
-// Builds the real machine (the shop's files in the current folder, the terminal, the program's
-// own clock, printer port 1 as QMK_PRINTER binds it), runs the program on it and gives the
-// terminal back as it was before returning the run's exit status. Before anything else it takes
-// the shop folder's lock, so that a second copy on the same files stops touching none of them.
+// Builds the real machine (the shop's files in the shop's folder, the current one unless --shop
+// names another, the terminal, the program's own clock, printer port 1 as QMK_PRINTER binds it),
+// runs the program on it and gives the terminal back as it was before returning the run's exit
+// status. --help and --version are answered first, without the terminal and touching nothing;
+// then the shop folder's lock is taken, so that a second copy on the same files stops touching
+// none of them.
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "cli/command_line.h"
+#include "cli/shop_folder.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/printer_port.h"
@@ -20,6 +25,19 @@
 #include "shell/run.h"
 
 namespace {
+constexpr const char* kProgram = "quillmark";
+constexpr const char* kUsage =
+    "usage: quillmark [FOLDER]\n"
+    "       quillmark --shop FOLDER\n"
+    "The bookstore's cash register, inventory and customer files, for the shop whose files are in\n"
+    "FOLDER (default: the current folder). It needs a terminal of at least 80 x 25.\n"
+    "  --shop FOLDER  the shop's folder (it must exist; a new shop starts in an empty one)\n"
+    "  --help         this text\n"
+    "  --version      the program's version\n"
+    "Printer port 1 writes to LPT1.TXT in the shop's folder unless QMK_PRINTER names a file, a\n"
+    "device or '|command'. See man quillmark.\n"
+    "Exit status: 0 ended with Alt-Q, 2 wrong command line, no such folder or no terminal,\n"
+    "4 the shop is in use, 5 the shop's files cannot be used, 128+N ended by signal N.\n";
 constexpr int kExitNoTerminal = 2;
 constexpr int kExitShopInUse = 4;
 // At the end, print jobs still with a print command get this long before they are given up.
@@ -41,12 +59,21 @@ void FinishPrinting(qm::platform::Printer& printer) {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace qm;
+  if (std::optional<int> answered = cli::AnswerStandardOptions(argc, argv, kProgram, kUsage)) {
+    return *answered;
+  }
+  cli::ShopFolder shop;
+  if (std::optional<int> wrong = cli::ReadShopCommandLine(argc, argv, kProgram, kUsage, &shop)) {
+    return *wrong;
+  }
+  const std::string& folder = shop.path;
+
   // First of all: no file of the shop is created or opened before this copy holds the lock.
-  platform::ShopLock::Result lock = platform::ShopLock::Acquire(".");
+  platform::ShopLock::Result lock = platform::ShopLock::Acquire(folder);
   if (lock.outcome == platform::ShopLock::Outcome::kHeld) {
-    std::fprintf(stderr, "%s\n", platform::ShopLock::InUseMessage(".", lock.holder_pid).c_str());
+    std::fprintf(stderr, "%s\n", platform::ShopLock::InUseMessage(folder, lock.holder_pid).c_str());
     return kExitShopInUse;
   }
   if (lock.outcome == platform::ShopLock::Outcome::kError) {
@@ -55,8 +82,8 @@ int main() {
   }
   // kUnsupported: a file system without locks; the program runs as it would without them.
 
-  std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(".");
-  std::unique_ptr<platform::Printer> printer = platform::MakePrinterFromEnvironment();
+  std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
+  std::unique_ptr<platform::Printer> printer = platform::MakePrinterFromEnvironment(folder);
   platform::SystemClock clock;
   platform::Console console;
 

@@ -1,13 +1,15 @@
-// quillmark-check [--quiet] [--repair] [FOLDER]: checks the shop's six files in FOLDER (the
-// current folder by default) without changing them; with --repair it first rebuilds, as the
-// program's start does, a key file lost beside the records it indexes. Exit status 0 when they are
-// sound (warnings allowed), 1 when they are damaged or missing, 2 when they cannot be checked now
-// (the program has them open) or the command line is wrong.
+// quillmark-check [--quiet] [--repair] [--shop FOLDER | FOLDER]: checks the shop's six files in
+// FOLDER (the current folder by default) without changing them; with --repair it first rebuilds, as
+// the program's start does, a key file lost beside the records it indexes. Exit status 0 when they
+// are sound (warnings allowed), 1 when they are damaged or missing, 2 when they cannot be checked
+// now (the program has them open), the command line is wrong or FOLDER is not there.
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "cli/command_line.h"
+#include "cli/shop_folder.h"
 #include "platform/file_system.h"
 #include "platform/shop_lock.h"
 #include "platform/system_clock.h"
@@ -22,17 +24,21 @@ constexpr int kSound = 0;
 constexpr int kDamaged = 1;
 constexpr int kCannotCheck = 2;
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: quillmark-check [--quiet] [--repair] [FOLDER]\n"
-               "Checks the shop's files in FOLDER (default: the current folder) and changes "
-               "nothing.\n"
-               "--repair: first rebuilds each key file that is missing, empty or damaged beside\n"
-               "  a data file holding records (a damaged one is kept as NAME.damaged-YYYYMMDD-\n"
-               "  HHMMSS). Data files and QMKCNFG.DAT are never changed: they come back from a\n"
-               "  backup.\n"
-               "Exit status: 0 sound, 1 damaged or missing, 2 not checked.\n");
-}
+constexpr const char* kProgram = "quillmark-check";
+constexpr const char* kUsage =
+    "usage: quillmark-check [--quiet] [--repair] [FOLDER]\n"
+    "       quillmark-check [--quiet] [--repair] --shop FOLDER\n"
+    "Checks the shop's files in FOLDER (default: the current folder) and changes nothing.\n"
+    "  --quiet, -q     say nothing; only the exit status tells\n"
+    "  --repair        first rebuilds each key file that is missing, empty or damaged beside\n"
+    "                  a data file holding records (a damaged one is kept as NAME.damaged-\n"
+    "                  YYYYMMDD-HHMMSS). Data files and QMKCNFG.DAT are never changed: they come\n"
+    "                  back from a backup.\n"
+    "  --shop FOLDER   the shop's folder (it must exist)\n"
+    "  --help          this text\n"
+    "  --version       the version\n"
+    "Exit status: 0 sound, 1 damaged or missing, 2 not checked (the program runs, a wrong\n"
+    "command line, or no such folder). See man quillmark-check.\n";
 
 // --repair: writes back what the store's log holds, rebuilds the lost key files in one
 // transaction and writes them to the files, telling what was done. False when the files could
@@ -61,26 +67,22 @@ bool Repair(qm::platform::FileSystem& files, bool quiet) {
 
 int main(int argc, char** argv) {
   using namespace qm;
+  if (std::optional<int> answered = cli::AnswerStandardOptions(argc, argv, kProgram, kUsage)) {
+    return *answered;
+  }
   bool quiet = false;
   bool repair = false;
-  std::string folder = ".";
-  bool have_folder = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quiet") == 0 || std::strcmp(argv[i], "-q") == 0) {
-      quiet = true;
-    } else if (std::strcmp(argv[i], "--repair") == 0) {
-      repair = true;
-    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      Usage();
-      return kSound;
-    } else if (argv[i][0] == '-' || have_folder) {
-      Usage();
-      return kCannotCheck;
-    } else {
-      folder = argv[i];
-      have_folder = true;
-    }
+  cli::ShopFolder shop;
+  const auto option = [&](std::string_view arg) {
+    if (arg == "--quiet" || arg == "-q") return quiet = true;
+    if (arg == "--repair") return repair = true;
+    return false;
+  };
+  if (std::optional<int> wrong =
+          cli::ReadShopCommandLine(argc, argv, kProgram, kUsage, &shop, option)) {
+    return *wrong;
   }
+  const std::string& folder = shop.path;
 
   // While the program runs its headers live in memory: a check would only see them lag. Holding
   // the lock also keeps the program from starting in the middle of the check.

@@ -1,15 +1,17 @@
-// quillmark-password --clear [FOLDER]: removes a forgotten owner's password from the shop in
-// FOLDER (the current folder by default), after the owner types YES at the terminal. It takes the
-// shop's lock as the program does, refuses while the program runs, and writes record 1 of
+// quillmark-password --clear [--shop FOLDER | FOLDER]: removes a forgotten owner's password from
+// the shop in FOLDER (the current folder by default), after the owner types YES at the terminal. It
+// takes the shop's lock as the program does, refuses while the program runs, and writes record 1 of
 // QMKCNFG.DAT through the store's transaction, so that the store's log and the file agree.
 // Exit status 0 when the password is removed (or none was set), 1 when nothing was changed, 2
-// when the command line is wrong or the shop is in use.
+// when the command line is wrong, FOLDER is not there or the shop is in use.
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "cli/command_line.h"
+#include "cli/shop_folder.h"
 #include "closing/password.h"
 #include "platform/file_system.h"
 #include "platform/shop_lock.h"
@@ -23,15 +25,20 @@ constexpr int kDone = 0;
 constexpr int kNotChanged = 1;
 constexpr int kCannotRun = 2;
 
-void Usage(std::FILE* to) {
-  std::fprintf(to,
-               "usage: quillmark-password --clear [FOLDER]\n"
-               "Removes the owner's password of the shop in FOLDER (default: the current folder)\n"
-               "after you type YES. Run it when the owner's password is forgotten and the program\n"
-               "is not running; afterwards the program asks for no password until the owner sets\n"
-               "a new one (F9, option 1, line 3).\n"
-               "Exit status: 0 removed (or none was set), 1 nothing changed, 2 not run.\n");
-}
+constexpr const char* kProgram = "quillmark-password";
+constexpr const char* kUsage =
+    "usage: quillmark-password --clear [FOLDER]\n"
+    "       quillmark-password --clear --shop FOLDER\n"
+    "Removes the owner's password of the shop in FOLDER (default: the current folder)\n"
+    "after you type YES. Run it when the owner's password is forgotten and the program\n"
+    "is not running; afterwards the program asks for no password until the owner sets\n"
+    "a new one (F9, option 1, line 3).\n"
+    "  --clear         remove the password (asks for YES first)\n"
+    "  --shop FOLDER   the shop's folder (it must exist)\n"
+    "  --help          this text\n"
+    "  --version       the version\n"
+    "Exit status: 0 removed (or none was set), 1 nothing changed, 2 not run.\n"
+    "See man quillmark-password.\n";
 
 // Writes `config` as record 1 through the store's transaction and then back to the files.
 bool WriteRecord(qm::store::RecordStore& store, qm::records::ConfigFile& file,
@@ -111,27 +118,19 @@ int Clear(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace qm;
+  if (std::optional<int> answered = cli::AnswerStandardOptions(argc, argv, kProgram, kUsage)) {
+    return *answered;
+  }
   bool clear = false;
-  std::string folder = ".";
-  bool have_folder = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      Usage(stdout);
-      return kDone;
-    }
-    if (std::strcmp(argv[i], "--clear") == 0) {
-      clear = true;
-    } else if (argv[i][0] == '-' || have_folder) {
-      Usage(stderr);
-      return kCannotRun;
-    } else {
-      folder = argv[i];
-      have_folder = true;
-    }
+  cli::ShopFolder shop;
+  const auto option = [&](std::string_view arg) { return arg == "--clear" && (clear = true); };
+  if (std::optional<int> wrong =
+          cli::ReadShopCommandLine(argc, argv, kProgram, kUsage, &shop, option)) {
+    return *wrong;
   }
   if (!clear) {
-    Usage(stderr);
-    return kCannotRun;
+    return cli::WrongCommandLine(kProgram, "say --clear to remove the owner's password", kUsage);
   }
-  return Clear(folder);
+  return Clear(shop.path);
 }

@@ -9,13 +9,12 @@ namespace qm::cli {
 
 std::string Version() {
   std::string version = kBuildVersion;
-  if (!std::string_view(kBuildCommit).empty()) version += std::string(" (commit ") + kBuildCommit + ")";
+  if (!std::string_view(kBuildCommit).empty())
+    version += std::string(" (commit ") + kBuildCommit + ")";
   return version;
 }
 
-std::string VersionLine(std::string_view program) {
-  return std::string(program) + " " + Version();
-}
+std::string VersionLine(std::string_view program) { return std::string(program) + " " + Version(); }
 
 std::optional<int> AnswerStandardOptions(int argc, char** argv, std::string_view program,
                                          std::string_view usage) {
@@ -35,11 +34,20 @@ std::optional<int> AnswerStandardOptions(int argc, char** argv, std::string_view
   return std::nullopt;
 }
 
-int UnknownOption(std::string_view program, std::string_view option) {
-  std::fprintf(stderr, "%.*s: unknown option '%.*s'\nTry '%.*s --help' for more information.\n",
-               static_cast<int>(program.size()), program.data(), static_cast<int>(option.size()),
-               option.data(), static_cast<int>(program.size()), program.data());
+int WrongCommandLine(std::string_view program, std::string_view problem, std::string_view usage) {
+  const std::string_view synopsis = usage.substr(0, usage.find('\n'));
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(program.size()), program.data(),
+               static_cast<int>(problem.size()), problem.data());
+  if (!synopsis.empty()) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(synopsis.size()), synopsis.data());
+  }
+  std::fprintf(stderr, "Try '%.*s --help' for more information.\n",
+               static_cast<int>(program.size()), program.data());
   return kExitUsage;
+}
+
+int UnknownOption(std::string_view program, std::string_view option, std::string_view usage) {
+  return WrongCommandLine(program, "unknown option '" + std::string(option) + "'", usage);
 }
 
 }  // namespace qm::cli

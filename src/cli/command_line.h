@@ -27,7 +27,12 @@ std::optional<int> AnswerStandardOptions(int argc, char** argv, std::string_view
                                          std::string_view usage);
 
 // Says on standard error that `option` is not one of the command's, and how to get the usage;
-// returns kExitUsage.
-int UnknownOption(std::string_view program, std::string_view option);
+// returns kExitUsage. With `usage`, its first line (the synopsis) is shown too.
+int UnknownOption(std::string_view program, std::string_view option, std::string_view usage = {});
+
+// Says on standard error what is wrong with the command line ("PROGRAM: PROBLEM"), the first line
+// of `usage` and how to get the rest; returns kExitUsage.
+int WrongCommandLine(std::string_view program, std::string_view problem,
+                     std::string_view usage = {});
 
 }  // namespace qm::cli

@@ -402,8 +402,11 @@ std::string JobTroubleText(const FailedJob& job, bool brief) {
   return "it failed";
 }
 
-std::unique_ptr<Printer> MakePrinterFromEnvironment() {
+std::unique_ptr<Printer> MakePrinterFromEnvironment(const std::string& shop_folder) {
   const char* binding = std::getenv(kPrinterVariable);
+  if ((binding == nullptr || *binding == '\0') && shop_folder != ".") {
+    return std::make_unique<PathPrinter>(shop_folder + "/" + kDefaultPrinterFile);
+  }
   return MakePrinter(binding ? binding : "");
 }
 

@@ -1,6 +1,7 @@
 // The destinations printer port 1 can be bound to, chosen by the environment variable
 // QMK_PRINTER (it stands in for the machine's parallel port; the system keeps no other setting):
-//   unset or empty   bytes are appended to LPT1.TXT in the current folder
+//   unset or empty   bytes are appended to LPT1.TXT in the shop's folder (the current folder
+//                    unless the program was told another)
 //   a path           a file, appended to (created when missing), or a character device such as
 //                    /dev/lp0 or /dev/usb/lp0, whose readiness comes from the kernel's status
 //   "|command"       each print job is given to the command (run by /bin/sh -c) on its
@@ -31,7 +32,8 @@ uint8_t StatusFromUsbPort(int port_status);
 
 // The printer for a binding text as QMK_PRINTER holds it.
 std::unique_ptr<Printer> MakePrinter(const std::string& binding);
-// The printer QMK_PRINTER names in the environment.
-std::unique_ptr<Printer> MakePrinterFromEnvironment();
+// The printer QMK_PRINTER names in the environment; unset or empty, LPT1.TXT in `shop_folder`. A
+// relative path in QMK_PRINTER is taken from the current folder, as the shell that set it would.
+std::unique_ptr<Printer> MakePrinterFromEnvironment(const std::string& shop_folder = ".");
 
 }  // namespace qm::platform
