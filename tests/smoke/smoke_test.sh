@@ -3,7 +3,8 @@
 # the set-up of a new shop, then the register, Esc brings the quit page, F3 there brings the
 # register back, Alt-H shows help, F2 as raw bytes no terminal type names brings the inventory
 # lists and F5 the register again, and Alt-Q on the quit page ends the program with status 0
-# and the terminal as it was.
+# and the terminal as it was. The last pass starts the program in another folder with
+# --shop: the shop's files are made in the shop's folder and nothing in the folder it started in.
 # Usage: smoke_test.sh PROGRAM. Exits 77 (skipped) when tmux is missing.
 set -u
 
@@ -14,11 +15,12 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 
 shop=$(mktemp -d "${TMPDIR:-/tmp}/qm-smoke-XXXXXX")
+elsewhere=$(mktemp -d "${TMPDIR:-/tmp}/qm-smoke-elsewhere-XXXXXX")
 socket="qm-smoke-$$"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
   tmux_ kill-server >/dev/null 2>&1
-  rm -rf "$shop"
+  rm -rf "$shop" "$elsewhere"
 }
 trap cleanup EXIT
 
@@ -40,20 +42,26 @@ wait_for() {
   fail "\"$text\" did not appear"
 }
 
-# One pass in a fresh shop folder with the terminal type given (empty: tmux's own).
+# One pass in a fresh shop folder with the terminal type given (empty: tmux's own); with a second
+# argument "--shop" the program starts in another folder and is given the shop's with --shop.
 run_pass() {
   local term=$1
+  local start_in=$shop command="\"$program\""
+  if [ "${2:-}" = --shop ]; then
+    start_in=$elsewhere
+    command="\"$program\" --shop \"$shop\""
+  fi
   rm -rf "$shop"/*
   tmux_ kill-server >/dev/null 2>&1
   local env_term=""
   [ -n "$term" ] && env_term="TERM=$term"
-  echo "-- terminal type: ${term:-tmux default}"
+  echo "-- terminal type: ${term:-tmux default} ${2:-}"
 
   # The pane runs a shell that notes the terminal settings before and after the program, and
   # its exit status, then waits to be killed.
   cat >"$shop/run.sh" <<SCRIPT
 stty -a >"$shop/stty.before"
-$env_term "$program"
+$env_term $command
 echo \$? >"$shop/status"
 stty -a >"$shop/stty.after"
 sleep 600
@@ -62,7 +70,7 @@ SCRIPT
   # The server of the previous pass may still be going away: try a few times.
   local started=""
   for _ in 1 2 3 4 5; do
-    if tmux_ new-session -d -s smoke -x 80 -y 25 -c "$shop" "bash $shop/run.sh" 2>/dev/null; then
+    if tmux_ new-session -d -s smoke -x 80 -y 25 -c "$start_in" "bash $shop/run.sh" 2>/dev/null; then
       started=yes
       break
     fi
@@ -120,9 +128,11 @@ SCRIPT
   for file in QMKCNFG.DAT QMKCUST.DAT QMKCUST.KEY QMKINVN.DAT QMKINVN1.KEY QMKINVN2.KEY; do
     [ -f "$shop/$file" ] || fail "$file was not created in the shop folder"
   done
+  [ -z "$(ls -A "$elsewhere")" ] || fail "files made where the program started: $(ls -A "$elsewhere")"
 }
 
-for term in "" xterm-256color xterm vt100 linux; do
+for term in "" xterm-256color xterm vt100; do
   run_pass "$term"
 done
+run_pass linux --shop
 echo "PASSED"
