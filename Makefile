@@ -7,9 +7,11 @@ TEST_PKGS := $(BUILD_PKGS) googletest libgtest-dev libgmock-dev tmux
 BENCH_PKGS := $(BUILD_PKGS) libbenchmark-dev libsqlite3-dev googletest libgtest-dev
 # libFuzzer comes with clang; its runtime (libclang_rt.fuzzer) is in libclang-rt-dev.
 FUZZ_PKGS := $(BUILD_PKGS) clang libclang-rt-dev
+# dpkg-deb and dpkg-shlibdeps for `make deb`; man (man-db) and groff to check its pages.
+DEB_PKGS := $(BUILD_PKGS) dpkg-dev man-db groff-base
 FUZZ_SECONDS ?= 300
 
-.PHONY: all run test bench fuzz soak deps test-deps bench-deps fuzz-deps install clean
+.PHONY: all run test bench fuzz soak deps test-deps bench-deps fuzz-deps deb-deps install deb clean
 
 all: build/quillmark
 
@@ -24,6 +26,9 @@ bench-deps:
 
 fuzz-deps:
 	@scripts/need-packages $(FUZZ_PKGS)
+
+deb-deps:
+	@scripts/need-packages $(DEB_PKGS)
 
 build/Makefile: CMakeLists.txt
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
@@ -64,11 +69,17 @@ soak: test-deps build-test/Makefile
 	cmake --build build-test -j $(JOBS) --target reliability_tests
 	cd build-test/tests/reliability && QMK_SOAK=1 ./reliability_tests
 
+# The programs in PREFIX/bin and their manual pages in PREFIX/share/man/man1 (DESTDIR stages them
+# elsewhere, as packagers do).
 PREFIX ?= /usr/local
 install: build/quillmark
 	cmake --install build --prefix $(PREFIX)
 
+# quillmark_VERSION_ARCH.deb here, from the Release build, without root (scripts/make-deb).
+deb: deb-deps build/quillmark
+	scripts/make-deb build
+
 clean:
-	rm -rf build build-test build-bench build-fuzz
+	rm -rf build build-test build-bench build-fuzz quillmark_*.deb
 
 FORCE:
