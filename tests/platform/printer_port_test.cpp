@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -103,6 +105,34 @@ TEST_F(PrinterPortTest, DefaultIsLpt1TxtInTheCurrentFolder) {
   printer->EndJob();
   std::filesystem::current_path(previous);
   EXPECT_EQ(Read(folder_ + "/LPT1.TXT"), "x");
+}
+
+TEST_F(PrinterPortTest, WithoutQmkPrinterTheDefaultIsInTheShopsFolder) {
+  const char* saved = std::getenv(kPrinterVariable);
+  const std::string previous = saved ? saved : "";
+  for (const char* binding : std::vector<const char*>{"", nullptr}) {
+    std::remove((folder_ + "/LPT1.TXT").c_str());
+    if (binding) {
+      ::setenv(kPrinterVariable, binding, 1);
+    } else {
+      ::unsetenv(kPrinterVariable);
+    }
+    auto printer = MakePrinterFromEnvironment(folder_);
+    SendText(*printer, "x");
+    printer->EndJob();
+    EXPECT_EQ(Read(folder_ + "/LPT1.TXT"), "x");
+  }
+  // A destination QMK_PRINTER names is used as it is, whatever the shop's folder.
+  ::setenv(kPrinterVariable, (folder_ + "/other.prn").c_str(), 1);
+  auto printer = MakePrinterFromEnvironment("/no-such-shop");
+  SendText(*printer, "y");
+  printer->EndJob();
+  EXPECT_EQ(Read(folder_ + "/other.prn"), "y");
+  if (saved) {
+    ::setenv(kPrinterVariable, previous.c_str(), 1);
+  } else {
+    ::unsetenv(kPrinterVariable);
+  }
 }
 
 TEST_F(PrinterPortTest, UnopenableDestinationIsNotReadyAndRecovers) {

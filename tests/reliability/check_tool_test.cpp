@@ -1,8 +1,10 @@
 // quillmark-check: the shop folder's check (CheckShop) and the command itself.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "headless_program.h"
 #include "platform/file_system.h"
@@ -48,6 +50,21 @@ TEST_F(CheckToolTest, ASoundShopExitsZeroAndSaysSo) {
   EXPECT_EQ(Check({"--quiet"}, &output), 0);
   EXPECT_EQ(output, "");
   EXPECT_EQ(RunCommand("/", {QMK_CHECK_TOOL, folder_}, &output), 0) << output;
+}
+
+TEST_F(CheckToolTest, TheShopsFolderIsNamedEveryWayFromAnywhere) {
+  const std::vector<std::vector<std::string>> command_lines = {
+      {QMK_CHECK_TOOL, "--shop", folder_},
+      {QMK_CHECK_TOOL, "--shop=" + folder_},
+      {QMK_CHECK_TOOL, "--quiet", "--", folder_},
+      {QMK_CHECK_TOOL, folder_, "-q"}};
+  for (const std::vector<std::string>& argv : command_lines) {
+    std::string output;
+    EXPECT_EQ(RunCommand("/", argv, &output), 0) << argv[1] << ": " << output;
+  }
+  // A damaged shop is found the same way, so the folder named is the one checked.
+  std::remove((folder_ + "/QMKCUST.KEY").c_str());
+  EXPECT_EQ(RunCommand("/", {QMK_CHECK_TOOL, "--quiet", "--shop", folder_}), 1);
 }
 
 TEST_F(CheckToolTest, AKeyThatDisagreesWithItsRecordIsAnError) {

@@ -72,6 +72,23 @@ TEST_F(ShopLockTest, TheRealProgramStopsOnAFolderInUseTouchingNoFile) {
   EXPECT_TRUE(FilesIn(folder_).empty());
 }
 
+TEST_F(ShopLockTest, TheRealProgramLocksTheFolderItIsToldFromAnywhere) {
+  ShopLock::Result held = ShopLock::Acquire(folder_);
+  ASSERT_EQ(held.outcome, ShopLock::Outcome::kLocked);
+  const std::string elsewhere = MakeFolder();
+  const std::vector<std::vector<std::string>> command_lines = {
+      {QMK_PROGRAM, "--shop", folder_}, {QMK_PROGRAM, "--shop=" + folder_}, {QMK_PROGRAM, folder_}};
+  for (const std::vector<std::string>& argv : command_lines) {
+    std::string output;
+    EXPECT_EQ(RunCommand(elsewhere, argv, &output), 4) << argv[1];
+    EXPECT_NE(output.find("the shop's files in " + folder_ + " are in use"), std::string::npos)
+        << output;
+  }
+  EXPECT_TRUE(FilesIn(folder_).empty());
+  EXPECT_TRUE(FilesIn(elsewhere).empty());
+  RemoveFolder(elsewhere);
+}
+
 TEST_F(ShopLockTest, TheKeyDriverTakesTheSameLock) {
   ShopLock::Result held = ShopLock::Acquire(folder_);
   ASSERT_EQ(held.outcome, ShopLock::Outcome::kLocked);
