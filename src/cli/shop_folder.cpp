@@ -1,3 +1,4 @@
+// Reading the shop's folder from a command line, and refusing one that is not there.
 #include "cli/shop_folder.h"
 
 #include <cstdio>
@@ -54,12 +55,6 @@ Taken TakeShopOption(int argc, char** argv, int* i, std::string_view program,
   return Taken::kNotMine;
 }
 
-// A plain argument taken as the shop's folder.
-Taken TakeShopArgument(std::string_view arg, std::string_view program, std::string_view usage,
-                       ShopFolder* shop) {
-  return SetFolder(arg, program, usage, shop);
-}
-
 }  // namespace
 
 std::optional<int> ReadShopCommandLine(int argc, char** argv, std::string_view program,
@@ -80,7 +75,7 @@ std::optional<int> ReadShopCommandLine(int argc, char** argv, std::string_view p
         return UnknownOption(program, arg, usage);
       }
     }
-    if (taken == Taken::kNotMine) taken = TakeShopArgument(arg, program, usage, shop);
+    if (taken == Taken::kNotMine) taken = SetFolder(arg, program, usage, shop);
     if (taken == Taken::kWrong) return kExitUsage;
   }
   if (!ShopFolderIsThere(program, *shop)) return kExitUsage;
