@@ -8,6 +8,7 @@
 #include "exchange_commands.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
+#include "shop_check.h"
 
 namespace qm::tools {
 
@@ -97,6 +98,21 @@ std::optional<std::unique_ptr<platform::ShopLock>> LockShop(const std::string& c
   err << command << ": " << folder << ": cannot open the folder: " << lock.error << "\n";
   *status = kExchangeFailed;
   return std::nullopt;
+}
+
+bool OpenShop(const std::string& command, const std::string& folder, Exchanged kind,
+              const std::string& nothing_done, std::ostream& err, int* status, OpenedShop* shop) {
+  std::optional<std::unique_ptr<platform::ShopLock>> lock = LockShop(command, folder, err, status);
+  if (!lock) return false;
+  shop->lock = std::move(*lock);
+  shop->folder = platform::MakePosixFileSystem(folder);
+  std::string problem = MissingStoreFile(*shop->folder, kind);
+  if (problem.empty() && CopyShopAsNextStartFindsIt(*shop->folder, &shop->copies, &problem)) {
+    return true;
+  }
+  err << command << ": " << folder << ": " << problem << "; " << nothing_done << "\n";
+  *status = kExchangeFailed;
+  return false;
 }
 
 std::string MissingStoreFile(platform::FileSystem& files, Exchanged kind) {

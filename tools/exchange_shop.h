@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory_file_system.h"
 #include "platform/shop_lock.h"
 #include "store/record_store.h"
 
@@ -38,6 +39,19 @@ enum class Exchanged { kInventory, kCustomers };
 std::optional<std::unique_ptr<platform::ShopLock>> LockShop(const std::string& command,
                                                             const std::string& folder,
                                                             std::ostream& err, int* status);
+
+// A shop opened for one of the commands: its lock held, its folder, and copies of its files as the
+// next start finds them (the log's committed changes written back on the copies only).
+struct OpenedShop {
+  std::unique_ptr<platform::ShopLock> lock;
+  std::unique_ptr<platform::FileSystem> folder;
+  platform::MemoryFileSystem copies;
+};
+// Takes the lock (LockShop), checks that the store files of `kind` are there and makes the copies.
+// False when the command cannot go on: the reason is on `err`, followed by `nothing_done` ("nothing
+// was exported"), and *status says the exit status.
+bool OpenShop(const std::string& command, const std::string& folder, Exchanged kind,
+              const std::string& nothing_done, std::ostream& err, int* status, OpenedShop* shop);
 
 // The store files of `kind` (the data file first), and a message when one is missing.
 std::string MissingStoreFile(platform::FileSystem& files, Exchanged kind);

@@ -13,8 +13,6 @@
 #include "exchange/export.h"
 #include "exchange_commands.h"
 #include "exchange_shop.h"
-#include "platform/memory_file_system.h"
-#include "shop_check.h"
 
 namespace qm::tools {
 
@@ -89,23 +87,12 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   const Exchanged kind = what == "inventory" ? Exchanged::kInventory : Exchanged::kCustomers;
 
-  std::optional<std::unique_ptr<platform::ShopLock>> lock =
-      LockShop(kCommand, split.folder, err, &status);
-  if (!lock) return status;
-  std::unique_ptr<platform::FileSystem> folder = platform::MakePosixFileSystem(split.folder);
-  const std::string missing = MissingStoreFile(*folder, kind);
-  if (!missing.empty()) {
-    err << kCommand << ": " << split.folder << ": " << missing << "\n";
-    return kExchangeFailed;
-  }
   // The files as the next start finds them, on copies: the shop's own are only read.
-  platform::MemoryFileSystem copies;
-  std::string problem;
-  if (!CopyShopAsNextStartFindsIt(*folder, &copies, &problem)) {
-    err << kCommand << ": " << split.folder << ": " << problem << "; nothing was exported\n";
-    return kExchangeFailed;
+  OpenedShop shop;
+  if (!OpenShop(kCommand, split.folder, kind, "nothing was exported", err, &status, &shop)) {
+    return status;
   }
-  store::RecordStore store(copies);
+  store::RecordStore store(shop.copies);
   std::string csv;
   store::StoreStatus read = OpenStoreFiles(store, kind);
   if (read == store::StoreStatus::kOk) {
@@ -123,6 +110,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     out.flush();
     return out ? kExchangeDone : kExchangeFailed;
   }
+  std::string problem;
   if (!WriteWhole(out_file->second, csv, &problem)) {
     err << kCommand << ": " << out_file->second << " " << problem << "\n";
     return kExchangeFailed;

@@ -12,8 +12,6 @@
 #include "exchange_commands.h"
 #include "exchange_shop.h"
 #include "inventory/inventory_store.h"
-#include "platform/memory_file_system.h"
-#include "shop_check.h"
 
 namespace qm::tools {
 
@@ -139,14 +137,9 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return kExchangeFailed;
   }
 
-  std::optional<std::unique_ptr<platform::ShopLock>> lock =
-      LockShop(kCommand, split.folder, err, &status);
-  if (!lock) return status;
-  std::unique_ptr<platform::FileSystem> folder = platform::MakePosixFileSystem(split.folder);
-  const std::string missing = MissingStoreFile(*folder, kind);
-  if (!missing.empty()) {
-    err << kCommand << ": " << split.folder << ": " << missing << "; nothing was changed\n";
-    return kExchangeFailed;
+  OpenedShop shop;
+  if (!OpenShop(kCommand, split.folder, kind, "nothing was changed", err, &status, &shop)) {
+    return status;
   }
   // Every import is first checked on copies of the files as the next start finds them: a dry
   // run, a file with errors and a file that changes nothing leave the shop's files untouched (not
@@ -154,21 +147,15 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   exchange::ImportOptions options;
   options.dry_run = true;
   options.max_records = kind == Exchanged::kInventory ? limits.items : limits.customers;
-  platform::MemoryFileSystem copies;
-  std::string problem;
-  if (!CopyShopAsNextStartFindsIt(*folder, &copies, &problem)) {
-    err << kCommand << ": " << split.folder << ": " << problem << "; nothing was changed\n";
-    return kExchangeFailed;
-  }
   exchange::ImportReport report;
-  if (!RunOnStore(copies, kind, what, csv, options, &report, err)) return kExchangeFailed;
+  if (!RunOnStore(shop.copies, kind, what, csv, options, &report, err)) return kExchangeFailed;
   const bool changes = report.Count(exchange::RowChange::kAdded) > 0 ||
                        report.Count(exchange::RowChange::kUpdated) > 0;
   if (report.errors.empty() && !dry_run && changes) {
     // The same import on the shop's own files, as one transaction.
     options.dry_run = false;
     report = exchange::ImportReport();
-    if (!RunOnStore(*folder, kind, what, csv, options, &report, err)) return kExchangeFailed;
+    if (!RunOnStore(*shop.folder, kind, what, csv, options, &report, err)) return kExchangeFailed;
   }
   if (!report.errors.empty()) {
     for (const std::string& error : report.errors) err << path << ": " << error << "\n";

@@ -19,6 +19,7 @@ CsvText ReadCsv(std::string_view text) {
   CsvRow row{line, {}};
   std::string field;
   FieldState state = FieldState::kStart;
+  int quote_line = 0;  // where the quoted field being read began
   const auto end_field = [&] {
     row.fields.push_back(std::move(field));
     field.clear();
@@ -59,12 +60,16 @@ CsvText ReadCsv(std::string_view text) {
     } else if (c == '"') {
       if (state == FieldState::kUnquoted) return fail("a quote inside a field that is not quoted");
       state = FieldState::kQuoted;
+      quote_line = line;
     } else {
       field += c;
       state = FieldState::kUnquoted;
     }
   }
-  if (state == FieldState::kQuoted) return fail("a quoted field is not closed");
+  if (state == FieldState::kQuoted) {
+    line = quote_line;
+    return fail("the quoted field that begins here is not closed");
+  }
   // A last line without its line end still counts.
   if (state != FieldState::kStart || !row.fields.empty()) {
     end_field();

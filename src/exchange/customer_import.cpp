@@ -79,12 +79,9 @@ std::string StoreCustomer(store::RecordStore& store, const CustomerChange& custo
 ImportReport ImportCustomers(store::RecordStore& store, std::string_view csv,
                              const ImportOptions& options) {
   ImportReport report;
-  CheckedFile file = CheckRows(csv, CustomerColumns());
+  CheckedFile file = CheckRowsWithKey(csv, CustomerColumns(), {ValueKind::kName}, "the customer");
   report.unknown_columns = file.header.unknown;
   report.errors = std::move(file.errors);
-  if (!file.header.columns.empty() && !file.Names(ValueKind::kName)) {
-    report.errors.insert(report.errors.begin(), LineError(1, "no column names the customer"));
-  }
   std::map<std::string, std::vector<std::string>> on_file;
   const StoreStatus walked = KeysByName(store, &on_file);
   if (walked != StoreStatus::kOk) {

@@ -39,7 +39,11 @@ CheckedFile CheckRows(std::string_view csv, std::span<const Column> columns) {
     return file;
   }
   file.header = ReadHeader(text.rows.front().fields, columns);
-  if (!file.header.error.empty()) file.errors.push_back(LineError(1, file.header.error));
+  if (!file.header.error.empty()) {
+    // Without its columns known, no row can be read.
+    file.errors.push_back(LineError(1, file.header.error));
+    return file;
+  }
   const std::vector<std::string>& names = text.rows.front().fields;
   const size_t width = file.header.columns.size();
   for (size_t r = 1; r < text.rows.size(); ++r) {
@@ -71,6 +75,23 @@ CheckedFile CheckRows(std::string_view csv, std::span<const Column> columns) {
   }
   // The rows before a fault of the CSV itself are checked too, so that one run lists them all.
   if (!text.error.empty()) file.errors.push_back(text.error);
+  return file;
+}
+
+}  // namespace qm::exchange
+
+namespace qm::exchange {
+
+CheckedFile CheckRowsWithKey(std::string_view csv, std::span<const Column> columns,
+                             std::initializer_list<ValueKind> key_kinds, const std::string& key) {
+  CheckedFile file = CheckRows(csv, columns);
+  bool named = false;
+  for (ValueKind kind : key_kinds) named = named || file.Names(kind);
+  if (!file.header.columns.empty() && !named) {
+    // No row can be told apart from another: the rows' own faults would only add noise.
+    file.rows.clear();
+    file.errors = {LineError(1, "no column names " + key)};
+  }
   return file;
 }
 

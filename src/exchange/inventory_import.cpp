@@ -110,13 +110,10 @@ std::string PlanItem(store::RecordStore& store, const CheckedRow& row, ItemChang
 ImportReport ImportInventory(store::RecordStore& store, std::string_view csv,
                              const ImportOptions& options) {
   ImportReport report;
-  CheckedFile file = CheckRows(csv, InventoryColumns());
+  CheckedFile file =
+      CheckRowsWithKey(csv, InventoryColumns(), {ValueKind::kIsbn, ValueKind::kIsbn13}, "the ISBN");
   report.unknown_columns = file.header.unknown;
   report.errors = std::move(file.errors);
-  if (!file.header.columns.empty() && !file.Names(ValueKind::kIsbn) &&
-      !file.Names(ValueKind::kIsbn13)) {
-    report.errors.insert(report.errors.begin(), LineError(1, "no column names the ISBN"));
-  }
   const int32_t live = LiveRecords(store, kInventoryDataSlot);
   int32_t added = 0;
   std::map<std::string, int> lines;  // the line of each key met so far

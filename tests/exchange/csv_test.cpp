@@ -27,7 +27,10 @@ TEST(ReadCsv, FieldsRowsAndTheLinesTheyBeginOn) {
       {"\"\"\n", {{""}}, {1}, ""},
       {"ok\nab\"c\n", {{"ok"}}, {1}, "line 2: a quote inside a field that is not quoted"},
       {"\"ab\"c\n", {}, {}, "line 1: text after the closing quote of a field"},
-      {"a\n\"open\nstill\n", {{"a"}}, {1}, "line 4: a quoted field is not closed"},
+      {"a\n\"open\nstill\n",
+       {{"a"}},
+       {1},
+       "line 2: the quoted field that begins here is not closed"},
   };
   for (const ReadCase& each : cases) {
     const CsvText read = ReadCsv(each.text);

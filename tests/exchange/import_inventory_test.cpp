@@ -269,3 +269,27 @@ TEST(ExportInventory, AFailedWriteLeavesNoFile) {
 
 }  // namespace
 }  // namespace qm::exchange::testing
+
+namespace qm::exchange::testing {
+namespace {
+
+TEST(ImportInventory, FilesRefusedForTheirFirstLine) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "the file is empty: its first line must name the columns"},
+      {"Title,Price\nDune,9.99\n", "line 1: no column names the ISBN"},
+      {"ISBN,Qty,On hand\n0306406152,1,1\n", "line 1: the column On hand is named twice"},
+      {"ISBN\n\"0306406152\n", "line 2: the quoted field that begins here is not closed"},
+  };
+  for (const auto& [csv, error] : cases) {
+    ExchangeShop shop;
+    const std::map<std::string, std::string> before = shop.AllFileBytes();
+    const Ran ran = shop.Import({"inventory", shop.WriteCsv("in.csv", csv)});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, shop.PathOf("in.csv") + ": " + error +
+                           "\nquillmark-import: 1 error; nothing was changed\n");
+    EXPECT_EQ(shop.AllFileBytes(), before);
+  }
+}
+
+}  // namespace
+}  // namespace qm::exchange::testing
