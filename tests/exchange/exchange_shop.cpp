@@ -1,6 +1,8 @@
 // The exchange tests' shop.
 #include "exchange_shop.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 #include "platform/shop_lock.h"
@@ -53,5 +55,17 @@ std::map<std::string, std::string> ExchangeShop::AllFileBytes() const {
 }
 
 std::string ExchangeShop::Check() { return tools::DescribeFindings(tools::CheckShop(files())); }
+
+void ExpectRoundTrip(const std::string& kind, const std::string& csv, int rows) {
+  ExchangeShop shop;
+  const Ran imported = shop.Import({kind, shop.WriteCsv("in.csv", csv)});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  const std::string count = std::to_string(rows);
+  EXPECT_EQ(imported.out, "Added " + count + ", updated 0, 0 unchanged.\n");
+  EXPECT_EQ(shop.Check(), "The shop's files are sound.\n");
+  EXPECT_EQ(shop.Export({kind}).out, csv);
+  EXPECT_EQ(shop.Import({kind, shop.PathOf("in.csv")}).out,
+            "Added 0, updated 0, " + count + " unchanged.\n");
+}
 
 }  // namespace qm::exchange::testing

@@ -36,6 +36,11 @@ class ExchangeShop : public harness::Shop {
   std::string Check();
 };
 
+// The round trip of an exported CSV text with `rows` records: imported into a new shop, all of
+// them added, the files sound, exported again the same text, and imported once more nothing
+// changed.
+void ExpectRoundTrip(const std::string& kind, const std::string& csv, int rows);
+
 // The header row export writes for the inventory and the customers.
 inline constexpr const char* kInventoryHeader =
     "ISBN,ISBN-13,Title,Author,Publisher,Order number,Cost,Price,Sale price,Note,On hand,"

@@ -47,13 +47,7 @@ TEST(ImportCustomers, NamesGetTheirSuffixesAndTheRoundTripGivesTheSameCsv) {
                      "SMITH,\"2 Oak Street, flat 3\",Riverton,OR,97002,,,,,,,,\r\n"
                      "Zoë Brontë,3 Moor Lane,Haworth,,,,,,,,1234.56,1999-12-31,\r\n");
 
-  ExchangeShop second;
-  ASSERT_EQ(second.Import({"customers", second.WriteCsv("in.csv", csv)}).status, 0);
-  EXPECT_EQ(second.Export({"customers"}).out, csv);
-  EXPECT_EQ(second.Check(), "The shop's files are sound.\n");
-  // The same file again: each row of a name stands for the customer of that name on file.
-  EXPECT_EQ(second.Import({"customers", second.PathOf("in.csv")}).out,
-            "Added 0, updated 0, 4 unchanged.\n");
+  ExpectRoundTrip("customers", csv, 4);
 }
 
 TEST(ImportCustomers, RowsOfANameStandForTheCustomersOfThatNameInListOrder) {

@@ -86,15 +86,7 @@ TEST(ImportInventory, RoundTripThroughAnEmptyShopGivesTheSameCsv) {
             std::string::npos)
       << csv;
 
-  ExchangeShop second;
-  const Ran imported = second.Import({"inventory", second.WriteCsv("in.csv", csv)});
-  ASSERT_EQ(imported.status, 0) << imported.err;
-  EXPECT_EQ(imported.out, "Added 5, updated 0, 0 unchanged.\n");
-  EXPECT_EQ(second.Check(), "The shop's files are sound.\n");
-  EXPECT_EQ(second.Export({"inventory"}).out, csv);
-  // The same file again changes nothing.
-  EXPECT_EQ(second.Import({"inventory", second.PathOf("in.csv")}).out,
-            "Added 0, updated 0, 5 unchanged.\n");
+  ExpectRoundTrip("inventory", csv, 5);
 }
 
 TEST(ImportInventory, AnItemOnFileHasOnlyTheColumnsGivenChanged) {
