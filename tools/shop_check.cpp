@@ -175,7 +175,43 @@ bool CopyInto(platform::FileSystem& from, const std::string& name, platform::Mem
   return true;
 }
 
+// Copies the shop's files that are there into the in-memory file system; the names of those
+// that could not be read.
+std::vector<std::string> CopyShopFiles(platform::FileSystem& files,
+                                       platform::MemoryFileSystem* copies) {
+  std::vector<std::string> unread;
+  for (const char* name :
+       {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
+        records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
+        cash::kLastReceiptFileName, store::kLogFileName}) {
+    if (files.Exists(name) && !CopyInto(files, name, copies)) unread.push_back(name);
+  }
+  return unread;
+}
+
 }  // namespace
+
+bool CopyShopAsNextStartFindsIt(platform::FileSystem& folder, platform::MemoryFileSystem* copies,
+                                std::string* problem) {
+  ReadOnlyFolder files(folder);
+  const store::LogContents log = store::InspectLog(files);
+  if (!log.readable || !log.belongs) {
+    *problem = std::string(store::kLogFileName) + " " + log.problem;
+    return false;
+  }
+  const std::vector<std::string> unread = CopyShopFiles(files, copies);
+  if (!unread.empty()) {
+    *problem = unread.front() + " cannot be read";
+    return false;
+  }
+  if (log.transactions == 0) return true;
+  store::RedoLog replay(*copies);
+  if (replay.Recover() != store::StoreStatus::kOk) {
+    *problem = std::string(store::kLogFileName) + " " + replay.problem();
+    return false;
+  }
+  return true;
+}
 
 std::vector<Finding> CheckShop(platform::FileSystem& folder) {
   ReadOnlyFolder files(folder);
@@ -200,13 +236,8 @@ std::vector<Finding> CheckShop(platform::FileSystem& folder) {
   // The next start writes the committed changes back first: check the files as they will be
   // then, on copies, so that the folder itself stays as it is.
   platform::MemoryFileSystem copies;
-  for (const char* name :
-       {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
-        records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
-        cash::kLastReceiptFileName, store::kLogFileName}) {
-    if (files.Exists(name) && !CopyInto(files, name, &copies)) {
-      findings.push_back({Severity::kError, name, "cannot be read"});
-    }
+  for (const std::string& name : CopyShopFiles(files, &copies)) {
+    findings.push_back({Severity::kError, name, "cannot be read"});
   }
   if (!findings.empty()) return findings;
   store::RedoLog replay(copies);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/memory_file_system.h"
 #include "store/store_checker.h"
 
 namespace qm::tools {
@@ -23,6 +24,14 @@ namespace qm::tools {
 // the configuration file, a store file missing beside files of its store that hold nothing is a
 // warning (the next start creates it).
 std::vector<store::Finding> CheckShop(platform::FileSystem& files);
+
+// The shop's files as the next start will find them, in memory, for a command that reads them
+// without writing: the files of the folder (the six, the store's log, the last receipt; those
+// that are there) copied into *copies, and the committed changes the log still holds written back
+// on the copies. The folder is only read. False, with *problem in plain words, when a file cannot
+// be read or the log does not belong to the files or cannot be written back.
+bool CopyShopAsNextStartFindsIt(platform::FileSystem& folder, platform::MemoryFileSystem* copies,
+                                std::string* problem);
 
 // The findings in plain words, one a line, then one closing sentence that says whether the
 // files are sound.

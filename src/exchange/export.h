@@ -1,0 +1,17 @@
+// The shop's files as CSV: a header row, then one row per record in key order.
+#pragma once
+
+#include <string>
+
+#include "store/record_store.h"
+
+namespace qm::exchange {
+
+// The inventory in ISBN order (the items' key, then its ISBN-13 and every member), and the
+// customers in name order. The store must have the usual slots open (inventory: data slot 1 with
+// key slot 1; customers: data slot 0 with key slot 0). Answers 0 with *csv the whole text (the
+// header alone for an empty file), or the status of the read that failed.
+store::StoreStatus ExportInventory(store::RecordStore& store, std::string* csv);
+store::StoreStatus ExportCustomers(store::RecordStore& store, std::string* csv);
+
+}  // namespace qm::exchange

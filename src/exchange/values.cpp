@@ -1,0 +1,180 @@
+// The values of the CSV files: members of the records read out as plain text, decimals and
+// ISO dates, and read back with every value checked before it is stored.
+#include <cstdio>
+
+#include "exchange/columns.h"
+#include "exchange/cp437_text.h"
+#include "records/isbn.h"
+
+namespace qm::exchange {
+
+namespace {
+
+using records::IsBlank;
+using records::TextValue;
+
+std::string_view TrimEnd(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool AllDigits(std::string_view text) {
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+  }
+  return !text.empty();
+}
+
+// A two-digit year of the records as a whole year: 69 to 99 are the 1900s, the rest the 2000s.
+int FullYear(int two_digits) { return two_digits >= 69 ? 1900 + two_digits : 2000 + two_digits; }
+
+// "13.95", "-0.50", "0.00": the cents of a member as a plain decimal.
+std::string Decimal(int32_t cents) {
+  const int64_t whole = cents;
+  const int64_t magnitude = whole < 0 ? -whole : whole;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%lld.%02lld", whole < 0 ? "-" : "",
+                static_cast<long long>(magnitude / 100), static_cast<long long>(magnitude % 100));
+  return text;
+}
+
+// A plain decimal: an optional minus sign, digits, and at most two decimals after a point.
+bool IsPlainDecimal(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  const size_t point = text.find('.');
+  const std::string_view units = text.substr(0, point);
+  const std::string_view cents = point == std::string_view::npos ? "" : text.substr(point + 1);
+  if (!units.empty() && !AllDigits(units)) return false;
+  if (!cents.empty() && (!AllDigits(cents) || cents.size() > 2)) return false;
+  return !units.empty() || !cents.empty();
+}
+
+bool IsWhole(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  return AllDigits(text);
+}
+
+// "YYYY-MM-DD" as the records' "MM-DD-YY", or nothing when it is no date of a year the records
+// can hold (1969 to 2068).
+std::optional<std::string> ShortDateOfIso(std::string_view iso) {
+  if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-' || !AllDigits(iso.substr(0, 4)) ||
+      !AllDigits(iso.substr(5, 2)) || !AllDigits(iso.substr(8, 2))) {
+    return std::nullopt;
+  }
+  const int year = std::stoi(std::string(iso.substr(0, 4)));
+  const int month = std::stoi(std::string(iso.substr(5, 2)));
+  const int day = std::stoi(std::string(iso.substr(8, 2)));
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] ||
+      (month == 2 && day == 29 && !leap) || FullYear(year % 100) != year) {
+    return std::nullopt;
+  }
+  return std::string(iso.substr(5, 2)) + "-" + std::string(iso.substr(8, 2)) + "-" +
+         std::string(iso.substr(2, 2));
+}
+
+// "YYYY-MM-DD" of a record's "MM-DD-YY", or nothing when the member holds something else.
+std::optional<std::string> IsoOfShortDate(std::string_view date) {
+  if (date.size() != 8 || date[2] != '-' || date[5] != '-' || !AllDigits(date.substr(0, 2)) ||
+      !AllDigits(date.substr(3, 2)) || !AllDigits(date.substr(6, 2))) {
+    return std::nullopt;
+  }
+  const int year = FullYear(std::stoi(std::string(date.substr(6, 2))));
+  return std::to_string(year) + "-" + std::string(date.substr(0, 2)) + "-" +
+         std::string(date.substr(3, 2));
+}
+
+}  // namespace
+
+std::string ExportValue(const Column& column, std::string_view record) {
+  const std::string_view member = TrimEnd(records::SpanText(record, column.span));
+  if (IsBlank(member)) return {};
+  switch (column.kind) {
+    case ValueKind::kIsbn13:
+      return records::IsbnThirteen(records::SpanText(record, column.span)).value_or("");
+    case ValueKind::kMoney:
+    case ValueKind::kMoney8:
+      return Decimal(records::ToCents(TextValue(member)));
+    case ValueKind::kWhole:
+      return std::to_string(records::RoundToWhole(TextValue(member)));
+    case ValueKind::kDate:
+      // A date the clerk typed in another form is given as it stands: nothing is lost.
+      return IsoOfShortDate(member).value_or(Utf8FromCp437(member));
+    case ValueKind::kText:
+    case ValueKind::kName:
+    case ValueKind::kIsbn:
+      break;
+  }
+  return Utf8FromCp437(member);
+}
+
+std::optional<std::string> ImportValue(const Column& column, std::string_view value,
+                                       std::string* problem) {
+  std::optional<std::string> text = Cp437FromUtf8(value, problem);
+  if (!text) return std::nullopt;
+  const std::string_view trimmed = TrimEnd(*text);
+  const auto refuse = [&](const std::string& why) {
+    *problem = why;
+    return std::nullopt;
+  };
+  switch (column.kind) {
+    case ValueKind::kIsbn:
+    case ValueKind::kIsbn13: {
+      if (trimmed.empty()) return std::string();
+      if (trimmed.front() == ' ') return refuse("an ISBN must not begin with a blank");
+      const records::IsbnEntry entry = records::ReadIsbnEntry(trimmed);
+      if (entry.reading != records::IsbnReading::kKey) {
+        std::string why = records::IsbnRefusal(entry.reading);
+        while (!why.empty() && why.front() == ' ') why.erase(0, 1);
+        return refuse(why);
+      }
+      return entry.key;
+    }
+    case ValueKind::kName:
+      if (IsBlank(trimmed)) return refuse("it must not be empty");
+      if (trimmed.front() == ' ') return refuse("it must not begin with a blank");
+      break;
+    case ValueKind::kMoney:
+      if (!trimmed.empty() && !IsPlainDecimal(trimmed)) {
+        return refuse("\"" + std::string(value) + "\" is not an amount such as 13.95");
+      }
+      break;
+    case ValueKind::kMoney8: {
+      if (trimmed.empty()) return std::string();
+      if (!IsPlainDecimal(trimmed)) {
+        return refuse("\"" + std::string(value) + "\" is not an amount such as 13.95");
+      }
+      const int32_t cents = records::ToCents(TextValue(trimmed));
+      if (!records::FitsMoney(cents, records::MoneyForm::kMoney8)) {
+        return refuse("the amount is beyond what the total holds (-9999.99 to 99999.99)");
+      }
+      return records::Money8(cents);
+    }
+    case ValueKind::kWhole:
+      if (!trimmed.empty() && !IsWhole(trimmed)) {
+        return refuse("\"" + std::string(value) + "\" is not a whole number");
+      }
+      break;
+    case ValueKind::kDate: {
+      if (trimmed.empty()) return std::string();
+      std::optional<std::string> date = ShortDateOfIso(trimmed);
+      if (!date) {
+        return refuse("\"" + std::string(value) +
+                      "\" is not a date YYYY-MM-DD of the years 1969 to 2068");
+      }
+      return date;
+    }
+    case ValueKind::kText:
+      break;
+  }
+  if (trimmed.size() > column.span.width) {
+    return refuse("it is " + std::to_string(trimmed.size()) + " characters long; the field holds " +
+                  std::to_string(column.span.width));
+  }
+  return std::string(trimmed);
+}
+
+}  // namespace qm::exchange

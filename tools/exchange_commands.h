@@ -1,0 +1,37 @@
+// The work of quillmark-export and quillmark-import after their standard options, as functions
+// over the arguments and two output streams, so that the tests and the benchmark run them in
+// the same process.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace qm::tools {
+
+// The exit statuses of both commands (2, a wrong command line, is cli::kExitUsage).
+inline constexpr int kExchangeDone = 0;
+inline constexpr int kExchangeFailed = 1;     // nothing written: the reason is on stderr
+inline constexpr int kExchangeShopInUse = 4;  // the program runs on the shop, as the program's 4
+
+extern const char* const kExportUsage;
+extern const char* const kImportUsage;
+
+// The add limits the import keeps (the entry screens' unless raised).
+struct ExchangeLimits {
+  int32_t items;
+  int32_t customers;
+  static ExchangeLimits EntryScreens();
+};
+
+// quillmark-export inventory|customers|sales [--from DATE --to DATE] [--out FILE]
+//   [--shop FOLDER | FOLDER]; `args` without the program's name. The CSV goes to `out` or to
+// FILE (written whole under another name, then renamed, so that a failed run leaves nothing).
+int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// quillmark-import inventory|customers FILE [--dry-run] [--verbose] [--shop FOLDER | FOLDER].
+int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const ExchangeLimits& limits = ExchangeLimits::EntryScreens());
+
+}  // namespace qm::tools

@@ -1,0 +1,16 @@
+// quillmark-import: the command's main; the work is in import_command.cpp.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "exchange_commands.h"
+
+int main(int argc, char** argv) {
+  if (std::optional<int> answered =
+          qm::cli::AnswerStandardOptions(argc, argv, "quillmark-import", qm::tools::kImportUsage)) {
+    return *answered;
+  }
+  return qm::tools::RunImport(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                              std::cerr);
+}
