@@ -59,17 +59,17 @@ StoreStatus BTree::ReplaceWithSuccessor(int* index) {
   StoreStatus s = StepForward();
   if (s != StoreStatus::kOk) {
     // An inner entry always has a successor: a tree without one is damaged.
-    return file_.Broken(s == StoreStatus::kEndOfFile ? StoreStatus::kInvalidRecordNumber : s);
+    return file_.MarkDamaged(s == StoreStatus::kEndOfFile ? StoreStatus::kInvalidRecordNumber : s);
   }
   const NodeBytes successor = node_;
   const uint16_t successor_no = node_no_;
   const int successor_index = h_.pos_index;
   NodeBytes inner;
-  if (s = file_.ReadNode(inner_no, &inner); s != StoreStatus::kOk) return file_.Broken(s);
+  if (s = file_.ReadNode(inner_no, &inner); s != StoreStatus::kOk) return file_.MarkDamaged(s);
   std::memcpy(layout_.Key(inner, inner_index), layout_.Key(successor, successor_index),
               layout_.key_length());
   layout_.SetRecord(inner, inner_index, layout_.Record(successor, successor_index));
-  if (s = file_.WriteNode(inner_no, inner); s != StoreStatus::kOk) return file_.Broken(s);
+  if (s = file_.WriteNode(inner_no, inner); s != StoreStatus::kOk) return file_.MarkDamaged(s);
   node_ = successor;
   node_no_ = successor_no;
   *index = successor_index;
@@ -79,7 +79,8 @@ StoreStatus BTree::ReplaceWithSuccessor(int* index) {
 StoreStatus BTree::RemoveAndRebalance(uint16_t n, NodeBytes node, int index) {
   for (;;) {
     RemoveEntry(node, index);
-    if (StoreStatus s = file_.WriteNode(n, node); s != StoreStatus::kOk) return file_.Broken(s);
+    if (StoreStatus s = file_.WriteNode(n, node); s != StoreStatus::kOk)
+      return file_.MarkDamaged(s);
     const int count = NodeLayout::Count(node);
     if (count == 0) return GiveUpEmptiedNode(n, node);
     // Thick enough, or the root: the tree is in shape again.
@@ -89,9 +90,9 @@ StoreStatus BTree::RemoveAndRebalance(uint16_t n, NodeBytes node, int index) {
     Pop(&up);
     NodeBytes parent;
     if (StoreStatus s = file_.ReadNode(up.node, &parent); s != StoreStatus::kOk) {
-      return file_.Broken(s);
+      return file_.MarkDamaged(s);
     }
-    if (up.index > NodeLayout::Count(parent)) return file_.Broken(file_.Damaged());
+    if (up.index > NodeLayout::Count(parent)) return file_.MarkDamaged();
     MergePair pair;
     if (StoreStatus s = ChooseMergePair(n, node, parent, up.index, &pair); s != StoreStatus::kOk) {
       return s;
@@ -108,16 +109,16 @@ StoreStatus BTree::RemoveAndRebalance(uint16_t n, NodeBytes node, int index) {
 StoreStatus BTree::GiveUpEmptiedNode(uint16_t n, NodeBytes& node) {
   const uint16_t child = layout_.Child(node, 0);
   StoreStatus s = file_.FreeNode(n, node);
-  if (s != StoreStatus::kOk) return file_.Broken(s);
+  if (s != StoreStatus::kOk) return file_.MarkDamaged(s);
   PathLevel up;
   if (!Pop(&up)) {
     h_.root = child;
     return StoreStatus::kOk;
   }
   NodeBytes parent;
-  if (s = file_.ReadNode(up.node, &parent); s != StoreStatus::kOk) return file_.Broken(s);
+  if (s = file_.ReadNode(up.node, &parent); s != StoreStatus::kOk) return file_.MarkDamaged(s);
   layout_.SetChild(parent, up.index, child);
-  if (s = file_.WriteNode(up.node, parent); s != StoreStatus::kOk) return file_.Broken(s);
+  if (s = file_.WriteNode(up.node, parent); s != StoreStatus::kOk) return file_.MarkDamaged(s);
   return StoreStatus::kOk;
 }
 
@@ -129,7 +130,7 @@ StoreStatus BTree::ChooseMergePair(uint16_t n, const NodeBytes& node, const Node
     const uint16_t left_neighbour = layout_.Child(parent, j - 1);
     if (left_neighbour != 0) {
       if (StoreStatus s = file_.ReadNode(left_neighbour, &neighbour); s != StoreStatus::kOk) {
-        return file_.Broken(s);
+        return file_.MarkDamaged(s);
       }
       if (NodeLayout::Count(neighbour) + count + 1 <= m_) {
         *pair = {j - 1, left_neighbour, neighbour, n, node};
@@ -141,7 +142,7 @@ StoreStatus BTree::ChooseMergePair(uint16_t n, const NodeBytes& node, const Node
     const uint16_t right_neighbour = layout_.Child(parent, j + 1);
     if (right_neighbour != 0) {
       if (StoreStatus s = file_.ReadNode(right_neighbour, &neighbour); s != StoreStatus::kOk) {
-        return file_.Broken(s);
+        return file_.MarkDamaged(s);
       }
       if (count + NodeLayout::Count(neighbour) + 1 <= m_) {
         *pair = {j, n, node, right_neighbour, neighbour};
@@ -167,8 +168,8 @@ StoreStatus BTree::Merge(NodeBytes& parent, MergePair& pair) {
               static_cast<size_t>(rc) * layout_.entry_size());
   NodeLayout::SetCount(left, lc + rc + 1);
   StoreStatus s = file_.WriteNode(pair.left_no, left);
-  if (s != StoreStatus::kOk) return file_.Broken(s);
-  if (s = file_.FreeNode(pair.right_no, right); s != StoreStatus::kOk) return file_.Broken(s);
+  if (s != StoreStatus::kOk) return file_.MarkDamaged(s);
+  if (s = file_.FreeNode(pair.right_no, right); s != StoreStatus::kOk) return file_.MarkDamaged(s);
   layout_.SetChild(parent, pair.separator, pair.left_no);
   return StoreStatus::kOk;
 }

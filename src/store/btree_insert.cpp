@@ -77,7 +77,7 @@ StoreStatus BTree::Insert(const uint8_t* key, const Precheck& precheck,
   for (;;) {
     InsertEntry(area, gap, entry);
     if (NodeLayout::Count(area) <= m_) {
-      if (s = file_.WriteNode(n, area); s != StoreStatus::kOk) return file_.Broken(s);
+      if (s = file_.WriteNode(n, area); s != StoreStatus::kOk) return file_.MarkDamaged(s);
       if (!split) {
         node_ = area;
         node_no_ = n;
@@ -86,18 +86,18 @@ StoreStatus BTree::Insert(const uint8_t* key, const Precheck& precheck,
       }
       // The path changed: a fresh search rebuilds the position and the path stack.
       s = Find(key);
-      return s == StoreStatus::kOk ? s : file_.Damaged();
+      return s == StoreStatus::kOk ? s : file_.MarkDamaged();
     }
     split = true;
-    if (s = Split(n, area, &entry); s != StoreStatus::kOk) return file_.Broken(s);
+    if (s = Split(n, area, &entry); s != StoreStatus::kOk) return file_.MarkDamaged(s);
     PathLevel parent;
     if (Pop(&parent)) {
       n = parent.node;
       gap = parent.index;
-      if (s = Read(n); s != StoreStatus::kOk) return file_.Broken(s);
+      if (s = Read(n); s != StoreStatus::kOk) return file_.MarkDamaged(s);
       area = node_;
     } else {
-      if (s = file_.AllocateNode(&n, &area); s != StoreStatus::kOk) return file_.Broken(s);
+      if (s = file_.AllocateNode(&n, &area); s != StoreStatus::kOk) return file_.MarkDamaged(s);
       gap = 0;
       h_.root = n;
     }
