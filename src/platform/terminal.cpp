@@ -94,6 +94,32 @@ chtype AcsOf(uint8_t byte) {
   return byte == 0x00 || byte == 0xFF ? ' ' : '?';
 }
 
+// The key codes that differ between terminals, once the terminal is open. Ctrl-End has no fixed
+// key code: the entry's kEND5 where it has one, else a code of our own. The Home, End and
+// Ctrl-End sequences the entry lacks are defined as keys.
+TerminalKeyCodes DefineKeyCodes() {
+  TerminalKeyCodes codes;
+  std::string ctrl_end = Capability("kEND5");
+  if (!ctrl_end.empty() && key_defined(ctrl_end.c_str()) > 0) {
+    codes.ctrl_end = key_defined(ctrl_end.c_str());
+  } else {
+    codes.ctrl_end = OwnCtrlEndCode();
+  }
+  for (const FallbackSequence& fallback : FallbackSequences()) {
+    if (key_defined(fallback.bytes) != 0) continue;
+    define_key(fallback.bytes, fallback.key_code < 0 ? codes.ctrl_end : fallback.key_code);
+  }
+  return codes;
+}
+
+// What the crash handler writes: meta sends escape off again where it was turned on, then leave
+// the alternate screen, plain video, a visible cursor.
+std::string CrashResetSequence(bool meta_escape) {
+  std::string reset = meta_escape ? kMetaSendsEscapeOff : "";
+  reset += Capability("sgr0") + Capability("cnorm") + Capability("rmcup") + "\r\n";
+  return reset;
+}
+
 }  // namespace
 
 struct Terminal::State {
@@ -303,17 +329,7 @@ std::unique_ptr<Terminal> Terminal::Open(Console& console, std::string* error) {
   }
   console.SetMonochrome(state->colours <= 0);
 
-  // Ctrl-End has no fixed key code: take the entry's kEND5 where it has one.
-  std::string ctrl_end = Capability("kEND5");
-  if (!ctrl_end.empty() && key_defined(ctrl_end.c_str()) > 0) {
-    state->codes.ctrl_end = key_defined(ctrl_end.c_str());
-  } else {
-    state->codes.ctrl_end = OwnCtrlEndCode();
-  }
-  for (const FallbackSequence& fallback : FallbackSequences()) {
-    if (key_defined(fallback.bytes) != 0) continue;
-    define_key(fallback.bytes, fallback.key_code < 0 ? state->codes.ctrl_end : fallback.key_code);
-  }
+  state->codes = DefineKeyCodes();
 
   const char* term = std::getenv("TERM");
   state->meta_escape = term != nullptr && std::strstr(term, "xterm") != nullptr;
@@ -321,10 +337,7 @@ std::unique_ptr<Terminal> Terminal::Open(Console& console, std::string* error) {
     std::fflush(stdout);
     WriteAll(kMetaSendsEscapeOn);
   }
-  // What the crash handler writes: leave the alternate screen, plain video, a visible cursor.
-  std::string reset = state->meta_escape ? kMetaSendsEscapeOff : "";
-  reset += Capability("sgr0") + Capability("cnorm") + Capability("rmcup") + "\r\n";
-  SetCrashResetSequence(reset);
+  SetCrashResetSequence(CrashResetSequence(state->meta_escape));
 
   g_open = true;
   return std::unique_ptr<Terminal>(new Terminal(std::move(state)));
