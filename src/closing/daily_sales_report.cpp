@@ -43,7 +43,7 @@ constexpr char kReportEnd[] = {27, '~', '5', 0};
 constexpr size_t kLogDateColumn = 29;
 constexpr size_t kLogTimeColumn = 43;
 
-// Where the activity goes after a step.
+// Where the activity goes after a question.
 enum class Next { kStartOver, kLeave, kClearingQuestion };
 
 const platform::KeyText kEscKey(1, platform::kEsc);
@@ -58,7 +58,7 @@ bool Is(const platform::KeyText& key, char letter) {
   return records::UpperCase(key) == std::string(1, letter);
 }
 
-// Step 1: record 1 read afresh and every total shown.
+// The report opens with record 1 read afresh and every total shown.
 void ShowTotals(shell::Program& program) {
   ReadConfigRecord(program);
   program.ViewOnly = true;
@@ -74,7 +74,8 @@ void PrintReport(shell::Program& program) {
   shell::PrintText(printer, std::string_view(kReportEnd, sizeof kReportEnd));
 }
 
-// Steps 3 and 4: the paper prompt and the report, unless it was printed earlier in the run.
+// After a yes to the print question: the paper prompt and the report, unless it was printed earlier
+// in the run.
 Next PaperAndReport(shell::Program& program) {
   if (program.ReportPrinted) return Next::kClearingQuestion;
   program.ReportPrinted = true;
@@ -92,7 +93,7 @@ Next PaperAndReport(shell::Program& program) {
   }
 }
 
-// Step 2: the print question.
+// The print question, asked over the totals.
 Next PrintQuestion(shell::Program& program) {
   platform::KeyText key = Ask(program, kPrintQuestion);
   if (Is(key, 'Y')) return PaperAndReport(program);
@@ -102,7 +103,7 @@ Next PrintQuestion(shell::Program& program) {
   return taken == "Y" ? Next::kLeave : Next::kStartOver;
 }
 
-// Step 9: the period's members blanked and record 1 written, as one change, and the log line
+// One clearing: the period's members blanked and record 1 written, as one change, and the log line
 // printed once it is on file. When the record could not be written (the clerk has been told)
 // the shared record keeps the totals, nothing is logged as cleared, and false sends the report
 // back to its start.
@@ -120,7 +121,7 @@ bool ClearAndLog(shell::Program& program, Period period, std::string_view log_te
   return true;
 }
 
-// Steps 6 to 8 for the choice D, M or Y: the daily prompt, then for M and Y the monthly one,
+// The clearings for the choice D, M or Y: the daily prompt, then for M and Y the monthly one,
 // then for Y the yearly one, each cleared with C. Esc at any of them goes back to the clearing
 // question.
 Next ClearPeriods(shell::Program& program, char choice) {
@@ -147,7 +148,8 @@ Next ClearPeriods(shell::Program& program, char choice) {
   return Next::kStartOver;
 }
 
-// Step 5: the clearing question, until a clearing starts the activity over or a key is taken.
+// The clearing question, once the report is on paper (now or earlier in the run), until a clearing
+// starts the activity over or a key is taken.
 Next ClearingQuestion(shell::Program& program) {
   for (;;) {
     platform::KeyText key = Ask(program, kClearingQuestion);

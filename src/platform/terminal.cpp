@@ -16,6 +16,8 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -59,95 +61,63 @@ void WriteAll(const std::string& bytes) {
 }
 
 // The line-drawing fallback outside a UTF-8 locale: box characters as the terminal's
-// alternate character set, the rest as the nearest ASCII.
+// alternate character set, the rest as the nearest ASCII. Single and double lines share one
+// alternate character, so do the shades, the blocks and the arrows of each direction. The
+// table is read at each call: curses fills in the ACS values only once the terminal is open.
 chtype AcsOf(uint8_t byte) {
-  switch (byte) {
-    case 0xB3:
-    case 0xBA:
-      return ACS_VLINE;
-    case 0xC4:
-    case 0xCD:
-      return ACS_HLINE;
-    case 0xDA:
-    case 0xC9:
-    case 0xD5:
-    case 0xD6:
-      return ACS_ULCORNER;
-    case 0xBF:
-    case 0xBB:
-    case 0xB8:
-    case 0xB7:
-      return ACS_URCORNER;
-    case 0xC0:
-    case 0xC8:
-    case 0xD4:
-    case 0xD3:
-      return ACS_LLCORNER;
-    case 0xD9:
-    case 0xBC:
-    case 0xBE:
-    case 0xBD:
-      return ACS_LRCORNER;
-    case 0xC3:
-    case 0xCC:
-    case 0xC6:
-    case 0xC7:
-      return ACS_LTEE;
-    case 0xB4:
-    case 0xB9:
-    case 0xB5:
-    case 0xB6:
-      return ACS_RTEE;
-    case 0xC2:
-    case 0xCB:
-    case 0xD1:
-    case 0xD2:
-      return ACS_TTEE;
-    case 0xC1:
-    case 0xCA:
-    case 0xCF:
-    case 0xD0:
-      return ACS_BTEE;
-    case 0xC5:
-    case 0xCE:
-    case 0xD7:
-    case 0xD8:
-      return ACS_PLUS;
-    case 0xB0:
-    case 0xB1:
-    case 0xB2:
-      return ACS_CKBOARD;
-    case 0xDB:
-    case 0xDC:
-    case 0xDD:
-    case 0xDE:
-    case 0xDF:
-    case 0xFE:
-      return ACS_BLOCK;
-    case 0x18:
-    case 0x1E:
-      return ACS_UARROW;
-    case 0x19:
-    case 0x1F:
-      return ACS_DARROW;
-    case 0x1A:
-    case 0x10:
-      return ACS_RARROW;
-    case 0x1B:
-    case 0x11:
-      return ACS_LARROW;
-    case 0xF8:
-      return ACS_DEGREE;
-    case 0xF1:
-      return ACS_PLMINUS;
-    case 0xF9:
-    case 0xFA:
-    case 0x07:
-      return ACS_BULLET;
-    default:
-      if (byte >= 0x20 && byte < 0x7F) return byte;
-      return byte == 0x00 || byte == 0xFF ? ' ' : '?';
+  const std::pair<std::string_view, chtype> groups[] = {
+      {"\xB3\xBA", ACS_VLINE},
+      {"\xC4\xCD", ACS_HLINE},
+      {"\xDA\xC9\xD5\xD6", ACS_ULCORNER},
+      {"\xBF\xBB\xB8\xB7", ACS_URCORNER},
+      {"\xC0\xC8\xD4\xD3", ACS_LLCORNER},
+      {"\xD9\xBC\xBE\xBD", ACS_LRCORNER},
+      {"\xC3\xCC\xC6\xC7", ACS_LTEE},
+      {"\xB4\xB9\xB5\xB6", ACS_RTEE},
+      {"\xC2\xCB\xD1\xD2", ACS_TTEE},
+      {"\xC1\xCA\xCF\xD0", ACS_BTEE},
+      {"\xC5\xCE\xD7\xD8", ACS_PLUS},
+      {"\xB0\xB1\xB2", ACS_CKBOARD},
+      {"\xDB\xDC\xDD\xDE\xDF\xFE", ACS_BLOCK},
+      {"\x18\x1E", ACS_UARROW},
+      {"\x19\x1F", ACS_DARROW},
+      {"\x1A\x10", ACS_RARROW},
+      {"\x1B\x11", ACS_LARROW},
+      {"\xF8", ACS_DEGREE},
+      {"\xF1", ACS_PLMINUS},
+      {"\xF9\xFA\x07", ACS_BULLET},
+  };
+  for (const auto& [bytes, acs] : groups) {
+    if (bytes.find(static_cast<char>(byte)) != std::string_view::npos) return acs;
   }
+  if (byte >= 0x20 && byte < 0x7F) return byte;
+  return byte == 0x00 || byte == 0xFF ? ' ' : '?';
+}
+
+// The key codes that differ between terminals, once the terminal is open. Ctrl-End has no fixed
+// key code: the entry's kEND5 where it has one, else a code of our own. The Home, End and
+// Ctrl-End sequences the entry lacks are defined as keys.
+TerminalKeyCodes DefineKeyCodes() {
+  TerminalKeyCodes codes;
+  std::string ctrl_end = Capability("kEND5");
+  if (!ctrl_end.empty() && key_defined(ctrl_end.c_str()) > 0) {
+    codes.ctrl_end = key_defined(ctrl_end.c_str());
+  } else {
+    codes.ctrl_end = OwnCtrlEndCode();
+  }
+  for (const FallbackSequence& fallback : FallbackSequences()) {
+    if (key_defined(fallback.bytes) != 0) continue;
+    define_key(fallback.bytes, fallback.key_code < 0 ? codes.ctrl_end : fallback.key_code);
+  }
+  return codes;
+}
+
+// What the crash handler writes: meta sends escape off again where it was turned on, then leave
+// the alternate screen, plain video, a visible cursor.
+std::string CrashResetSequence(bool meta_escape) {
+  std::string reset = meta_escape ? kMetaSendsEscapeOff : "";
+  reset += Capability("sgr0") + Capability("cnorm") + Capability("rmcup") + "\r\n";
+  return reset;
 }
 
 }  // namespace
@@ -359,17 +329,7 @@ std::unique_ptr<Terminal> Terminal::Open(Console& console, std::string* error) {
   }
   console.SetMonochrome(state->colours <= 0);
 
-  // Ctrl-End has no fixed key code: take the entry's kEND5 where it has one.
-  std::string ctrl_end = Capability("kEND5");
-  if (!ctrl_end.empty() && key_defined(ctrl_end.c_str()) > 0) {
-    state->codes.ctrl_end = key_defined(ctrl_end.c_str());
-  } else {
-    state->codes.ctrl_end = OwnCtrlEndCode();
-  }
-  for (const FallbackSequence& fallback : FallbackSequences()) {
-    if (key_defined(fallback.bytes) != 0) continue;
-    define_key(fallback.bytes, fallback.key_code < 0 ? state->codes.ctrl_end : fallback.key_code);
-  }
+  state->codes = DefineKeyCodes();
 
   const char* term = std::getenv("TERM");
   state->meta_escape = term != nullptr && std::strstr(term, "xterm") != nullptr;
@@ -377,10 +337,7 @@ std::unique_ptr<Terminal> Terminal::Open(Console& console, std::string* error) {
     std::fflush(stdout);
     WriteAll(kMetaSendsEscapeOn);
   }
-  // What the crash handler writes: leave the alternate screen, plain video, a visible cursor.
-  std::string reset = state->meta_escape ? kMetaSendsEscapeOff : "";
-  reset += Capability("sgr0") + Capability("cnorm") + Capability("rmcup") + "\r\n";
-  SetCrashResetSequence(reset);
+  SetCrashResetSequence(CrashResetSequence(state->meta_escape));
 
   g_open = true;
   return std::unique_ptr<Terminal>(new Terminal(std::move(state)));

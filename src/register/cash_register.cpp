@@ -23,7 +23,7 @@ constexpr std::string_view kCustomerPrompt =
 constexpr int kAltC = 46;
 constexpr int kAltH = 35;
 constexpr int kAltQ = 16;
-// Alt-R (Reprint): no Part gives it a meaning at this prompt, and no global key uses it.
+// Alt-R (Reprint): no other command uses it at this prompt, and no global key uses it.
 constexpr int kAltR = 19;
 
 const std::string kBlankName(records::kCustomerNameWidth, ' ');
@@ -42,7 +42,7 @@ void OfferCashCustomer(shell::Program& p) {
 // What the customer prompt does next.
 enum class Next { kPrompt, kStartOver, kItems, kLeave };
 
-// Step 5 for the keys that go to the key classifier: Esc (as Alt-Q), F1 to F9, Alt-H (as H).
+// The keys that go on to the key classifier: Esc (as Alt-Q), F1 to F9, Alt-H (as H).
 Next Classify(shell::Program& p, int key) {
   platform::KeyText text;
   if (key == screen::kEscKey) {
@@ -71,23 +71,23 @@ void CashRegister(shell::Program& p) {
 
     Next next = Next::kPrompt;
     while (next == Next::kPrompt) {
-      // 1.-2. The prompt; the cash customer is offered after CASH, or when the name is blank.
+      // The prompt; the cash customer is offered after CASH, or when the name is blank.
       p.screen.PutField(kCustomerPrompt, kPromptField);
       if (BeginsWith(entry.substr(0, 4), "CASH") || CurrentCustomerName(p) == kBlankName) {
         OfferCashCustomer(p);
       }
-      // 3. A new transaction.
+      // A new transaction.
       entry = kBlankName;
       t.Reset(p.config.LastInvoiceNumber);
       p.screen.PutField(t.invoiceText, kInvoiceField);
       p.screen.PutField(Today(p), kDateField);
-      // 4. The customer's name.
+      // The customer's name.
       const std::string offered = CurrentCustomerName(p);
       // A name typed over the one offered replaces it whole.
       const int key =
           p.screen.EditField(entry, offered, kCustomerField, screen::FirstKey::kReplaces);
 
-      // 5. First match wins.
+      // What the name or its ending key asks for: the first match wins.
       const bool function_key = key >= platform::scan::kF1 && key < platform::scan::kF10;
       if (key == kAltC) {
         CurrentCustomerName(p) = kBlankName;

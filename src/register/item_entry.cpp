@@ -25,7 +25,7 @@ bool ReservedCustomer(shell::Program& p) {
          name.starts_with(records::kPaidOutCustomerName);
 }
 
-// 6. Line n from the item's record: ISBN and title, cost, the price used with its mark, a
+// Line n from the item's record: ISBN and title, cost, the price used with its mark, a
 // quantity of 1 and a blank amount.
 void BuildLine(SaleLine& line, const std::string& record) {
   using records::InventoryRecord;
@@ -40,7 +40,7 @@ void BuildLine(SaleLine& line, const std::string& record) {
   line.text = records::FitText(line.text, SaleLine::kLength);
 }
 
-// 8.-9. The quantity of line n and its extended amount. An amount no Cost field can show is
+// The quantity of line n and its extended amount. An amount no Cost field can show is
 // refused with a beep and the quantity asked again.
 void AskQuantity(shell::Program& p, SaleLine& line, int n) {
   for (;;) {
@@ -73,12 +73,12 @@ void EnterItems(shell::Program& p, Transaction& t, float rate) {
     const int n = t.currentLine;
     SaleLine& line = t.Line(n);
 
-    // 1. The reserved customers cannot buy.
+    // The reserved customers cannot buy.
     if (ReservedCustomer(p)) {
       p.console().Bell();
       return;
     }
-    // 2.-3. The ISBN of line n, typed or scanned: a barcode runs past the field's ten cells.
+    // The ISBN of line n, typed or scanned: a barcode runs past the field's ten cells.
     // After a refused entry its message stays on the prompt line while the clerk tries again.
     if (!refused) p.screen.PutField(kItemPrompt, kPromptField);
     refused = false;
@@ -87,7 +87,7 @@ void EnterItems(shell::Program& p, Transaction& t, float rate) {
     const records::IsbnEntry entry = records::ReadIsbnEntry(typed);
     line.Set(SaleLine::lineIsbn, entry.reading == records::IsbnReading::kKey ? entry.key : typed);
 
-    // 4. By the ending key. A scanner ends its code with Enter or Tab.
+    // What follows depends on the ending key. A scanner ends its code with Enter or Tab.
     if (key == screen::kEscKey) {  // the sale is dropped
       p.screen.ShowScreen(kInvoiceScreen);
       return;
@@ -104,7 +104,7 @@ void EnterItems(shell::Program& p, Transaction& t, float rate) {
       continue;
     }
 
-    // 5. The item, by its key.
+    // The item, by its key.
     std::string isbn_key = entry.key;
     std::string record;
     p.status =
@@ -114,14 +114,14 @@ void EnterItems(shell::Program& p, Transaction& t, float rate) {
       continue;
     }
 
-    // 6.-7. The line from the item, shown.
+    // The line from the item, shown.
     BuildLine(line, record);
     p.screen.PutField(line.Get(SaleLine::lineIsbn), IsbnField(n));
     p.screen.PutField(line.text.substr(10, 33), TitleField(n));
     p.screen.PutField(line.Get(SaleLine::saleMark), MarkField(n));
     p.screen.PutField(line.Get(SaleLine::linePrice), PriceField(n));
 
-    // 8.-10. Quantity, amount, running totals. A quantity that would take a total past what its
+    // Quantity, amount, running totals. A quantity that would take a total past what its
     // field can show is refused with a beep like an amount that does not fit.
     for (;;) {
       AskQuantity(p, line, n);
@@ -129,7 +129,7 @@ void EnterItems(shell::Program& p, Transaction& t, float rate) {
       p.console().Bell();
     }
 
-    // 11. The next line.
+    // On to the next line.
     ++t.currentLine;
   }
 }

@@ -26,18 +26,18 @@ struct MoneyMovement {
 // `name`.
 bool FindReservedCustomer(shell::Program& p, std::string_view name);
 
-// Steps 1 to 5: the reserved customer (a beep when it is missing), screen 2 with the name,
-// invoice number and date, the label on line A), the description and the amount. Returns the
-// amount as typed (8 characters), or nothing when the transaction is dropped (missing
-// customer, Esc, an amount of 0).
+// The start of the transaction: the reserved customer (a beep when it is missing), screen 2 with
+// the name, invoice number and date, the label on line A), the description and the amount. Returns
+// the amount as typed (8 characters), or nothing when the transaction is dropped (missing customer,
+// Esc, an amount of 0).
 std::optional<std::string> BeginMoneyMovement(shell::Program& p, Transaction& t,
                                               const MoneyMovement& what);
 
-// Step 7: the prompt, then keys until F10 (true) or Esc (false: the lines are cleared and
+// The final prompt, then keys until F10 (true) or Esc (false: the lines are cleared and
 // screen 2 shown again).
 bool AwaitFinalize(shell::Program& p, Transaction& t, std::string_view prompt);
 
-// Steps 8 to 11 as one store transaction: `post_totals`, the invoice number with one write of
+// The posting, as one store transaction: `post_totals`, the invoice number with one write of
 // the configuration record, the reserved customer's purchase members (the amount added, its
 // first seven characters kept) and the receipt as the last receipt; then, once that is on file,
 // the receipt is printed and the notes told. False when the posting could not be kept: nothing

@@ -13,11 +13,11 @@ namespace qm::cash {
 MoneyMovementOutcome PaidOut(shell::Program& p, Transaction& t) {
   const MoneyMovement what{TransactionKind::kPaidOut, records::kPaidOutCustomerName, "Paid Out  ",
                            "Paid Out"};
-  // 1.-5. Customer, screen, line A) with the description and the amount.
+  // The customer, the screen, line A) with the description and the amount.
   const std::optional<std::string> amount = BeginMoneyMovement(p, t, what);
   if (!amount) return MoneyMovementOutcome::kStartOver;
 
-  // 6. The transaction's texts.
+  // The transaction's texts.
   const std::string blanks(8, ' ');
   t.tenderType = "PAID OUT";
   t.subTotal = *amount;
@@ -31,7 +31,7 @@ MoneyMovementOutcome PaidOut(shell::Program& p, Transaction& t) {
   p.screen.PutField(t.total, kTotalField);
   p.screen.PutField(t.change, kChangeField);
 
-  // 7.-11. Wait for F10; then the totals, the invoice number, the reserved customer and the
+  // Wait for F10; then the totals, the invoice number, the reserved customer and the
   // receipt. A posting that could not be kept waits for F10 again (or Esc).
   const double value = records::TextValue(*amount);
   const auto post_totals = [&](PostingNotes& notes) {

@@ -17,7 +17,7 @@ namespace {
 using records::ConfigRecord;
 using records::InventoryRecord;
 
-// 1. Each line's item: its quantities and last sale date. A failed write ends the posting.
+// Each line's item: its quantities and last sale date. A failed write ends the posting.
 std::optional<PostingFailure> PostItems(shell::Program& p, const Transaction& t,
                                         PostingNotes& notes) {
   const std::string today = records::ShortDate(Today(p));
@@ -55,7 +55,7 @@ std::optional<PostingFailure> PostItems(shell::Program& p, const Transaction& t,
   return std::nullopt;
 }
 
-// 2. The totals, row by row.
+// The totals, row by row.
 void PostTotals(ConfigRecord& c, const Transaction& t, PostingNotes& notes) {
   const double cost = records::TextValue(t.costTotal);
   const double due = records::TextValue(t.amountDue);
@@ -141,9 +141,9 @@ bool PostSale(shell::Program& p, const Transaction& t, const std::string& receip
       [&](PostingNotes& n) -> std::optional<PostingFailure> {
         if (std::optional<PostingFailure> failure = PostItems(p, t, n)) return failure;
         PostTotals(p.config, t, n);
-        // 3.-4. The invoice number, then one write of the configuration record.
+        // The invoice number, then one write of the configuration record.
         if (std::optional<PostingFailure> failure = AdvanceInvoiceAndWrite(p)) return failure;
-        // 5. The customer: the amount due added to the purchases, and its last seven characters
+        // The customer: the amount due added to the purchases, and its last seven characters
         // kept as the last purchase amount.
         const std::string due = records::FitText(t.amountDue, 8);
         return PostToCustomer(p, records::TextValue(t.amountDue), due.substr(1), n);

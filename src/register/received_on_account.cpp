@@ -30,11 +30,11 @@ std::optional<std::string> AccountTenderWord(const std::string& typed) {
 MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t) {
   const MoneyMovement what{TransactionKind::kReceivedOnAccount,
                            records::kReceivedOnAccountCustomerName, "Rec'D Acct", "Rec'd Acct"};
-  // 1.-5. Customer, screen, line A) with the description and the amount.
+  // The customer, the screen, line A) with the description and the amount.
   const std::optional<std::string> amount = BeginMoneyMovement(p, t, what);
   if (!amount) return MoneyMovementOutcome::kStartOver;
 
-  // 6. The transaction's texts.
+  // The transaction's texts.
   const std::string blanks(8, ' ');
   t.subTotal = *amount;
   t.total = *amount;
@@ -48,7 +48,7 @@ MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t) {
   p.screen.PutField(*amount, kTotalField);
   p.screen.PutField(*amount, kTenderedField);
 
-  // 6a. How it is paid.
+  // How it is paid.
   for (;;) {
     std::string typed(8, ' ');
     const int key = p.screen.EditField(typed, "CASH    ", kTypeField);
@@ -65,7 +65,7 @@ MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t) {
     }
   }
 
-  // 7.-11. Wait for F10; then the totals, the invoice number, the reserved customer and the
+  // Wait for F10; then the totals, the invoice number, the reserved customer and the
   // receipt. A posting that could not be kept waits for F10 again (or Esc).
   const double value = records::TextValue(*amount);
   const auto post_totals = [&](PostingNotes& notes) {

@@ -28,7 +28,7 @@ float RegisterTaxRate(const shell::Program& p) {
 }
 
 bool UpdateRunningTotals(shell::Program& p, Transaction& t, int n, float rate) {
-  // 1. The two sums, held in single precision: each addition is made in double from the
+  // The two sums, held in single precision: each addition is made in double from the
   // stored texts' values and its result kept as a float, as the register always summed them.
   float sum = 0;
   float cost = 0;
@@ -39,7 +39,7 @@ bool UpdateRunningTotals(shell::Program& p, Transaction& t, int n, float rate) {
                               line.Value(SaleLine::lineCost) * line.Value(SaleLine::lineQty));
   }
 
-  // 2.-5. Cost and sub-total in cents; the tax as round(S x rate + 0.005), all in single
+  // Cost and sub-total in cents; the tax as round(S x rate + 0.005), all in single
   // precision (the 0.005 makes a product at or just below a half cent round up).
   const int64_t cost_cents = WholeCents(records::RoundHalfEven(cost * 100.0f));
   const double sub_cents = records::RoundHalfEven(sum * 100.0f);
@@ -59,11 +59,11 @@ bool UpdateRunningTotals(shell::Program& p, Transaction& t, int n, float rate) {
   t.tax = *tax_text;
   t.total = *total_text;
 
-  // 6. The totals block.
+  // The totals block.
   p.screen.PutField(t.subTotal, kSubTotalField);
   p.screen.PutField(t.tax, kTaxField);
   p.screen.PutField(t.total, kTotalField);
-  // 7. The cost total, unlabelled, in the Type row.
+  // The cost total, unlabelled, in the Type row.
   p.console().Print(kCostTotalRow + 1, kCostTotalColumn + 1, t.costTotal);
   return true;
 }

@@ -46,7 +46,7 @@ std::optional<std::string> TenderWord(const std::string& typed) {
 
 enum class Step { kStartOver, kCustomerPrompt, kItemEntry, kOn };
 
-// 2. The tender type, asked until a type is recognised.
+// The tender type, asked until a type is recognised.
 Step AskTenderType(shell::Program& p, Transaction& t) {
   for (;;) {
     t.tenderType = "CASH    ";
@@ -63,7 +63,7 @@ Step AskTenderType(shell::Program& p, Transaction& t) {
   }
 }
 
-// 3. The discount or credit, and the amount due after it.
+// The discount or credit, and the amount due after it.
 Step AskDiscount(shell::Program& p, Transaction& t) {
   for (;;) {
     p.screen.PutField(DiscountPrompt(), kPromptField);
@@ -98,7 +98,7 @@ Step AskDiscount(shell::Program& p, Transaction& t) {
   }
 }
 
-// 4. The amount tendered, until it covers the amount due (exactly, for a charge). Skipped when
+// The amount tendered, until it covers the amount due (exactly, for a charge). Skipped when
 // the amount to tender is negative (a refund, or a discount larger than the total).
 Step AskTendered(shell::Program& p, Transaction& t) {
   const bool charge = t.tenderType == "CHARGE  ";
@@ -126,7 +126,7 @@ Step AskTendered(shell::Program& p, Transaction& t) {
   }
 }
 
-// 6. The final prompt, read straight from the keyboard.
+// The final prompt, read straight from the keyboard.
 Step FinalPrompt(shell::Program& p, Transaction& t) {
   p.screen.PutField(FinalPrompt(), kPromptField);
   for (;;) {
@@ -154,7 +154,7 @@ Step FinalPrompt(shell::Program& p, Transaction& t) {
 
 TenderOutcome Tender(shell::Program& p, Transaction& t) {
   for (;;) {
-    // 1. Start again from the total: whatever was typed after it is forgotten.
+    // Each round starts again from the total: whatever was typed after it is forgotten.
     p.screen.PutField(kTypePrompt, kPromptField);
     t.tenderType.clear();
     t.discount.clear();
@@ -175,7 +175,7 @@ TenderOutcome Tender(shell::Program& p, Transaction& t) {
     if (step == Step::kOn) step = AskDiscount(p, t);
     if (step == Step::kOn) step = AskTendered(p, t);
     if (step == Step::kOn) {
-      // 5. The change.
+      // The change.
       std::optional<std::string> change =
           AmountText(Cents(Value(t.tendered) - Value(t.amountDue)), 8);
       if (!change) {  // no change field can show it: tendering starts over
@@ -194,7 +194,7 @@ TenderOutcome Tender(shell::Program& p, Transaction& t) {
       case Step::kItemEntry:
         return TenderOutcome::kItemEntry;
       default:
-        break;  // back to step 1
+        break;  // tendering starts over from the total
     }
   }
 }

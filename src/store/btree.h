@@ -64,7 +64,35 @@ class BTree {
   void InsertEntry(NodeBytes& node, int gap, const NewEntry& entry) const;
   StoreStatus Split(uint16_t n, NodeBytes& area, NewEntry* middle);
   // Delete helpers.
+  // A thin node and the neighbour it merges with, as left and right of the parent's separator
+  // entry (-1: neither neighbour has room for the other's entries and the separator).
+  struct MergePair {
+    int separator = -1;
+    uint16_t left_no = 0;
+    NodeBytes left{};
+    uint16_t right_no = 0;
+    NodeBytes right{};
+  };
+  // Finds key's entry: node_ then holds its node and *index the entry. 200 when it is absent.
+  StoreStatus FindEntry(const uint8_t* key, int* index);
+  // An inner entry takes the key and record number of its successor (the first key of the
+  // subtree on its right, in a leaf); node_, node_no_ and *index then name the successor,
+  // which is the entry to remove.
+  StoreStatus ReplaceWithSuccessor(int* index);
   void RemoveEntry(NodeBytes& node, int index) const;
+  // Removes entry `index` of node n (whose bytes are `node`), then looks after the node it
+  // left, and after each parent that loses a separator to a merge in turn.
+  StoreStatus RemoveAndRebalance(uint16_t n, NodeBytes node, int index);
+  // Frees the emptied node n; its one child takes its place in the parent or becomes the root.
+  StoreStatus GiveUpEmptiedNode(uint16_t n, NodeBytes& node);
+  // The merge of thin node n, child j of parent: with its left neighbour when the pair fits into
+  // one node, else with its right one; pair->separator stays -1 when neither fits.
+  StoreStatus ChooseMergePair(uint16_t n, const NodeBytes& node, const NodeBytes& parent, int j,
+                              MergePair* pair);
+  // Moves the separator and the right node's entries into the left node, frees the right node
+  // and points the separator's place in the parent at the left node (the caller then removes
+  // the separator from the parent).
+  StoreStatus Merge(NodeBytes& parent, MergePair& pair);
 
   KeyFile& file_;
   KeyFileHeader& h_;

@@ -48,7 +48,7 @@ StoreStatus BTree::Split(uint16_t n, NodeBytes& area, NewEntry* middle) {
 
 StoreStatus BTree::Insert(const uint8_t* key, const Precheck& precheck,
                           const TakeRecord& take_record) {
-  // 1. Search for the gap; with only the null key stored the search starts at node 1.
+  // Search for the gap; with only the null key stored the search starts at node 1.
   StoreStatus s;
   if (h_.key_count <= 1) {
     h_.root = 1;
@@ -58,18 +58,18 @@ StoreStatus BTree::Insert(const uint8_t* key, const Precheck& precheck,
   }
   if (s == StoreStatus::kOk) return StoreStatus::kKeyExists;
   if (s != StoreStatus::kKeyNotFound) return s;
-  // 2. Refusals before anything changes: free space, damage, the 24- and 16-bit limits.
+  // Refusals before anything changes: free space, damage, the 24- and 16-bit limits.
   if (s = precheck(); s != StoreStatus::kOk) return s;
   if (h_.key_count >= kMax24 || !file_.CanAllocate(h_.depth() + 2)) return StoreStatus::kDiskFull;
 
-  // 3.-5. Take the key's record (a failure there leaves the tree untouched), count the key and
+  // Take the key's record (a failure there leaves the tree untouched), count the key and
   // build the entry.
   NewEntry entry;
   std::memcpy(entry.key.data(), key, layout_.key_length());
   if (s = take_record(&entry.record); s != StoreStatus::kOk) return s;
   h_.key_count++;
 
-  // 6.-8. Into the node; split and carry the middle entry up while a node overflows.
+  // Into the node; split and carry the middle entry up while a node overflows.
   uint16_t n = node_no_;
   int gap = h_.pos_index;
   NodeBytes area = node_;
@@ -77,7 +77,7 @@ StoreStatus BTree::Insert(const uint8_t* key, const Precheck& precheck,
   for (;;) {
     InsertEntry(area, gap, entry);
     if (NodeLayout::Count(area) <= m_) {
-      if (s = file_.WriteNode(n, area); s != StoreStatus::kOk) return file_.Broken(s);
+      if (s = file_.WriteNode(n, area); s != StoreStatus::kOk) return file_.MarkDamaged(s);
       if (!split) {
         node_ = area;
         node_no_ = n;
@@ -86,18 +86,18 @@ StoreStatus BTree::Insert(const uint8_t* key, const Precheck& precheck,
       }
       // The path changed: a fresh search rebuilds the position and the path stack.
       s = Find(key);
-      return s == StoreStatus::kOk ? s : file_.Damaged();
+      return s == StoreStatus::kOk ? s : file_.MarkDamaged();
     }
     split = true;
-    if (s = Split(n, area, &entry); s != StoreStatus::kOk) return file_.Broken(s);
+    if (s = Split(n, area, &entry); s != StoreStatus::kOk) return file_.MarkDamaged(s);
     PathLevel parent;
     if (Pop(&parent)) {
       n = parent.node;
       gap = parent.index;
-      if (s = Read(n); s != StoreStatus::kOk) return file_.Broken(s);
+      if (s = Read(n); s != StoreStatus::kOk) return file_.MarkDamaged(s);
       area = node_;
     } else {
-      if (s = file_.AllocateNode(&n, &area); s != StoreStatus::kOk) return file_.Broken(s);
+      if (s = file_.AllocateNode(&n, &area); s != StoreStatus::kOk) return file_.MarkDamaged(s);
       gap = 0;
       h_.root = n;
     }

@@ -80,7 +80,7 @@ StoreStatus BTree::Descend(uint16_t start, const uint8_t* key) {
     SetPosition(n, i, 1);
     uint16_t child = layout_.Child(node_, i);
     if (child == 0) return StoreStatus::kKeyNotFound;
-    if (OnPath(child)) return file_.Damaged();
+    if (OnPath(child)) return file_.MarkDamaged();
     if (StoreStatus s = Push(n, i); s != StoreStatus::kOk) return s;
     n = child;
   }
@@ -113,12 +113,12 @@ StoreStatus BTree::StepForward() {
   }
   uint16_t n = h_.pos_node;
   if (StoreStatus s = Read(n); s != StoreStatus::kOk) return s;
-  if (i > NodeLayout::Count(node_)) return file_.Damaged();
+  if (i > NodeLayout::Count(node_)) return file_.MarkDamaged();
   // Down the children left of the gap to the smallest key after it.
   while (descend) {
     uint16_t child = layout_.Child(node_, i);
     if (child == 0) break;
-    if (OnPath(child)) return file_.Damaged();
+    if (OnPath(child)) return file_.MarkDamaged();
     if (StoreStatus s = Push(n, i); s != StoreStatus::kOk) return s;
     n = child;
     i = 0;
@@ -138,7 +138,7 @@ StoreStatus BTree::StepForward() {
     i = level.index;
     SetPosition(n, i, 1);
     if (StoreStatus s = Read(n); s != StoreStatus::kOk) return s;
-    if (i > NodeLayout::Count(node_)) return file_.Damaged();
+    if (i > NodeLayout::Count(node_)) return file_.MarkDamaged();
   }
 }
 
@@ -152,13 +152,13 @@ StoreStatus BTree::StepBackward() {
   if (StoreStatus s = Read(n); s != StoreStatus::kOk) return s;
   // A gap before entry i counts as being on entry i.
   int i = h_.pos_index;
-  if (i > NodeLayout::Count(node_)) return file_.Damaged();
+  if (i > NodeLayout::Count(node_)) return file_.MarkDamaged();
   i = (i - 1) & 0xFF;
   SetPosition(n, i, 1);
   uint16_t child = layout_.Child(node_, i == kBeforeFirstEntry ? 0 : i + 1);
   // Down the children right of the entry to the largest key before the position.
   while (child != 0) {
-    if (OnPath(child)) return file_.Damaged();
+    if (OnPath(child)) return file_.MarkDamaged();
     if (StoreStatus s = Push(n, (i + 1) & 0xFF); s != StoreStatus::kOk) return s;
     n = child;
     if (StoreStatus s = Read(n); s != StoreStatus::kOk) return s;
@@ -179,7 +179,7 @@ StoreStatus BTree::StepBackward() {
     }
     n = level.node;
     if (StoreStatus s = Read(n); s != StoreStatus::kOk) return s;
-    if (level.index > NodeLayout::Count(node_)) return file_.Damaged();
+    if (level.index > NodeLayout::Count(node_)) return file_.MarkDamaged();
     i = (level.index - 1) & 0xFF;
     SetPosition(n, i, 1);
   }

@@ -78,8 +78,12 @@ class DataFile {
   int record_length() const { return header_.record_length; }
 
   // A damaged file answers 224 to every change and never writes its header again.
-  bool damaged() const { return damaged_; }
-  void MarkDamaged() { damaged_ = true; }
+  bool is_damaged() const { return damaged_; }
+  // Marks the file damaged and answers `answer`, as KeyFile::MarkDamaged does.
+  StoreStatus MarkDamaged(StoreStatus answer = StoreStatus::kInvalidRecordNumber) {
+    damaged_ = true;
+    return answer;
+  }
 
   // True when n names a record that has been handed out (1 .. next new - 1).
   bool IsRecordNumber(uint32_t n) const { return n >= 1 && n < header_.next_new; }

@@ -195,7 +195,7 @@ StoreStatus KeyFile::ReadBlock(uint16_t n, NodeBytes* node) {
     std::memcpy(node->data(), cache_.Block(n), kBlockSize);
   } else {
     if (file_->ReadAt(uint64_t{n} * kBlockSize, node->data(), kBlockSize) != IoStatus::kOk) {
-      return Damaged();
+      return MarkDamaged();
     }
     cache_.Put(n, node->data(), false);
   }
@@ -226,14 +226,14 @@ bool KeyFile::NodeSound(uint16_t n, const NodeBytes& node) const {
 }
 
 StoreStatus KeyFile::ReadNode(uint16_t n, NodeBytes* node) {
-  if (!IsNodeNumber(n)) return Damaged();
+  if (!IsNodeNumber(n)) return MarkDamaged();
   bool checked = n == header_.cached_node || cache_.Checked(n);
   if (StoreStatus s = ReadBlock(n, node); s != StoreStatus::kOk) return s;
   if (!checked) {
     if (!NodeSound(n, *node)) {
       header_.cached_node = 0;
       cache_.Drop(n);
-      return Damaged();
+      return MarkDamaged();
     }
     cache_.MarkChecked(n);
   }
@@ -241,7 +241,7 @@ StoreStatus KeyFile::ReadNode(uint16_t n, NodeBytes* node) {
 }
 
 StoreStatus KeyFile::WriteNode(uint16_t n, const NodeBytes& node) {
-  if (!IsNodeNumber(n)) return Damaged();
+  if (!IsNodeNumber(n)) return MarkDamaged();
   StoreStatus s = StatusOfWrite(file_->WriteAt(uint64_t{n} * kBlockSize, node.data(), kBlockSize));
   if (s != StoreStatus::kOk) {
     damaged_ = true;
@@ -263,10 +263,10 @@ bool KeyFile::CanAllocate(int count) const {
 StoreStatus KeyFile::AllocateNode(uint16_t* n, NodeBytes* node) {
   if (header_.free_head != 0) {
     uint16_t head = header_.free_head;
-    if (head < 2 || !IsNodeNumber(head)) return Damaged();
+    if (head < 2 || !IsNodeNumber(head)) return MarkDamaged();
     if (StoreStatus s = ReadBlock(head, node); s != StoreStatus::kOk) return s;
     uint16_t next = Get16(node->data());
-    if (next != 0 && (next < 2 || !IsNodeNumber(next) || next == head)) return Damaged();
+    if (next != 0 && (next < 2 || !IsNodeNumber(next) || next == head)) return MarkDamaged();
     header_.free_head = next;
     // The new head reaches the file before the node is reused: a header left behind by an
     // abnormal end would still list the node as free while it is in the tree.

@@ -55,17 +55,14 @@ class KeyFile {
   int max_entries() const { return header_.max_entries; }
   const NodeLayout& layout() const { return layout_; }
 
-  bool damaged() const { return damaged_; }
-  // Marks the file damaged and answers 224.
-  StoreStatus Damaged() {
+  // A damaged file never writes its header again (Flush answers 224), and the record store
+  // refuses every change to it.
+  bool is_damaged() const { return damaged_; }
+  // Marks the file damaged and answers `answer`: 224 for damage found in the file, or the status
+  // of an operation that stopped half-way and left the tree unfinished.
+  StoreStatus MarkDamaged(StoreStatus answer = StoreStatus::kInvalidRecordNumber) {
     damaged_ = true;
-    return StoreStatus::kInvalidRecordNumber;
-  }
-
-  // Marks the file damaged after an operation stopped half-way, and answers s.
-  StoreStatus Broken(StoreStatus s) {
-    damaged_ = true;
-    return s;
+    return answer;
   }
 
   // Position before the first key (current node 0, index 1, depth 0).

@@ -22,7 +22,7 @@ using platform::IoStatus;
 bool LiveRecords(platform::FileSystem& files, const std::string& name, DataFile* data,
                  std::vector<uint32_t>* live) {
   if (data->Open(files, name, 0) != StoreStatus::kOk) return false;
-  if (data->damaged()) return false;
+  if (data->is_damaged()) return false;
   std::set<uint32_t> free_records;
   for (uint32_t n = data->header().free_head; n != 0;) {
     std::string record;
@@ -67,7 +67,7 @@ bool NeedsRebuild(StoreStatus state) {
          state == StoreStatus::kWrongSignature || state == StoreStatus::kInvalidRecordNumber;
 }
 
-bool Damaged(StoreStatus state) {
+bool IsDamage(StoreStatus state) {
   return state == StoreStatus::kWrongSignature || state == StoreStatus::kInvalidRecordNumber;
 }
 
@@ -177,7 +177,7 @@ RebuildOutcome RebuildLostIndexes(platform::FileSystem& files, RecordStore& stor
   for (Plan& plan : plans) {
     for (auto& [index, done] : plan.indexes) {
       if (done.found == StoreStatus::kFileNotFound) continue;
-      if (Damaged(done.found)) done.kept_as = KeptDamagedName(index->file, stamp);
+      if (IsDamage(done.found)) done.kept_as = KeptDamagedName(index->file, stamp);
       if ((!done.kept_as.empty() && !KeepCopy(files, index->file, done.kept_as)) ||
           files.Remove(index->file) != IoStatus::kOk) {
         for (Plan& p : plans) p.data->Release();

@@ -142,7 +142,7 @@ StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
   // that failed, stops every write to them for the rest of the run.
   const bool sound_again = outcome == RedoLog::Outcome::kUndone && log_.write_failed();
   if (!sound_again) {
-    if (k != nullptr) k->file.Damaged();
+    if (k != nullptr) k->file.MarkDamaged();
     if (d != nullptr) d->file.MarkDamaged();
   }
   if (s == StoreStatus::kOk || !failed) s = log_.FailureStatus();
@@ -184,7 +184,7 @@ RedoLog::Outcome RecordStore::UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d)
   RedoLog::Outcome outcome = log_.End(true);
   // The files are as they were when the transaction began, and so are the slots.
   RestoreGroupSlots();
-  if (damaged_k != nullptr) damaged_k->file.Damaged();
+  if (damaged_k != nullptr) damaged_k->file.MarkDamaged();
   if (damaged_d != nullptr) damaged_d->file.MarkDamaged();
   return outcome;
 }
@@ -279,7 +279,7 @@ StoreStatus RecordStore::FlushKeyFile(int key_slot, int commit) {
 
 StoreStatus RecordStore::Seal(StoreStatus s, KeySlot* k, DataSlot* d) {
   if (s != StoreStatus::kInvalidRecordNumber) return s;
-  if (k != nullptr) k->file.Damaged();
+  if (k != nullptr) k->file.MarkDamaged();
   if (d != nullptr) d->file.MarkDamaged();
   return s;
 }
@@ -305,7 +305,7 @@ StoreStatus RecordStore::Insert(int key_slot, int data_slot, std::string& key,
   if (record == nullptr && (dh.current_record == 0 || d->current_freed)) {
     return StoreStatus::kDataPointerInvalid;
   }
-  if (k->file.damaged() || (record != nullptr && d->file.damaged())) {
+  if (k->file.is_damaged() || (record != nullptr && d->file.is_damaged())) {
     return Seal(StoreStatus::kInvalidRecordNumber, k, d);
   }
   auto precheck = [&]() -> StoreStatus {
@@ -354,11 +354,11 @@ StoreStatus RecordStore::Remove(int key_slot, DataSlot* d, std::string& key) {
   if (k == nullptr) return StoreStatus::kFileNotOpen;
   Fit(key, k->file.key_length());
   if (RefusedKey(key, true)) return StoreStatus::kInvalidNullKey;
-  if (k->file.damaged() || (d != nullptr && d->file.damaged())) {
+  if (k->file.is_damaged() || (d != nullptr && d->file.is_damaged())) {
     return Seal(StoreStatus::kInvalidRecordNumber, k, d);
   }
   auto check_record = [&](uint32_t n) -> StoreStatus {
-    if (d != nullptr && !d->file.IsRecordNumber(n)) return k->file.Damaged();
+    if (d != nullptr && !d->file.IsRecordNumber(n)) return k->file.MarkDamaged();
     return StoreStatus::kOk;
   };
   uint32_t freed = 0;
@@ -382,7 +382,7 @@ StoreStatus RecordStore::UpdateRecord(int data_slot, std::string& record) {
   Fit(record, d->file.record_length());
   uint32_t n = d->file.header().current_record;
   if (n == 0 || d->current_freed) return StoreStatus::kDataPointerInvalid;
-  if (d->file.damaged()) return StoreStatus::kInvalidRecordNumber;
+  if (d->file.is_damaged()) return StoreStatus::kInvalidRecordNumber;
   return Atomic(nullptr, d, false,
                 [&] { return Seal(d->file.WriteRecord(n, record), nullptr, d); });
 }

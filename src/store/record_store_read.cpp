@@ -15,7 +15,7 @@ const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8
 // the null key's record 0 reads as zero bytes.
 StoreStatus LoadRecord(KeyFile& k, DataFile& d, const BTree& tree, std::string* record) {
   uint32_t n = tree.found_record();
-  if (tree.found_key()[0] != 0 && !d.IsRecordNumber(n)) return k.Damaged();
+  if (tree.found_key()[0] != 0 && !d.IsRecordNumber(n)) return k.MarkDamaged();
   return d.ReadRecord(n, record);
 }
 

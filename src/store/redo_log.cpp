@@ -257,7 +257,24 @@ RedoLog::Outcome RedoLog::End(bool undo, bool sync) {
     return Outcome::kDone;
   }
   const uint64_t at = log_end_;
-  if (io == IoStatus::kOk && at + record.size() > log_allocated_) {
+  if (io == IoStatus::kOk) io = AppendRecord(record, sync);
+  if (io != IoStatus::kOk) {
+    NoteFailedWrite(io);
+    Forget();
+    if (log_ && !TakeBack(at)) {
+      stuck_ = true;
+      return Outcome::kStuck;
+    }
+    return Outcome::kUndone;
+  }
+  KeepCommitted(record, sync);
+  return Outcome::kDone;
+}
+
+IoStatus RedoLog::AppendRecord(const std::string& record, bool sync) {
+  const uint64_t at = log_end_;
+  IoStatus io = IoStatus::kOk;
+  if (at + record.size() > log_allocated_) {
     const uint64_t grown = at + record.size() + kLogGrowth;
     const std::string zeros(grown - log_allocated_, '\0');
     io = log_->WriteAt(log_allocated_, zeros.data(), zeros.size());
@@ -268,16 +285,11 @@ RedoLog::Outcome RedoLog::End(bool undo, bool sync) {
     io = log_->Sync();
     sync_failed_ = io != IoStatus::kOk;
   }
-  if (io != IoStatus::kOk) {
-    NoteFailedWrite(io);
-    Forget();
-    if (log_ && !TakeBack(at)) {
-      stuck_ = true;
-      return Outcome::kStuck;
-    }
-    return Outcome::kUndone;
-  }
-  // Committed: the pages join those that the next checkpoint writes back.
+  return io;
+}
+
+void RedoLog::KeepCommitted(const std::string& record, bool sync) {
+  // The pages join those that the next checkpoint writes back.
   for (LoggedFileState* f : touched_) {
     for (auto& [number, pending] : f->pending) f->committed[number] = std::move(pending.page);
     f->pending.clear();
@@ -300,7 +312,6 @@ RedoLog::Outcome RedoLog::End(bool undo, bool sync) {
       retry_checkpoint_at_ = log_end_ + kCheckpointBytes;
     }
   }
-  return Outcome::kDone;
 }
 
 IoStatus RedoLog::SyncCommitted() {

@@ -171,8 +171,14 @@ class RedoLog {
   platform::IoStatus WriteHeader();
   std::string EncodeRecord();
   void Forget();
+  // Appends the encoded record at the log's end (growing the log first where it would not
+  // fit) and syncs the log when asked. The log's end stays where it was.
+  platform::IoStatus AppendRecord(const std::string& record, bool sync);
   // Takes back a record that was appended at `at` but whose commit failed.
   bool TakeBack(uint64_t at);
+  // After the record of the operation is in the log: its pages join the committed ones, the
+  // log's end moves past it, and a checkpoint runs once the log has grown long enough.
+  void KeepCommitted(const std::string& record, bool sync);
 
   platform::FileSystem& files_;
   std::unique_ptr<platform::File> log_;

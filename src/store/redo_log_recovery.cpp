@@ -33,6 +33,54 @@ struct ParsedLog {
   std::map<std::string, FileImages> files;
 };
 
+using FileTable = std::vector<std::pair<std::string, uint64_t>>;  // name and size per file
+
+// The file table of record r (`length` bytes, its last four the CRC) from byte kRecordHead on:
+// a name's length byte, the name, its size. False when the table runs past the CRC; *end is
+// where the page table begins.
+bool ReadFileTable(const char* r, uint64_t length, FileTable* names, size_t* end) {
+  const uint64_t file_count = GetLe(r + 16, 4);
+  size_t p = kRecordHead;
+  for (uint64_t i = 0; i < file_count; ++i) {
+    if (p + 1 > length - 4) return false;
+    const size_t n = static_cast<uint8_t>(r[p]);
+    if (p + 1 + n + 8 > length - 4) return false;
+    names->emplace_back(std::string(r + p + 1, n), GetLe(r + p + 1 + n, 8));
+    p += 1 + n + 8;
+  }
+  *end = p;
+  return true;
+}
+
+// True when the page table from byte p fills the record up to its CRC and every entry names a
+// file of the table.
+bool PageTableSound(const char* r, uint64_t length, size_t p, size_t file_count) {
+  const uint64_t page_count = GetLe(r + 20, 4);
+  if (p + page_count * kPageEntrySize != length - 4) return false;
+  for (uint64_t i = 0; i < page_count; ++i, p += kPageEntrySize) {
+    if (GetLe(r + p, 2) >= file_count) return false;
+  }
+  return true;
+}
+
+// Takes the sizes and page images of a sound record into *log: the newest image of a page wins,
+// its pre-image is the one the first record that changed it carried.
+void TakeRecord(const char* r, size_t p, const FileTable& names, ParsedLog* log) {
+  const uint64_t page_count = GetLe(r + 20, 4);
+  for (const auto& [name, size] : names) log->files[name].size = size;
+  for (uint64_t i = 0; i < page_count; ++i, p += kPageEntrySize) {
+    ParsedLog::FileImages& file = log->files[names[GetLe(r + p, 2)].first];
+    ParsedLog::PageImages& page = file.pages[static_cast<uint32_t>(GetLe(r + p + 2, 4))];
+    const uint64_t pre_length = GetLe(r + p + 6, 2);
+    if (pre_length != kNoPreImage && page.last == nullptr) {
+      page.pre_length = static_cast<int>(std::min<uint64_t>(pre_length, kPageSize));
+      page.pre_crc = static_cast<uint32_t>(GetLe(r + p + 8, 4));
+    }
+    page.last = r + p + kPageEntryHead;
+    page.image_crcs.insert(Crc32(page.last, kPageSize));
+  }
+}
+
 // Reads the records of bytes (a whole log file) into *log. A record that fails its checks ends
 // the log.
 void ParseLog(const std::string& bytes, ParsedLog* log) {
@@ -57,45 +105,11 @@ void ParseLog(const std::string& bytes, ParsedLog* log) {
     const uint32_t crc = Crc32(r, length - 4, ChainStart(chain));
     if (crc != GetLe(r + length - 4, 4)) break;
     // The record is whole; its tables must fit in it.
-    const uint64_t file_count = GetLe(r + 16, 4), page_count = GetLe(r + 20, 4);
-    size_t p = kRecordHead;
-    std::vector<std::pair<std::string, uint64_t>> names;
-    bool sound = true;
-    for (uint64_t i = 0; i < file_count && sound; ++i) {
-      if (p + 1 > length - 4) {
-        sound = false;
-        break;
-      }
-      const size_t n = static_cast<uint8_t>(r[p]);
-      if (p + 1 + n + 8 > length - 4) {
-        sound = false;
-        break;
-      }
-      names.emplace_back(std::string(r + p + 1, n), GetLe(r + p + 1 + n, 8));
-      p += 1 + n + 8;
-    }
-    if (!sound || p + page_count * kPageEntrySize != length - 4) break;
-    for (uint64_t i = 0; i < page_count; ++i, p += kPageEntrySize) {
-      const uint64_t index = GetLe(r + p, 2);
-      if (index >= names.size()) {
-        sound = false;
-        break;
-      }
-    }
-    if (!sound) break;
-    p -= page_count * kPageEntrySize;
-    for (const auto& [name, size] : names) log->files[name].size = size;
-    for (uint64_t i = 0; i < page_count; ++i, p += kPageEntrySize) {
-      ParsedLog::FileImages& file = log->files[names[GetLe(r + p, 2)].first];
-      ParsedLog::PageImages& page = file.pages[static_cast<uint32_t>(GetLe(r + p + 2, 4))];
-      const uint64_t pre_length = GetLe(r + p + 6, 2);
-      if (pre_length != kNoPreImage && page.last == nullptr) {
-        page.pre_length = static_cast<int>(std::min<uint64_t>(pre_length, kPageSize));
-        page.pre_crc = static_cast<uint32_t>(GetLe(r + p + 8, 4));
-      }
-      page.last = r + p + kPageEntryHead;
-      page.image_crcs.insert(Crc32(page.last, kPageSize));
-    }
+    FileTable names;
+    size_t pages = 0;
+    if (!ReadFileTable(r, length, &names, &pages)) break;
+    if (!PageTableSound(r, length, pages, names.size())) break;
+    TakeRecord(r, pages, names, log);
     chain = crc;
     sequence++;
     log->transactions++;

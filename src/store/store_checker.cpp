@@ -34,6 +34,8 @@ class Checker {
   }
   struct KeyWalk;
   void Visit(KeyWalk& w, uint16_t n, int depth);
+  // After the walk of the tree: the free node list, and every node either in the tree or free.
+  void CheckFreeNodes(const KeyWalk& w, uint16_t free_head);
 
   platform::FileSystem& files_;
   std::vector<Finding>* out_;
@@ -174,8 +176,20 @@ void Checker::CheckIndex(const IndexToCheck& index) {
     Warning(name, "header counts " + std::to_string(h.key_count) + " keys, the tree holds " +
                       std::to_string(w.entries));
   }
+  CheckFreeNodes(w, h.free_head);
+  if (!data_ok_) return;
+  for (uint32_t r = 1; r <= records_held_; ++r) {
+    if (free_records_.count(r) == 0 && w.records.count(r) == 0) {
+      // Also what an end between writing a record and its key leaves behind.
+      Warning(name, "live record " + std::to_string(r) + " has no key");
+    }
+  }
+}
+
+void Checker::CheckFreeNodes(const KeyWalk& w, uint16_t free_head) {
+  const std::string& name = w.index.file;
   std::set<uint16_t> free_nodes;
-  for (uint16_t n = h.free_head; n != 0;) {
+  for (uint16_t n = free_head; n != 0;) {
     if (n < 2 || n >= w.blocks) {
       Error(name, "free node list leaves the file at " + std::to_string(n));
       break;
@@ -185,19 +199,12 @@ void Checker::CheckIndex(const IndexToCheck& index) {
       break;
     }
     if (w.seen.count(n) != 0) Error(name, "node " + std::to_string(n) + " is free and in the tree");
-    n = Get16(U(bytes, uint64_t{n} * kBlockSize));
+    n = Get16(U(w.bytes, uint64_t{n} * kBlockSize));
   }
   for (uint32_t n = 1; n < w.blocks; ++n) {
     if (w.seen.count(static_cast<uint16_t>(n)) == 0 &&
         free_nodes.count(static_cast<uint16_t>(n)) == 0) {
       Warning(name, "node " + std::to_string(n) + " is neither in the tree nor free");
-    }
-  }
-  if (!data_ok_) return;
-  for (uint32_t r = 1; r <= records_held_; ++r) {
-    if (free_records_.count(r) == 0 && w.records.count(r) == 0) {
-      // Also what an end between writing a record and its key leaves behind.
-      Warning(name, "live record " + std::to_string(r) + " has no key");
     }
   }
 }

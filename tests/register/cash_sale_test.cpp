@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "register/register_screen.h"
 #include "register_shop.h"
 
 namespace qm::cash::testing {
@@ -30,9 +31,9 @@ TEST_F(SaleTest, OneCopyPaidInCashPostsEveryRecord) {
   ChooseCash(shop);
   RingItem(shop, kIsbn);
   shop.Then([&] {
-        EXPECT_EQ(shop.Field(85), "   12.95");
-        EXPECT_EQ(shop.Field(86), "    1.00");
-        EXPECT_EQ(shop.Field(87), "   13.95");
+        EXPECT_EQ(shop.Field(kSubTotalField), "   12.95");
+        EXPECT_EQ(shop.Field(kTaxField), "    1.00");
+        EXPECT_EQ(shop.Field(kTotalField), "   13.95");
         EXPECT_EQ(shop.Text(20, 37, 8), "    8.00");  // the cost total, unlabelled
       })
       .Type("F10", "Enter", "Enter", "Enter", "F10");
@@ -97,7 +98,7 @@ TEST_P(PaymentTest, ReachesTheCollectedTotalsOfItsType) {
   RingItem(shop, kIsbn);
   shop.Type("F10");
   for (const std::string& key : pay.keys) shop.Type(key);
-  shop.Then([&] { EXPECT_EQ(shop.Field(92), pay.change); }).Type("F10");
+  shop.Then([&] { EXPECT_EQ(shop.Field(kChangeField), pay.change); }).Type("F10");
   shop.Run();
 
   const ConfigRecord c = shop.StoredConfig();
@@ -186,9 +187,9 @@ TEST_F(SaleTest, DiscountComesOffTheTotalAfterTax) {
   RingItem(shop, kIsbn);
   shop.Type("F10", "Enter", "1.95", "Enter")
       .Then([&] {
-        EXPECT_EQ(shop.Field(90), "   12.00");  // AmtDue
-        EXPECT_EQ(shop.Field(91), "   12.00");  // the tendered preset
-        EXPECT_EQ(shop.Field(86), "    1.00");  // the tax is not recomputed
+        EXPECT_EQ(shop.Field(kAmountDueField), "   12.00");  // AmtDue
+        EXPECT_EQ(shop.Field(kTenderedField), "   12.00");   // the tendered preset
+        EXPECT_EQ(shop.Field(kTaxField), "    1.00");        // the tax is not recomputed
       })
       .Type("Enter", "F10");
   shop.Run();
@@ -212,12 +213,12 @@ TEST_F(SaleTest, ReturnPutsTheGoodsCostBackIntoTheInventory) {
   RingItem(shop, kIsbn, "-1");
   shop.Type("F10")
       .Then([&] {
-        EXPECT_EQ(shop.Field(87), "  -12.95");
-        EXPECT_EQ(shop.Field(92), "  -12.95");  // a refund shows in the Change field
+        EXPECT_EQ(shop.Field(kTotalField), "  -12.95");
+        EXPECT_EQ(shop.Field(kChangeField), "  -12.95");  // a refund shows in the Change field
         EXPECT_EQ(shop.Text(20, 37, 8), "   -8.00");
       })
       .Type("Enter", "Enter")  // type and discount; the amount tendered is not asked
-      .Then([&] { EXPECT_EQ(shop.Field(92), "     .00"); })
+      .Then([&] { EXPECT_EQ(shop.Field(kChangeField), "     .00"); })
       .Type("F10");
   shop.Run();
 
@@ -242,8 +243,8 @@ TEST_F(SaleTest, DiscountLargerThanTheTotalLeavesTheCostOfTheGoodsSold) {
   RingItem(shop, kIsbn);
   shop.Type("F10", "Enter", "20", "Enter")
       .Then([&] {
-        EXPECT_EQ(shop.Field(90), "   -6.05");
-        EXPECT_EQ(shop.Field(92), "     .00");
+        EXPECT_EQ(shop.Field(kAmountDueField), "   -6.05");
+        EXPECT_EQ(shop.Field(kChangeField), "     .00");
       })
       .Type("F10");
   shop.Run();
@@ -304,7 +305,7 @@ TEST_F(SaleTest, AmountDueOfTwelveThousandKeepsItsLastSevenCharacters) {
   ChooseCash(shop);
   RingItem(shop, "2222222222", "13");  // 12,999.87
   shop.Type("F10", "Enter", "654.20", "Enter")
-      .Then([&] { EXPECT_EQ(shop.Field(90), "12345.67"); })
+      .Then([&] { EXPECT_EQ(shop.Field(kAmountDueField), "12345.67"); })
       .Type("Enter", "F10");
   shop.Run();
   const std::string cash = shop.StoredCustomer("! CASH");
@@ -317,8 +318,8 @@ TEST_F(SaleTest, NextSaleOffersTheSameCustomerAndTheNextInvoice) {
   RingItem(shop, kIsbn);
   shop.Type("F10", "Enter", "Enter", "Enter", "F10")
       .Then([&] {
-        EXPECT_EQ(shop.Field(95).substr(0, 6), "! CASH");
-        EXPECT_EQ(shop.Field(94), " 13     ");
+        EXPECT_EQ(shop.Field(kCustomerField).substr(0, 6), "! CASH");
+        EXPECT_EQ(shop.Field(kInvoiceField), " 13     ");
       })
       .Type("Enter");  // accepted again
   RingItem(shop, kIsbn);
@@ -333,10 +334,10 @@ TEST_F(SaleTest, FourteenLinesGoStraightToTendering) {
   ChooseCash(shop);
   for (int i = 0; i < 14; ++i) RingItem(shop, kIsbn);
   shop.Then([&] {
-        EXPECT_EQ(shop.Field(93).substr(0, 20), "       Enter  CAsh  ");
-        EXPECT_EQ(shop.Field(85), "  181.30");
-        EXPECT_EQ(shop.Field(86), "   14.05");
-        EXPECT_EQ(shop.Field(87), "  195.35");
+        EXPECT_EQ(shop.Field(kPromptField).substr(0, 20), "       Enter  CAsh  ");
+        EXPECT_EQ(shop.Field(kSubTotalField), "  181.30");
+        EXPECT_EQ(shop.Field(kTaxField), "   14.05");
+        EXPECT_EQ(shop.Field(kTotalField), "  195.35");
       })
       .Type("Enter", "Enter", "Enter", "F10");
   shop.Run();

@@ -6,6 +6,7 @@
 
 #include "platform/keys.h"
 #include "records/customer_record.h"
+#include "register/register_screen.h"
 #include "register_shop.h"
 #include "shell/program.h"
 #include "store/record_store.h"
@@ -34,16 +35,16 @@ class CustomerPromptTest : public ::testing::Test {
 TEST_F(CustomerPromptTest, FirstRunStartsEmptyAndCashOffersTheCashCustomer) {
   shop.Then([&] {
         EXPECT_EQ(shop.ScreenNumber(), 2);
-        EXPECT_EQ(shop.Field(93), kCustomerPrompt);
-        EXPECT_EQ(shop.Field(95), std::string(30, ' '));
-        EXPECT_EQ(shop.Field(94), " 12     ");
-        EXPECT_EQ(shop.Field(96), "12-23-2026");
+        EXPECT_EQ(shop.Field(kPromptField), kCustomerPrompt);
+        EXPECT_EQ(shop.Field(kCustomerField), std::string(30, ' '));
+        EXPECT_EQ(shop.Field(kInvoiceField), " 12     ");
+        EXPECT_EQ(shop.Field(kDateField), "12-23-2026");
       })
       .Type("cash", "Enter")
-      .Then([&] { EXPECT_EQ(shop.Field(95), Name30("! CASH")); })
+      .Then([&] { EXPECT_EQ(shop.Field(kCustomerField), Name30("! CASH")); })
       .Type("Enter")
       .Then([&] {
-        EXPECT_EQ(shop.Field(93), kItemPrompt);
+        EXPECT_EQ(shop.Field(kPromptField), kItemPrompt);
         EXPECT_EQ(shop.CursorRow(), 5);
         EXPECT_EQ(shop.CursorColumn(), 5);
       });
@@ -52,7 +53,9 @@ TEST_F(CustomerPromptTest, FirstRunStartsEmptyAndCashOffersTheCashCustomer) {
 }
 
 TEST_F(CustomerPromptTest, AltCBlanksTheNameAndOffersTheCashCustomer) {
-  shop.Type("Smith", "Alt-C").Then([&] { EXPECT_EQ(shop.Field(95), Name30("! CASH")); });
+  shop.Type("Smith", "Alt-C").Then([&] {
+    EXPECT_EQ(shop.Field(kCustomerField), Name30("! CASH"));
+  });
   shop.Run();
 }
 
@@ -60,11 +63,11 @@ TEST_F(CustomerPromptTest, ANameBeginningWithCashCannotBeChosen) {
   shop.AddCustomer("CASHMAN, Ted");
   // Found on the customer screen, then accepted here: it counts as typing CASH.
   shop.Type("C", "Enter", "F5")
-      .Then([&] { EXPECT_EQ(shop.Field(95), Name30("CASHMAN, Ted")); })
+      .Then([&] { EXPECT_EQ(shop.Field(kCustomerField), Name30("CASHMAN, Ted")); })
       .Type("Enter")
       .Then([&] {
-        EXPECT_EQ(shop.Field(95), Name30("! CASH"));
-        EXPECT_EQ(shop.Field(93), kCustomerPrompt);
+        EXPECT_EQ(shop.Field(kCustomerField), Name30("! CASH"));
+        EXPECT_EQ(shop.Field(kPromptField), kCustomerPrompt);
       });
   shop.Run();
 }
@@ -80,7 +83,7 @@ TEST_F(CustomerPromptTest, AnotherNameIsLookedUpOnTheCustomerScreen) {
       .Type("F5")  // any leaving key brings the register back, offering that customer
       .Then([&] {
         EXPECT_EQ(shop.ScreenNumber(), 2);
-        EXPECT_EQ(shop.Field(95), Name30("Smith, Anna"));
+        EXPECT_EQ(shop.Field(kCustomerField), Name30("Smith, Anna"));
         EXPECT_EQ(shop.program().HandoverName, "");
       })
       .Type("Enter");
@@ -116,7 +119,7 @@ TEST_F(CustomerPromptTest, PostingFindsTheChosenCustomerWhereverTheFileWasLeft) 
   });
   shop.AddCustomer("Zimmer, Zoe");
   shop.Type("Smith", "Enter", "F5", "F6")
-      .Then([&] { EXPECT_EQ(shop.Field(95), Name30("Smith, Anna")); })
+      .Then([&] { EXPECT_EQ(shop.Field(kCustomerField), Name30("Smith, Anna")); })
       .Type("Enter");
   RingItem(shop, kIsbn);
   shop.Type("F10", "Enter", "Enter", "Enter", "F10");
@@ -141,16 +144,16 @@ TEST_P(ReservedCustomerTest, OnlyTheCashCustomerCanBuy) {
   int bells = 0;
   shop.Type(c.name, "Enter", "F5")
       .Then([&] {
-        EXPECT_EQ(shop.Field(95), Name30(c.name));
+        EXPECT_EQ(shop.Field(kCustomerField), Name30(c.name));
         bells = shop.Bells();
       })
       .Type("Enter")
       .Then([&] {
         if (c.can_buy) {
-          EXPECT_EQ(shop.Field(93), kItemPrompt);
+          EXPECT_EQ(shop.Field(kPromptField), kItemPrompt);
           EXPECT_EQ(shop.Bells(), bells);
         } else {
-          EXPECT_EQ(shop.Field(93), kCustomerPrompt);
+          EXPECT_EQ(shop.Field(kPromptField), kCustomerPrompt);
           EXPECT_EQ(shop.Bells(), bells + 1);
         }
       });
@@ -184,7 +187,7 @@ TEST_F(CustomerPromptTest, FunctionKeysLeaveForTheirActivityButF10OnlyBeeps) {
 TEST_F(CustomerPromptTest, HelpComesBackToTheRegister) {
   shop.Type("Alt-H").Then([&] { EXPECT_EQ(shop.ScreenNumber(), 1); }).Type("x").Then([&] {
     EXPECT_EQ(shop.ScreenNumber(), 2);
-    EXPECT_EQ(shop.Field(93), kCustomerPrompt);
+    EXPECT_EQ(shop.Field(kPromptField), kCustomerPrompt);
   });
   shop.Run();
 }
@@ -193,9 +196,9 @@ TEST_F(CustomerPromptTest, EscDuringItemEntryDropsTheSale) {
   ChooseCash(shop);
   RingItem(shop, kIsbn);
   shop.Type("Esc").Then([&] {
-    EXPECT_EQ(shop.Field(93), kCustomerPrompt);
-    EXPECT_EQ(shop.Field(1), std::string(10, '.'));  // the picture is shown afresh
-    EXPECT_EQ(shop.Field(85), std::string(8, '.'));
+    EXPECT_EQ(shop.Field(kPromptField), kCustomerPrompt);
+    EXPECT_EQ(shop.Field(IsbnField(1)), std::string(10, '.'));  // the picture is shown afresh
+    EXPECT_EQ(shop.Field(kSubTotalField), std::string(8, '.'));
   });
   shop.Run();
   EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 11);

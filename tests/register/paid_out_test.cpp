@@ -7,6 +7,7 @@
 
 #include "records/config_record.h"
 #include "records/customer_record.h"
+#include "register/register_screen.h"
 #include "register_shop.h"
 
 namespace qm::cash::testing {
@@ -30,19 +31,22 @@ class MoneyMovementTest : public ::testing::Test {
 TEST_F(MoneyMovementTest, PaidOutPrintsItsReceiptAndPostsToTheDrawer) {
   shop.Type("=PO", "Enter")
       .Then([&] {
-        EXPECT_EQ(shop.Field(95), Pad("! PAID-OUT", 30));
-        EXPECT_EQ(shop.Field(1), "Paid Out  ");
+        EXPECT_EQ(shop.Field(kCustomerField), Pad("! PAID-OUT", 30));
+        EXPECT_EQ(shop.Field(IsbnField(1)), "Paid Out  ");
       })
       .Type("Delivery", "Enter", "25", "Enter")
       .Then([&] {
-        EXPECT_EQ(shop.Field(87), "25      ");
-        EXPECT_EQ(shop.Field(92), "25      ");
-        EXPECT_EQ(shop.Field(93), Pad(std::string(15, ' ') +
-                                          "Press [F10] Key to Finalize PAID OUT and Print Receipt",
-                                      80));
+        EXPECT_EQ(shop.Field(kTotalField), "25      ");
+        EXPECT_EQ(shop.Field(kChangeField), "25      ");
+        EXPECT_EQ(
+            shop.Field(kPromptField),
+            Pad(std::string(15, ' ') + "Press [F10] Key to Finalize PAID OUT and Print Receipt",
+                80));
       })
       .Type("F10")
-      .Then([&] { EXPECT_EQ(shop.Field(95), std::string(30, ' ')); });  // the name is emptied
+      .Then([&] {
+        EXPECT_EQ(shop.Field(kCustomerField), std::string(30, ' '));
+      });  // the name is emptied
   shop.Run();
 
   const std::vector<std::string> lines = shop.PrintedLines();
@@ -75,18 +79,18 @@ TEST_F(MoneyMovementTest, PaidOutPrintsItsReceiptAndPostsToTheDrawer) {
 
 TEST_F(MoneyMovementTest, ReceivedOnAccountByCheck) {
   shop.Type("=ra", "Enter")
-      .Then([&] { EXPECT_EQ(shop.Field(1), "Rec'd Acct"); })
+      .Then([&] { EXPECT_EQ(shop.Field(IsbnField(1)), "Rec'd Acct"); })
       .Type("Jones account", "Enter", "40", "Enter")
       .Then([&] {
-        EXPECT_EQ(shop.Field(85), "40      ");
-        EXPECT_EQ(shop.Field(87), "40      ");
-        EXPECT_EQ(shop.Field(91), "40      ");
-        EXPECT_EQ(shop.Field(88), "CASH    ");
+        EXPECT_EQ(shop.Field(kSubTotalField), "40      ");
+        EXPECT_EQ(shop.Field(kTotalField), "40      ");
+        EXPECT_EQ(shop.Field(kTenderedField), "40      ");
+        EXPECT_EQ(shop.Field(kTypeField), "CASH    ");
       })
       .Type("CHE", "Enter")
       .Then([&] {
-        EXPECT_EQ(shop.Field(88), "CHECK   ");
-        EXPECT_EQ(shop.Field(93).substr(8, 61),
+        EXPECT_EQ(shop.Field(kTypeField), "CHECK   ");
+        EXPECT_EQ(shop.Field(kPromptField).substr(8, 61),
                   "Press [F10] Key to Finalize *Rec'd on Acct* and Print Receipt");
       })
       .Type("F10");
@@ -116,9 +120,9 @@ TEST_F(MoneyMovementTest, ReceivedOnAccountByCheck) {
 
 TEST_F(MoneyMovementTest, ReceivedOnAccountRefusesChargeAndTakesBa) {
   shop.Type("=RA", "Enter", "Payment", "Enter", "15", "Enter", "CHA", "Enter")
-      .Then([&] { EXPECT_EQ(shop.Field(88), "CASH    "); })  // asked again
+      .Then([&] { EXPECT_EQ(shop.Field(kTypeField), "CASH    "); })  // asked again
       .Type("ba", "Ctrl-End", "Enter")
-      .Then([&] { EXPECT_EQ(shop.Field(88), "BANKCARD"); })
+      .Then([&] { EXPECT_EQ(shop.Field(kTypeField), "BANKCARD"); })
       .Type("F10");
   shop.Run();
   const ConfigRecord c = shop.StoredConfig();
@@ -134,12 +138,12 @@ TEST_F(MoneyMovementTest, F1AtTheAccountTypeKeepsTheReservedCustomerWhichCannotB
       .Type("F1")
       .Then([&] {
         EXPECT_EQ(shop.Bells(), bells + 1);
-        EXPECT_EQ(shop.Field(95), Pad("! REC'D ACCT", 30));
+        EXPECT_EQ(shop.Field(kCustomerField), Pad("! REC'D ACCT", 30));
       })
       .Type("Enter")
       .Then([&] {
         EXPECT_EQ(shop.Bells(), bells + 2);  // item entry refuses it
-        EXPECT_EQ(shop.Field(93).substr(0, 26), "      Enter Customers Name");
+        EXPECT_EQ(shop.Field(kPromptField).substr(0, 26), "      Enter Customers Name");
       });
   shop.Run();
   EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 11);
@@ -164,7 +168,7 @@ TEST_F(MoneyMovementTest, EightCharacterAmountKeepsSevenInTheLastPurchaseAmount)
 TEST_F(MoneyMovementTest, ZeroAmountDropsThePaidOutSilently) {
   const int bells = shop.Bells();
   shop.Type("=PO", "Enter", "Nothing", "Enter", "Enter").Then([&] {
-    EXPECT_EQ(shop.Field(93).substr(0, 26), "      Enter Customers Name");
+    EXPECT_EQ(shop.Field(kPromptField).substr(0, 26), "      Enter Customers Name");
     EXPECT_EQ(shop.Bells(), bells);
   });
   shop.Run();
@@ -177,7 +181,7 @@ TEST(MissingReservedCustomerTest, PaidOutBeepsAndDoesNothing) {
   const int bells = shop.Bells();
   shop.Type("=PO", "Enter").Then([&] {
     EXPECT_EQ(shop.Bells(), bells + 1);
-    EXPECT_EQ(shop.Field(93).substr(0, 26), "      Enter Customers Name");
+    EXPECT_EQ(shop.Field(kPromptField).substr(0, 26), "      Enter Customers Name");
   });
   shop.Run();
   EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 11);

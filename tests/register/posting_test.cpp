@@ -11,6 +11,7 @@
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
+#include "register/register_screen.h"
 #include "register_shop.h"
 
 namespace qm::cash::testing {
@@ -91,7 +92,8 @@ TEST_F(PostingTest, TotalThatCannotBeHeldKeepsItsTextAndIsNamed) {
   RingCashSale();
   shop.Type("F10")
       .Then([&] {
-        EXPECT_EQ(shop.Field(93).substr(0, 44), " DailyCostOfSales too large: left unchanged.");
+        EXPECT_EQ(shop.Field(kPromptField).substr(0, 44),
+                  " DailyCostOfSales too large: left unchanged.");
       })
       .Type("x");
   shop.Run();
@@ -108,9 +110,11 @@ TEST_F(PostingTest, QuantityThatCannotBeHeldKeepsItsText) {
   ChooseCash(shop);
   RingItem(shop, "1111111111", "-1");
   shop.Type("F10", "Enter", "Enter", "F10")
-      .Then([&] { EXPECT_EQ(shop.Field(93).substr(0, 26), " qtyOnHand of 1111111111 t"); })
+      .Then(
+          [&] { EXPECT_EQ(shop.Field(kPromptField).substr(0, 26), " qtyOnHand of 1111111111 t"); })
       .Type("x")
-      .Then([&] { EXPECT_EQ(shop.Field(93).substr(0, 26), "      Enter Customers Name"); });
+      .Then(
+          [&] { EXPECT_EQ(shop.Field(kPromptField).substr(0, 26), "      Enter Customers Name"); });
   shop.Run();
   const std::string item = shop.StoredItem("1111111111");
   EXPECT_EQ(ItemMember(item, &InventoryRecord::qtyOnHand), "99999");
@@ -127,7 +131,7 @@ TEST_F(PostingTest, ASyncThatFailsInThePostingLeavesTheWholeSaleUnrecorded) {
   shop.Then([&] { faulty.FailNthSync(1); })
       .Type("F10")
       .Then([&] {
-        EXPECT_EQ(shop.Field(93).substr(0, 20), " Sale NOT recorded: ");
+        EXPECT_EQ(shop.Field(kPromptField).substr(0, 20), " Sale NOT recorded: ");
         EXPECT_GT(shop.Bells(), 0);
       })
       .Type("x", "Esc");  // the clerk drops the sale
@@ -151,11 +155,13 @@ TEST_F(PostingTest, WritesFailingFromThePostingOnAreToldOnceAndNothingReachesThe
         // The posting's one write, the commit's record of the store's log, fails and ends it:
         // one message, on the prompt line.
         EXPECT_EQ(shop.ScreenNumber(), 2);
-        EXPECT_EQ(shop.Field(93).substr(0, 56),
+        EXPECT_EQ(shop.Field(kPromptField).substr(0, 56),
                   " Sale NOT recorded: the shop's files could not be saved.");
       })
       .Type("x")
-      .Then([&] { EXPECT_EQ(shop.Field(93).substr(5, 35), "Press [F10] Key to Finalize Sale an"); })
+      .Then([&] {
+        EXPECT_EQ(shop.Field(kPromptField).substr(5, 35), "Press [F10] Key to Finalize Sale an");
+      })
       .Type("Esc", "x", "x", "x");
   shop.Run();
   faulty.Heal();

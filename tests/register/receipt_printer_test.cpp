@@ -12,6 +12,7 @@
 
 #include "platform/printer.h"
 #include "platform/printer_port.h"
+#include "register/register_screen.h"
 #include "register_shop.h"
 
 namespace qm::cash::testing {
@@ -54,12 +55,12 @@ TEST(ReceiptPrinter, AStalledPrintCommandNeverHoldsUpTheRegisterAndGetsEveryRece
   RingCashSale(shop);
   shop.Then([&] {
     // The register is back at the customer prompt while the receipt is still on its way.
-    EXPECT_EQ(shop.Field(93).substr(0, kCustomerPrompt.size()), kCustomerPrompt);
+    EXPECT_EQ(shop.Field(kPromptField).substr(0, kCustomerPrompt.size()), kCustomerPrompt);
     EXPECT_FALSE(std::filesystem::exists(out));
   });
   RingCashSale(shop);
   shop.Then([&] {
-    EXPECT_EQ(shop.Field(93).substr(0, kCustomerPrompt.size()), kCustomerPrompt);
+    EXPECT_EQ(shop.Field(kPromptField).substr(0, kCustomerPrompt.size()), kCustomerPrompt);
     EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 13);
   });
   shop.Run();
@@ -87,13 +88,13 @@ TEST(ReceiptPrinter, AFailingPrintCommandIsToldByTheReceiptsNameAtTheNextPrompt)
   int bells = 0;
   shop.Then([&] {
         // The sale is done; the command has not been judged yet when the prompt comes.
-        EXPECT_EQ(shop.Field(93).substr(0, kCustomerPrompt.size()), kCustomerPrompt);
+        EXPECT_EQ(shop.Field(kPromptField).substr(0, kCustomerPrompt.size()), kCustomerPrompt);
         ASSERT_TRUE(printer->FinishJobs(kLongWait));  // now it has
         bells = shop.Bells();
       })
       .Type("C")  // the clerk starts on the next customer: the register waits again
       .Then([&] {
-        EXPECT_EQ(shop.Field(93),
+        EXPECT_EQ(shop.Field(kPromptField),
                   Pad("Receipt of invoice 12 NOT printed: print command failed (exit 3)...Press "
                       "Any Key",
                       80));
@@ -102,7 +103,7 @@ TEST(ReceiptPrinter, AFailingPrintCommandIsToldByTheReceiptsNameAtTheNextPrompt)
       .Type("x")
       .Then([&] {
         // The prompt line is back as it was, and the name typed so far with it.
-        EXPECT_EQ(shop.Field(93).substr(0, kCustomerPrompt.size()), kCustomerPrompt);
+        EXPECT_EQ(shop.Field(kPromptField).substr(0, kCustomerPrompt.size()), kCustomerPrompt);
       });
   shop.Run();
   EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 12);
@@ -139,13 +140,14 @@ TEST(ReceiptPrinter, AReceiptOnAFullDiskSaysTheDiskIsFull) {
     RingCashSale(shop);
     int bells = 0;
     shop.Then([&] {
-          EXPECT_EQ(shop.Field(93), Pad(kDiskFull, 80)) << c.what;
+          EXPECT_EQ(shop.Field(kPromptField), Pad(kDiskFull, 80)) << c.what;
           bells = shop.Bells();
         })
         .Type("x")
         .Then([&] {
           // Told once: the customer prompt follows, with no other message.
-          EXPECT_EQ(shop.Field(93).substr(0, kCustomerPrompt.size()), kCustomerPrompt) << c.what;
+          EXPECT_EQ(shop.Field(kPromptField).substr(0, kCustomerPrompt.size()), kCustomerPrompt)
+              << c.what;
           EXPECT_EQ(shop.Bells(), bells) << c.what;
         });
     shop.Run();

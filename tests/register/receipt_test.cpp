@@ -6,6 +6,7 @@
 
 #include "platform/printer.h"
 #include "records/config_record.h"
+#include "register/register_screen.h"
 #include "register_shop.h"
 
 namespace qm::cash::testing {
@@ -86,11 +87,12 @@ TEST_F(ReceiptTest, NotReadyPrinterIsReportedOnThePromptLineThenPrintsAndPosts) 
   RingItem(shop, kIsbn);
   shop.Type("F10", "Enter", "Enter", "Enter", "F10")
       .Then([&] {
-        EXPECT_EQ(shop.Field(93), Pad(kNotReady, 80));
+        EXPECT_EQ(shop.Field(kPromptField), Pad(kNotReady, 80));
         EXPECT_EQ(shop.Printed(), " ");  // only the readiness test's first byte so far
       })
       .Type("x")
-      .Then([&] { EXPECT_EQ(shop.Field(93).substr(0, 26), "      Enter Customers Name"); });
+      .Then(
+          [&] { EXPECT_EQ(shop.Field(kPromptField).substr(0, 26), "      Enter Customers Name"); });
   shop.Run();
   EXPECT_EQ(shop.PrintedLines().size(), 34u);
   EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 12);
@@ -106,7 +108,7 @@ TEST_F(ReceiptTest, PrinterFailingWhilePrintingIsReportedOnceAndTheSaleIsPosted)
   RingItem(shop, kIsbn);
   shop.Type("F10", "Enter", "Enter", "Enter", "F10")
       .Then([&] {
-        EXPECT_EQ(shop.Field(93), Pad(kNotReady, 80));
+        EXPECT_EQ(shop.Field(kPromptField), Pad(kNotReady, 80));
         EXPECT_EQ(shop.PrintedLines().size(), 34u);
       })
       .Type("x");
@@ -122,7 +124,7 @@ TEST_F(ReceiptTest, APrintJobThatFailsAtItsEndIsReportedAndTheSaleIsPosted) {
   ChooseCash(shop);
   RingItem(shop, kIsbn);
   shop.Type("F10", "Enter", "Enter", "Enter", "F10")
-      .Then([&] { EXPECT_EQ(shop.Field(93), Pad(kNotReady, 80)); })
+      .Then([&] { EXPECT_EQ(shop.Field(kPromptField), Pad(kNotReady, 80)); })
       .Type("x");
   shop.Run();
   EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 12);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "register/register_screen.h"
 #include "register_shop.h"
 
 namespace qm::cash::testing {
@@ -28,8 +29,8 @@ TEST_P(TaxTest, RoundsTheProductWithAHalfCentAdded) {
   RingItem(shop, "1234567890");
   std::string tax, total;
   shop.Then([&] {
-    tax = shop.Field(86);
-    total = shop.Field(87);
+    tax = shop.Field(kTaxField);
+    total = shop.Field(kTotalField);
   });
   shop.Run();
   EXPECT_EQ(tax, c.tax);
@@ -64,8 +65,8 @@ TEST_P(LineAmountTest, PriceTimesQuantity) {
   RingItem(shop, kIsbn, c.quantity);
   std::string amount, sub_total;
   shop.Then([&] {
-    amount = shop.Field(71);
-    sub_total = shop.Field(85);
+    amount = shop.Field(AmountField(1));
+    sub_total = shop.Field(kSubTotalField);
   });
   shop.Run();
   EXPECT_EQ(amount, c.amount);
@@ -86,13 +87,13 @@ TEST(RunningTotalsTest, LinesShowTitlePriceAndMark) {
   RingItem(shop, "111111111X");
   RingItem(shop, "2222222222");
   shop.Then([&] {
-    EXPECT_EQ(shop.Field(15).substr(0, 13), "On Sale Title");
-    EXPECT_EQ(shop.Field(29), "*");
-    EXPECT_EQ(shop.Field(43), " 7.50  ");  // a blank, then the price as typed
-    EXPECT_EQ(shop.Field(57), "1  ");
-    EXPECT_EQ(shop.Field(30), " ");
-    EXPECT_EQ(shop.Field(44), " 9.95  ");
-    EXPECT_EQ(shop.Field(85), "   17.45");
+    EXPECT_EQ(shop.Field(TitleField(1)).substr(0, 13), "On Sale Title");
+    EXPECT_EQ(shop.Field(MarkField(1)), "*");
+    EXPECT_EQ(shop.Field(PriceField(1)), " 7.50  ");  // a blank, then the price as typed
+    EXPECT_EQ(shop.Field(QtyField(1)), "1  ");
+    EXPECT_EQ(shop.Field(MarkField(2)), " ");
+    EXPECT_EQ(shop.Field(PriceField(2)), " 9.95  ");
+    EXPECT_EQ(shop.Field(kSubTotalField), "   17.45");
   });
   shop.Run();
 }
@@ -120,7 +121,7 @@ TEST(RunningTotalsTest, UnknownIsbnBeepsAndAsksTheSameLineAgain) {
       .Type("Enter")  // an empty field is no ISBN either
       .Then([&] { EXPECT_EQ(shop.Bells(), bells + 2); });
   RingItem(shop, "0306406152");
-  shop.Then([&] { EXPECT_EQ(shop.Field(85), "   12.95"); });
+  shop.Then([&] { EXPECT_EQ(shop.Field(kSubTotalField), "   12.95"); });
   shop.Run();
 }
 
@@ -132,10 +133,11 @@ TEST(RunningTotalsTest, AnAmountTooLargeForItsFieldAsksTheQuantityAgain) {
   shop.Type("1111111111", "Enter", "999", "Enter")
       .Then([&] {
         EXPECT_EQ(shop.Bells(), bells + 1);
-        EXPECT_EQ(shop.Field(93).substr(27), "Enter Quantity Purchased" + std::string(29, ' '));
+        EXPECT_EQ(shop.Field(kPromptField).substr(27),
+                  "Enter Quantity Purchased" + std::string(29, ' '));
       })
       .Type("Ctrl-End", "Enter")  // an empty quantity
-      .Then([&] { EXPECT_EQ(shop.Field(71), "     .00"); });
+      .Then([&] { EXPECT_EQ(shop.Field(AmountField(1)), "     .00"); });
   shop.Run();
 }
 
@@ -159,17 +161,17 @@ TEST(RunningTotals, AQuantityThatWouldOverflowTheSubTotalIsRefusedAndAskedAgain)
   std::string first;
   shop.Then([&] {
     bells = shop.Bells();
-    first = shop.Field(85);
+    first = shop.Field(kSubTotalField);
   });
   RingItem(shop, "1234567890", "99");
   shop.Then([&] {
     EXPECT_EQ(shop.Bells(), bells + 1);
-    EXPECT_EQ(shop.Field(85), first);  // the sub-total of the first line only
+    EXPECT_EQ(shop.Field(kSubTotalField), first);  // the sub-total of the first line only
   });
   shop.Type("1", "Ctrl-End", "Enter");  // one copy fits: about 99,999,900
   shop.Then([&] {
-    EXPECT_NE(shop.Field(85), first);
-    EXPECT_EQ(shop.Field(85).substr(0, 4), "9999");
+    EXPECT_NE(shop.Field(kSubTotalField), first);
+    EXPECT_EQ(shop.Field(kSubTotalField).substr(0, 4), "9999");
   });
   shop.Run();
   EXPECT_EQ(first.substr(0, 5), "98999");
@@ -182,7 +184,7 @@ TEST(RunningTotals, TheTaxProductIsTakenInSinglePrecision) {
   shop.AddItem({"1234567890", "Thin Title", ".10", ".58"});
   ChooseCash(shop);
   RingItem(shop, "1234567890");
-  shop.Then([&] { EXPECT_EQ(shop.Field(86), "     .04"); });
+  shop.Then([&] { EXPECT_EQ(shop.Field(kTaxField), "     .04"); });
   shop.Run();
 }
 

@@ -15,6 +15,7 @@
 #include "records/inventory_record.h"
 #include "register/last_receipt.h"
 #include "register/posting.h"
+#include "register/register_screen.h"
 #include "register_shop.h"
 
 namespace qm::cash::testing {
@@ -161,7 +162,8 @@ void FailOnePostingOperation(const FaultPlan& plan) {
       .Type("F10")
       .Then([&] {
         EXPECT_TRUE(t.faults.Fired());
-        EXPECT_EQ(t.shop.Field(93).substr(0, 20), " Sale NOT recorded: ") << t.shop.Field(93);
+        EXPECT_EQ(t.shop.Field(kPromptField).substr(0, 20), " Sale NOT recorded: ")
+            << t.shop.Field(kPromptField);
         EXPECT_GT(t.shop.Bells(), bells_before);
         EXPECT_EQ(t.shop.Printed(), "");  // not even the readiness test
         t.faults.Heal();
@@ -172,11 +174,13 @@ void FailOnePostingOperation(const FaultPlan& plan) {
       .Type("x")
       .Then([&] {
         // The sale is still on the screen, waiting for F10 (or F1, or Esc).
-        EXPECT_EQ(t.shop.Field(93), kFinalPrompt);
-        EXPECT_EQ(t.shop.Field(87), "   13.95");
+        EXPECT_EQ(t.shop.Field(kPromptField), kFinalPrompt);
+        EXPECT_EQ(t.shop.Field(kTotalField), "   13.95");
       })
       .Type("F10")
-      .Then([&] { EXPECT_EQ(t.shop.Field(93).substr(0, 26), "      Enter Customers Name"); });
+      .Then([&] {
+        EXPECT_EQ(t.shop.Field(kPromptField).substr(0, 26), "      Enter Customers Name");
+      });
   t.shop.Run();
   t.ExpectPostedOnce();
 }
@@ -213,9 +217,9 @@ TEST(SaleTransactionTest, TheMessageSaysWhatFailed) {
       })
       .Type("F10")
       .Then([&] {
-        EXPECT_EQ(shop.Field(93),
-                  Pad(" Sale NOT recorded: the shop's files could not be saved...Press Any Key",
-                      80));
+        EXPECT_EQ(
+            shop.Field(kPromptField),
+            Pad(" Sale NOT recorded: the shop's files could not be saved...Press Any Key", 80));
       })
       .Type("x", "Esc");  // the clerk drops the sale
   shop.Run();
@@ -249,7 +253,7 @@ TEST_P(RefusedPostingTest, NothingIsKeptAndTheClerkIsTold) {
       .Type("F10")
       .Then([&] {
         EXPECT_EQ(
-            shop.Field(93),
+            shop.Field(kPromptField),
             Pad(std::string(" Sale NOT recorded: ") + GetParam().cause + "...Press Any Key", 80));
         EXPECT_TRUE(MemoryOf(shop.program()) == before);
       })
@@ -283,7 +287,7 @@ TEST(SaleTransactionTest, TheSaleIsOnFileBeforeItsReceiptStartsPrinting) {
   shop.Type("F10")
       .Then([&] {
         // The not-ready message comes before the receipt's first byte: the sale is on file.
-        EXPECT_EQ(shop.Field(93).substr(0, 17), "Printer Not Ready");
+        EXPECT_EQ(shop.Field(kPromptField).substr(0, 17), "Printer Not Ready");
         EXPECT_EQ(shop.Printed(), " ");
         shell::Program& p = shop.program();
         EXPECT_EQ(records::UnpackConfig(StoredBytes(p, records::kConfigFileName)).LastInvoiceNumber,
@@ -308,16 +312,16 @@ TEST(SaleTransactionTest, APaidOutThatCannotBePostedWaitsForF10Again) {
       })
       .Type("F10")
       .Then([&] {
-        EXPECT_EQ(shop.Field(93), Pad(" Paid-out NOT recorded: QMKRCPT.DAT could not be "
-                                      "written...Press Any Key",
-                                      80));
+        EXPECT_EQ(shop.Field(kPromptField), Pad(" Paid-out NOT recorded: QMKRCPT.DAT could not be "
+                                                "written...Press Any Key",
+                                                80));
         EXPECT_EQ(shop.program().config.DailyPaidOuts, std::string(8, ' '));
         EXPECT_EQ(shop.program().config.LastInvoiceNumber, 11);
       })
       .Type("x")
       .Then([&] {
-        EXPECT_EQ(shop.Field(93).substr(15, 28), "Press [F10] Key to Finalize ");
-        EXPECT_EQ(shop.Field(1), "Paid Out  ");
+        EXPECT_EQ(shop.Field(kPromptField).substr(15, 28), "Press [F10] Key to Finalize ");
+        EXPECT_EQ(shop.Field(IsbnField(1)), "Paid Out  ");
       })
       .Type("F10");
   shop.Run();
@@ -340,7 +344,8 @@ TEST(SaleTransactionTest, AReceiptOnAccountThatCannotBePostedCanBeDropped) {
         faults.Plan({FaultKind::kWrite, 1, platform::IoStatus::kNoSpace});
       })
       .Type("F10")
-      .Then([&] { EXPECT_EQ(shop.Field(93).substr(0, 26), " Rec'd Acct NOT recorded: "); })
+      .Then(
+          [&] { EXPECT_EQ(shop.Field(kPromptField).substr(0, 26), " Rec'd Acct NOT recorded: "); })
       .Type("x", "Esc");
   shop.Run();
   EXPECT_EQ(shop.Printed(), "");

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "register/register_screen.h"
 #include "register_shop.h"
 
 namespace qm::cash::testing {
@@ -122,7 +123,7 @@ TEST_F(ScannedIsbnTest, ASaleRungUpByScansPostsEveryItem) {
       .Type("9798602405453 90000", "Enter", "Enter")
       .Then([&] {
         EXPECT_EQ(shop.Field(kTitleOfLineB).substr(0, 9), "Plainsong");
-        EXPECT_EQ(shop.Field(85), "   35.50");  // 10.00 + 2 x 9.00 + 7.50
+        EXPECT_EQ(shop.Field(kSubTotalField), "   35.50");  // 10.00 + 2 x 9.00 + 7.50
         EXPECT_EQ(shop.Bells(), 0);
       })
       .Type("F10", "Enter", "Enter", "Enter", "F10");

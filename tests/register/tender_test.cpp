@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "register/register_screen.h"
 #include "register_shop.h"
 
 namespace qm::cash::testing {
@@ -39,11 +40,11 @@ TEST_P(TenderWordTest, ReadInCapitals) {
   // The clerk types over the preset and clears the rest of the field.
   shop.Type("F10", c.typed, "Ctrl-End", "Enter").Then([&] {
     if (std::string(c.word).empty()) {
-      EXPECT_EQ(shop.Field(93), kTypePrompt);  // asked again
-      EXPECT_EQ(shop.Field(88), "CASH    ");   // with the preset back
+      EXPECT_EQ(shop.Field(kPromptField), kTypePrompt);  // asked again
+      EXPECT_EQ(shop.Field(kTypeField), "CASH    ");     // with the preset back
     } else {
-      EXPECT_EQ(shop.Field(88), c.word);
-      EXPECT_EQ(shop.Field(93), kDiscountPrompt);
+      EXPECT_EQ(shop.Field(kTypeField), c.word);
+      EXPECT_EQ(shop.Field(kPromptField), kDiscountPrompt);
     }
   });
   const int bells = shop.Bells();
@@ -61,15 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TenderTest, CashPresetAcceptedGivesNoChange) {
   RingItem(shop, "1111111111");
-  shop.Type("F10", "Enter", "Enter", "Enter").Then([&] { EXPECT_EQ(shop.Field(92), "     .00"); });
+  shop.Type("F10", "Enter", "Enter", "Enter").Then([&] {
+    EXPECT_EQ(shop.Field(kChangeField), "     .00");
+  });
   shop.Run();
 }
 
 TEST_F(TenderTest, TenderedThirtyGivesChange) {
   RingItem(shop, "1111111111");
   shop.Type("F10", "Enter", "Enter", "Alt-C", "30", "Enter").Then([&] {
-    EXPECT_EQ(shop.Field(92), "    4.10");
-    EXPECT_EQ(shop.Field(93).substr(0, 40), "     Press [F10] Key to Finalize Sale an");
+    EXPECT_EQ(shop.Field(kChangeField), "    4.10");
+    EXPECT_EQ(shop.Field(kPromptField).substr(0, 40), "     Press [F10] Key to Finalize Sale an");
   });
   shop.Run();
 }
@@ -79,17 +82,17 @@ TEST_F(TenderTest, TooLittleTenderedBeepsAndIsAskedAgain) {
   int bells = 0;
   shop.Type("F10", "Enter", "1.90", "Enter")
       .Then([&] {
-        EXPECT_EQ(shop.Field(90), "   24.00");
-        EXPECT_EQ(shop.Field(91), "   24.00");
+        EXPECT_EQ(shop.Field(kAmountDueField), "   24.00");
+        EXPECT_EQ(shop.Field(kTenderedField), "   24.00");
         bells = shop.Bells();
       })
       .Type("Alt-C", "20", "Enter")
       .Then([&] {
         EXPECT_EQ(shop.Bells(), bells + 1);
-        EXPECT_EQ(shop.Field(91), "20      ");  // the text just typed is the new preset
+        EXPECT_EQ(shop.Field(kTenderedField), "20      ");  // the text just typed is the new preset
       })
       .Type("Alt-C", "24", "Enter")
-      .Then([&] { EXPECT_EQ(shop.Field(92), "     .00"); });
+      .Then([&] { EXPECT_EQ(shop.Field(kChangeField), "     .00"); });
   shop.Run();
 }
 
@@ -101,7 +104,7 @@ TEST_F(TenderTest, ChargeMustBeExactlyTheAmountDue) {
       .Type("Alt-C", "30", "Enter")
       .Then([&] { EXPECT_EQ(shop.Bells(), bells + 1); })
       .Type("Alt-C", "25.9", "Enter")
-      .Then([&] { EXPECT_EQ(shop.Field(92), "     .00"); })
+      .Then([&] { EXPECT_EQ(shop.Field(kChangeField), "     .00"); })
       .Type("F10");
   shop.Run();
   EXPECT_EQ(shop.StoredConfig().DailyChargedSales, "   25.90");
@@ -111,9 +114,9 @@ TEST_F(TenderTest, DiscountOnFourHundred) {
   shop.AddItem({"4444444444", "Encyclopedia", "300.00", "400.00"});
   RingItem(shop, "4444444444");
   shop.Type("F10", "Enter", "5", "Enter")
-      .Then([&] { EXPECT_EQ(shop.Field(90), "  395.00"); })
+      .Then([&] { EXPECT_EQ(shop.Field(kAmountDueField), "  395.00"); })
       .Type("Alt-C", "400", "Enter")
-      .Then([&] { EXPECT_EQ(shop.Field(92), "    5.00"); });
+      .Then([&] { EXPECT_EQ(shop.Field(kChangeField), "    5.00"); });
   shop.Run();
 }
 
@@ -122,27 +125,27 @@ TEST_F(TenderTest, AltDEmptiesTheDiscountAndItsSecondKeyDecides) {
   // Esc ending the second edit is not looked at: what was typed is taken.
   shop.Type("F10", "Enter", "Alt-D", "1.90", "Esc")
       .Then([&] {
-        EXPECT_EQ(shop.Field(90), "   24.00");
-        EXPECT_EQ(shop.Field(93).substr(0, 20), " Enter Amount Tender");
+        EXPECT_EQ(shop.Field(kAmountDueField), "   24.00");
+        EXPECT_EQ(shop.Field(kPromptField).substr(0, 20), " Enter Amount Tender");
       })
       // F1 ending it goes back to the tender type, forgetting the discount.
       .Type("F1")
-      .Then([&] { EXPECT_EQ(shop.Field(93), kTypePrompt); })
+      .Then([&] { EXPECT_EQ(shop.Field(kPromptField), kTypePrompt); })
       .Type("Enter", "Alt-D", "F1")
-      .Then([&] { EXPECT_EQ(shop.Field(93), kTypePrompt); })
+      .Then([&] { EXPECT_EQ(shop.Field(kPromptField), kTypePrompt); })
       .Type("Enter", "Enter")
-      .Then([&] { EXPECT_EQ(shop.Field(91), "   25.90"); });
+      .Then([&] { EXPECT_EQ(shop.Field(kTenderedField), "   25.90"); });
   shop.Run();
 }
 
 TEST_F(TenderTest, F1AtTheTypeGoesBackToItemEntryAtTheCurrentLine) {
   RingItem(shop, kIsbn);
   shop.Type("F10", "F1").Then([&] {
-    EXPECT_EQ(shop.Field(93).substr(0, 38), "         Enter Items by ISBN #     [F1");
+    EXPECT_EQ(shop.Field(kPromptField).substr(0, 38), "         Enter Items by ISBN #     [F1");
     EXPECT_EQ(shop.CursorRow(), 6);  // line B)
   });
   RingItem(shop, "1111111111");
-  shop.Then([&] { EXPECT_EQ(shop.Field(87), "   38.85"); })
+  shop.Then([&] { EXPECT_EQ(shop.Field(kTotalField), "   38.85"); })
       .Type("F10", "Enter", "Enter", "Enter", "F10");
   shop.Run();
   EXPECT_EQ(shop.StoredConfig().DailyTotalSales, "   38.85");
@@ -151,8 +154,8 @@ TEST_F(TenderTest, F1AtTheTypeGoesBackToItemEntryAtTheCurrentLine) {
 TEST_F(TenderTest, F1AtTheTypeWithThirteenLinesTakesTheType) {
   for (int i = 0; i < 13; ++i) RingItem(shop, kIsbn);
   shop.Type("F10", "CHE", "F1").Then([&] {
-    EXPECT_EQ(shop.Field(88), "CHECK   ");
-    EXPECT_EQ(shop.Field(93), kDiscountPrompt);
+    EXPECT_EQ(shop.Field(kTypeField), "CHECK   ");
+    EXPECT_EQ(shop.Field(kPromptField), kDiscountPrompt);
   });
   shop.Run();
 }
@@ -160,9 +163,9 @@ TEST_F(TenderTest, F1AtTheTypeWithThirteenLinesTakesTheType) {
 TEST_F(TenderTest, F1AtTheFinalPromptStartsTenderingAgain) {
   RingItem(shop, "1111111111");
   shop.Type("F10", "CHE", "Enter", "1", "Enter", "Enter", "F1")
-      .Then([&] { EXPECT_EQ(shop.Field(93), kTypePrompt); })
+      .Then([&] { EXPECT_EQ(shop.Field(kPromptField), kTypePrompt); })
       .Type("Enter", "Enter")  // CASH, no discount this time
-      .Then([&] { EXPECT_EQ(shop.Field(91), "   25.90"); })
+      .Then([&] { EXPECT_EQ(shop.Field(kTenderedField), "   25.90"); })
       .Type("Enter", "x", "F10");  // other keys at the final prompt are ignored
   shop.Run();
   EXPECT_EQ(shop.StoredConfig().DailyCashCollected, "   25.90 ");
@@ -172,7 +175,7 @@ TEST_F(TenderTest, F1AtTheFinalPromptStartsTenderingAgain) {
 TEST_F(TenderTest, NegativeTenderedBeepsThenGoesOnAsARefund) {
   RingItem(shop, "1111111111");
   shop.Type("F10", "Enter", "Enter", "Alt-C", "-5", "Enter").Then([&] {
-    EXPECT_EQ(shop.Field(92), "  -30.90");
+    EXPECT_EQ(shop.Field(kChangeField), "  -30.90");
   });
   const int bells = shop.Bells();
   shop.Run();
@@ -181,7 +184,8 @@ TEST_F(TenderTest, NegativeTenderedBeepsThenGoesOnAsARefund) {
 
 TEST_F(TenderTest, ZeroTotalLeavesForTheCustomerPrompt) {
   shop.Type("F10")  // on the first ISBN field
-      .Then([&] { EXPECT_EQ(shop.Field(93).substr(0, 26), "      Enter Customers Name"); });
+      .Then(
+          [&] { EXPECT_EQ(shop.Field(kPromptField).substr(0, 26), "      Enter Customers Name"); });
   shop.Run();
 }
 
