@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/folders.h"
 #include "platform/printer_port.h"
 #include "platform/shop_lock.h"
 #include "platform/system_clock.h"
@@ -69,7 +70,8 @@ int main() {
   int status = 0;
   shell::FilesRefused refused;
   {
-    shell::Program program(shell::Machine{console, *terminal, clock, *printer, *files},
+    shell::Program program(
+        shell::Machine{console, *terminal, clock, *printer, *files, ".", &platform::RealFolders()},
                            shell::StandardActivities());
     status = shell::Run(program, &refused);
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 
@@ -42,12 +43,14 @@ std::string FirstError(const std::vector<store::Finding>& findings) {
 }
 
 // Removes backups beyond `keep`, oldest first; the names removed.
-std::vector<std::string> Prune(platform::Folders& folders, const std::string& folder, int keep) {
+// The one just taken is never removed, whatever the clock said when the others were taken.
+std::vector<std::string> Prune(platform::Folders& folders, const std::string& folder, int keep,
+                               const std::string& taken) {
   std::vector<std::string> backups = ListBackups(folders, folder);
   std::vector<std::string> removed;
   const size_t kept = static_cast<size_t>(std::max(keep, 1));
   for (size_t i = 0; i + kept < backups.size(); ++i) {
-    if (folders.RemoveTree(folder + "/" + backups[i]) == IoStatus::kOk) {
+    if (backups[i] != taken && folders.RemoveTree(folder + "/" + backups[i]) == IoStatus::kOk) {
       removed.push_back(backups[i]);
     }
   }
@@ -66,17 +69,19 @@ void RemovePartials(platform::Folders& folders, const std::string& folder) {
   }
 }
 
-// A name for a backup of this moment and reason that is not taken yet.
+// A name for a backup of this moment and reason that comes after every one of them already
+// there (so that it is the newest when the pruning sorts them).
 std::string FreeName(platform::Folders& folders, const std::string& folder,
                      const platform::DateTime& now, Reason reason) {
   const std::string base = Stamp(now) + "-" + std::string(ReasonWord(reason));
-  std::string name = base;
-  for (int n = 2; folders.IsFolder(folder + "/" + name) ||
-                  folders.IsFolder(folder + "/" + kPartialPrefix + name);
-       ++n) {
-    name = base + "-" + std::to_string(n);
+  int last = 0;
+  for (const std::string& name : ListBackups(folders, folder)) {
+    if (name == base) last = std::max(last, 1);
+    if (name.rfind(base + "-", 0) == 0 && AllDigits(name.substr(base.size() + 1))) {
+      last = std::max(last, std::atoi(name.c_str() + base.size() + 1));
+    }
   }
-  return name;
+  return last == 0 ? base : base + "-" + std::to_string(last + 1);
 }
 
 BackupResult Failure(std::string problem, std::string short_problem) {
@@ -264,7 +269,7 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
   BackupResult result;
   result.taken = true;
   result.path = path;
-  result.removed = Prune(folders, folder, options.keep);
+  result.removed = Prune(folders, folder, options.keep, name);
   return result;
 }
 

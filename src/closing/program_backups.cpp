@@ -5,7 +5,6 @@
 #include <string>
 
 #include "closing/config_io.h"
-#include "platform/folders.h"
 #include "records/text.h"
 #include "shell/program.h"
 
@@ -14,11 +13,6 @@ namespace qm::closing {
 namespace {
 
 constexpr int kScreenWidth = 80;
-
-platform::Folders& FoldersOf(shell::Program& program) {
-  return program.machine.folders != nullptr ? *program.machine.folders
-                                            : platform::RealFolders();
-}
 
 // A bottom-line text a little left of the middle, as the program's prompts are.
 int CentredColumn(const std::string& text) {
@@ -38,11 +32,12 @@ backup::BackupResult TakeProgramBackup(shell::Program& program, backup::Reason r
   // checkpoint fail, the log still holds what the files lack and is copied with them, so the
   // copy is whole either way (its check says so).
   program.store.Checkpoint();
-  return backup::TakeBackup(FoldersOf(program), program.machine.folder, program.files(),
+  return backup::TakeBackup(*program.machine.folders, program.machine.folder, program.files(),
                             ProgramBackupOptions(program), reason, program.clock().Now());
 }
 
 bool BackupBeforeChange(shell::Program& program, backup::Reason reason) {
+  if (program.machine.folders == nullptr) return true;
   const backup::BackupResult result = TakeProgramBackup(program, reason);
   if (result.taken) return true;
   const std::string text =
@@ -54,10 +49,11 @@ bool BackupBeforeChange(shell::Program& program, backup::Reason reason) {
 }
 
 void DayBackup(shell::Program& program) {
+  if (program.machine.folders == nullptr) return;
   const backup::BackupOptions options = ProgramBackupOptions(program);
   const std::string today = backup::Stamp(program.clock().Now()).substr(0, 8);
   const std::string day_start = "-" + std::string(backup::ReasonWord(backup::Reason::kDayStart));
-  for (const std::string& name : backup::ListBackups(FoldersOf(program), options.folder)) {
+  for (const std::string& name : backup::ListBackups(*program.machine.folders, options.folder)) {
     if (name.rfind(today, 0) == 0 && name.find(day_start) != std::string::npos) return;
   }
   const backup::BackupResult result = TakeProgramBackup(program, backup::Reason::kDayStart);

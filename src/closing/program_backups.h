@@ -1,6 +1,7 @@
 // The backups the program takes itself: before the changes that clear or zero what cannot be
 // typed in again (F6's clearings, the utilities' zeroing walks and corrected totals), and at the
 // first start of each business day. Each runs under the program's own lock, with the store quiet.
+// A machine without a folders service (program.machine.folders null) takes none.
 #pragma once
 
 #include "backup/backup.h"
@@ -15,7 +16,8 @@ namespace qm::closing {
 // files, sixty kept.
 backup::BackupOptions ProgramBackupOptions(shell::Program& program);
 
-// Writes every committed change back to the files and takes a backup of them. Says nothing.
+// Writes every committed change back to the files and takes a backup of them. Says nothing. The
+// machine must have its folders service.
 backup::BackupResult TakeProgramBackup(shell::Program& program, backup::Reason reason);
 
 // Takes a backup before a change. True when the change may go on: the backup was taken, or it

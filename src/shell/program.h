@@ -31,7 +31,8 @@ struct Machine {
   platform::Printer& printer;
   platform::FileSystem& files;
   // The folder that holds the shop's files, as a path, for the folders kept beside them (the
-  // backups), and the service that makes and lists such folders (null: the machine's own).
+  // backups), and the service that makes and lists such folders. Null: the program keeps no
+  // backups (a machine whose files are not those of a real folder, as in the tests' memory).
   std::string folder = ".";
   platform::Folders* folders = nullptr;
 };

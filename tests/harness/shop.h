@@ -119,8 +119,9 @@ class Shop {
   // Makes the next runs use another file system (for example a FaultyFileSystem over files()).
   // It must outlive those runs.
   void UseFiles(platform::FileSystem& files) { program_files_ = &files; }
-  // Makes the next runs make and list their folders beside the files (the backups) through
-  // another service (for example one whose files fail). It must outlive those runs.
+  // Makes the next runs keep backups beside the files, made and listed through this service
+  // (platform::RealFolders(), or a double whose files fail). Without it no run takes a backup.
+  // It must outlive those runs.
   void UseFolders(platform::Folders& folders) { program_folders_ = &folders; }
   bool FileExists(const std::string& name) const;
   // The bytes of a file of the shop folder (empty when it is missing). While a run goes on (in a
