@@ -72,7 +72,7 @@ int main() {
   {
     shell::Program program(
         shell::Machine{console, *terminal, clock, *printer, *files, ".", &platform::RealFolders()},
-                           shell::StandardActivities());
+        shell::StandardActivities());
     status = shell::Run(program, &refused);
   }
   terminal.reset();  // the terminal as it was found, before anything else is written

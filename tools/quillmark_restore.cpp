@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::ShopLock> lock;
   if (std::optional<int> refused = tools::LockShop(kProgram, shop, &lock)) return *refused;
 
-  const backup::RestoreResult result =
-      backup::RestoreBackup(platform::RealFolders(), backup_folder, shop, platform::HostLocalTime());
+  const backup::RestoreResult result = backup::RestoreBackup(platform::RealFolders(), backup_folder,
+                                                             shop, platform::HostLocalTime());
   if (!result.restored) {
     std::fprintf(stderr, "%s: %s\n", kProgram, result.problem.c_str());
     return tools::kExitFailed;

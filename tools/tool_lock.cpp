@@ -43,7 +43,8 @@ std::optional<int> ReadShopArguments(std::string_view program, int argc, char** 
       continue;
     }
     const bool named = std::strcmp(argv[i], "--shop") == 0;
-    if (!named && argv[i][0] == '-' && argv[i][1] != '\0') return cli::UnknownOption(program, argv[i]);
+    if (!named && argv[i][0] == '-' && argv[i][1] != '\0')
+      return cli::UnknownOption(program, argv[i]);
     if (named && i + 1 == argc) {
       std::fprintf(stderr, "%.*s: --shop needs the shop's folder\n",
                    static_cast<int>(program.size()), program.data());

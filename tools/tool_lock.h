@@ -24,7 +24,8 @@ std::optional<int> LockShop(std::string_view program, const std::string& folder,
 
 // Reads [--shop FOLDER | FOLDER] and the command's other arguments: `other` is called with each
 // argument from there on (the count left, the first of them) and answers how many it took (0: not
-// its own; -1: wrong, and it said why on standard error). Answers an exit status when the line is wrong (said on standard error), else empty.
+// its own; -1: wrong, and it said why on standard error). Answers an exit status when the line is
+// wrong (said on standard error), else empty.
 std::optional<int> ReadShopArguments(std::string_view program, int argc, char** argv,
                                      std::string* shop,
                                      const std::function<int(int, char**)>& other);

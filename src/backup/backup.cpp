@@ -5,11 +5,11 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <cstdio>
 #include <memory>
 
 #include "platform/shop_lock.h"
 #include "shop_check.h"
+#include "store/key_rebuild.h"
 
 namespace qm::backup {
 
@@ -116,12 +116,7 @@ std::string BackupsFolder(const std::string& shop_folder, const BackupOptions& o
   return shop_folder + "/" + kBackupsFolderName;
 }
 
-std::string Stamp(const platform::DateTime& when) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", when.year, when.month, when.day,
-                when.hour, when.minute, when.second);
-  return text;
-}
+std::string Stamp(const platform::DateTime& when) { return store::DamagedStamp(when); }
 
 bool IsBackupName(std::string_view name) {
   // YYYYMMDD-HHMMSS-
@@ -206,9 +201,9 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
   if (made_folder) {
     const IoStatus made = folders.Make(folder);
     if (made != IoStatus::kOk) {
-      return Failure("cannot make the backups folder " + folder + ": " +
-                         IoProblem(made, folders.LastError()),
-                     ShortIoProblem(made));
+      return Failure(
+          "cannot make the backups folder " + folder + ": " + IoProblem(made, folders.LastError()),
+          ShortIoProblem(made));
     }
   }
   RemovePartials(folders, folder);
@@ -224,21 +219,19 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
   IoStatus status = folders.Make(partial);
   if (status != IoStatus::kOk) {
     return fail("cannot write in the backups folder " + folder + ": " +
-                       IoProblem(status, folders.LastError()),
-                   ShortIoProblem(status));
+                    IoProblem(status, folders.LastError()),
+                ShortIoProblem(status));
   }
   std::unique_ptr<platform::FileSystem> copy = folders.Files(partial);
   for (const std::string& file : BackedUpFiles()) {
     if (!shop_files.Exists(file)) continue;
     status = CopyFile(shop_files, *copy, file);
     if (status != IoStatus::kOk) {
-      const std::string words = IoProblem(status, copy->LastError().empty()
-                                                      ? shop_files.LastError()
-                                                      : copy->LastError());
+      const std::string words =
+          IoProblem(status, copy->LastError().empty() ? shop_files.LastError() : copy->LastError());
       copy.reset();
       folders.RemoveTree(partial);
-      return fail("cannot copy " + file + " into " + folder + ": " + words,
-                     ShortIoProblem(status));
+      return fail("cannot copy " + file + " into " + folder + ": " + words, ShortIoProblem(status));
     }
   }
   status = folders.Sync(partial);
@@ -252,8 +245,8 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
       return fail("the copy does not check: " + damage, "copy damaged");
     }
     return fail("cannot write in the backups folder " + folder + ": " +
-                       IoProblem(status, folders.LastError()),
-                   ShortIoProblem(status));
+                    IoProblem(status, folders.LastError()),
+                ShortIoProblem(status));
   }
 
   // Whole and checked: now it gets its own name.
@@ -262,9 +255,9 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
   if (status == IoStatus::kOk) status = folders.Sync(folder);
   if (status != IoStatus::kOk) {
     folders.RemoveTree(folders.IsFolder(path) ? path : partial);
-    return fail("cannot name the backup in " + folder + ": " +
-                       IoProblem(status, folders.LastError()),
-                   ShortIoProblem(status));
+    return fail(
+        "cannot name the backup in " + folder + ": " + IoProblem(status, folders.LastError()),
+        ShortIoProblem(status));
   }
   BackupResult result;
   result.taken = true;

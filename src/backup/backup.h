@@ -58,9 +58,9 @@ std::vector<std::string> ListBackups(platform::Folders& folders, const std::stri
 
 struct BackupResult {
   bool taken = false;
-  std::string path;     // the backup's folder, when taken
-  std::string problem;  // in plain words, when not taken
-  std::string short_problem;  // the same in a few words, for the bottom line
+  std::string path;                  // the backup's folder, when taken
+  std::string problem;               // in plain words, when not taken
+  std::string short_problem;         // the same in a few words, for the bottom line
   std::vector<std::string> removed;  // older backups removed to keep options.keep
 };
 

@@ -68,11 +68,13 @@ RestoreResult RestoreBackup(platform::Folders& folders, const std::string& backu
   for (const std::string& file : BackedUpFiles()) {
     if (!shop->Exists(file)) continue;
     status = folders.Rename(shop_folder + "/" + file, replaced + "/" + file);
-    if (status != IoStatus::kOk) return fail("cannot move " + file + " aside", status, folders.LastError());
+    if (status != IoStatus::kOk)
+      return fail("cannot move " + file + " aside", status, folders.LastError());
     moved.push_back(file);
   }
   status = folders.Sync(replaced);
-  if (status != IoStatus::kOk) return fail("cannot write in " + replaced, status, folders.LastError());
+  if (status != IoStatus::kOk)
+    return fail("cannot write in " + replaced, status, folders.LastError());
 
   // The backup's files copied in, each synced, then the folder's names.
   for (const std::string& file : BackedUpFiles()) {
@@ -85,7 +87,8 @@ RestoreResult RestoreBackup(platform::Folders& folders, const std::string& backu
     copied.push_back(file);
   }
   status = folders.Sync(shop_folder);
-  if (status != IoStatus::kOk) return fail("cannot write in " + shop_folder, status, folders.LastError());
+  if (status != IoStatus::kOk)
+    return fail("cannot write in " + shop_folder, status, folders.LastError());
 
   // The shop as it now is, checked as quillmark-check would.
   const std::vector<store::Finding> after = tools::CheckShop(*shop);

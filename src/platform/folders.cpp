@@ -15,23 +15,7 @@ namespace qm::platform {
 
 IoStatus Folders::Failed(int error) {
   last_error_ = std::strerror(error);
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return IoStatus::kNotFound;
-    case EEXIST:
-    case ENOTEMPTY:
-      return IoStatus::kExists;
-    case ENOSPC:
-    case EDQUOT:
-      return IoStatus::kNoSpace;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return IoStatus::kDenied;
-    default:
-      return IoStatus::kError;
-  }
+  return IoStatusFromErrno(error);
 }
 
 IoStatus Folders::Make(const std::string& path) {

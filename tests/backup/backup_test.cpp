@@ -1,11 +1,12 @@
 // The backup library: a whole, checked copy under a name of its own, pruning to the number kept,
 // failures that leave nothing behind, and the restore that moves the present files aside.
+#include "backup/backup.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "backup/backup.h"
 #include "backup/restore.h"
 #include "backup_shop.h"
 #include "platform/file_system.h"
@@ -73,11 +74,16 @@ TEST_F(BackupTest, BackupsOfOneSecondAreNumberedAndTheNewestKeptAreKept) {
 
 TEST_F(BackupTest, OnlyTheNamesThisCodeMakesAreBackups) {
   const std::pair<const char*, bool> cases[] = {
-      {"20240315-103000-by-hand", true},          {"20240315-103000-day-start", true},
-      {"20240315-103000-before-clearing-12", true}, {"20240315-103000-before-zeroing", true},
-      {"20240315-103000", false},                 {"20240315-103000-holiday", false},
-      {"2024031-1030000-by-hand", false},         {"20240315-103000-by-hand-", false},
-      {"20240315-103000-by-hand-x", false},       {".partial-20240315-103000-by-hand", false},
+      {"20240315-103000-by-hand", true},
+      {"20240315-103000-day-start", true},
+      {"20240315-103000-before-clearing-12", true},
+      {"20240315-103000-before-zeroing", true},
+      {"20240315-103000", false},
+      {"20240315-103000-holiday", false},
+      {"2024031-1030000-by-hand", false},
+      {"20240315-103000-by-hand-", false},
+      {"20240315-103000-by-hand-x", false},
+      {".partial-20240315-103000-by-hand", false},
   };
   for (const auto& [name, is_backup] : cases) EXPECT_EQ(IsBackupName(name), is_backup) << name;
 }
@@ -117,7 +123,8 @@ TEST_F(BackupTest, ARestoreMovesThePresentFilesAsideAndPutsTheBackupBack) {
   const std::map<std::string, std::string> backed_up = Snapshot(taken.path);
   // Into a fresh folder: the shop is the backup's.
   TemporaryFolder fresh;
-  RestoreResult restored = RestoreBackup(platform::RealFolders(), taken.path, fresh.path(), kMoment);
+  RestoreResult restored =
+      RestoreBackup(platform::RealFolders(), taken.path, fresh.path(), kMoment);
   ASSERT_TRUE(restored.restored) << restored.problem;
   EXPECT_EQ(restored.replaced, "");
   EXPECT_EQ(Snapshot(fresh.path()), backed_up);

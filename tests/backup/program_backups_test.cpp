@@ -1,6 +1,8 @@
 // The program's own backups through the headless shop: before F6 clears totals, before the
 // utilities zero or correct them, and at the day's first start; a clearing undone by restoring
 // the backup taken before it; a backup that fails asked about before the clearing.
+#include "closing/program_backups.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "backup_shop.h"
 #include "closing/closing.h"
 #include "closing/config_screen.h"
-#include "closing/program_backups.h"
 #include "records/config_record.h"
 #include "records/text.h"
 
@@ -63,9 +64,8 @@ TEST_F(ProgramBackupTest, AClearingUndoneByRestoringTheBackupTakenBeforeIt) {
   EXPECT_EQ(shop.StoredConfig().DailyTotalSales, totals.DailyTotalSales);
   EXPECT_EQ(shop.StoredConfig().YearlyTotalSales, totals.YearlyTotalSales);
   shop.Type("F6", "Y", "P", "D", "C");
-  shop.Then([&] {
-    EXPECT_EQ(shop.Field(closing::DailyField(1)), std::string(9, ' ')) << shop.Screen();
-  });
+  shop.Then(
+      [&] { EXPECT_EQ(shop.Field(closing::DailyField(1)), std::string(9, ' ')) << shop.Screen(); });
   shop.Run();
   EXPECT_EQ(shop.StoredConfig().MonthlyTotalSales, totals.MonthlyTotalSales);
   EXPECT_EQ(shop.CheckFiles(), "");
@@ -116,8 +116,8 @@ TEST_F(ProgramBackupTest, TheFirstStartOfEachDayTakesOne) {
   EXPECT_EQ(Taken().size(), 1u);
   shop.clock().Set({2024, 3, 16, 9, 0, 0});
   shop.Run();
-  EXPECT_EQ(Taken(), (std::vector<std::string>{"20240315-103000-day-start",
-                                               "20240316-090000-day-start"}));
+  EXPECT_EQ(Taken(),
+            (std::vector<std::string>{"20240315-103000-day-start", "20240316-090000-day-start"}));
 }
 
 TEST_F(ProgramBackupTest, AFailedBackupAtStartIsToldAndTheProgramGoesOn) {

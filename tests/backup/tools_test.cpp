@@ -33,8 +33,8 @@ class ToolsTest : public ::testing::Test {
   Ran Run(const std::string& tool, const std::string& args) {
     const std::string out = output.path() + "/out";
     const std::string err = output.path() + "/err";
-    const std::string line = "cd '" + shop.folder() + "' && '" + tool + "' " + args + " >'" + out +
-                             "' 2>'" + err + "'";
+    const std::string line =
+        "cd '" + shop.folder() + "' && '" + tool + "' " + args + " >'" + out + "' 2>'" + err + "'";
     const int status = std::system(line.c_str());
     Ran ran;
     ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -121,8 +121,8 @@ TEST_F(ToolsTest, BothRefuseWhileTheShopIsInUseAndADamagedBackupIsRefused) {
   {
     platform::ShopLock::Result held = platform::ShopLock::Acquire(shop.folder());
     ASSERT_EQ(held.outcome, platform::ShopLock::Outcome::kLocked);
-    for (const auto& [tool, args] : {std::pair{QMK_BACKUP_TOOL, ""},
-                                     std::pair{QMK_RESTORE_TOOL, backup.c_str()}}) {
+    for (const auto& [tool, args] :
+         {std::pair{QMK_BACKUP_TOOL, ""}, std::pair{QMK_RESTORE_TOOL, backup.c_str()}}) {
       ran = Run(tool, args);
       EXPECT_EQ(ran.status, 4) << tool;
       EXPECT_NE(ran.err.find("Nothing was changed: end the program first."), std::string::npos)
