@@ -14,6 +14,7 @@
 #include "cli/shop_folder.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/folders.h"
 #include "platform/printer_port.h"
 #include "platform/shop_lock.h"
 #include "platform/system_clock.h"
@@ -96,8 +97,9 @@ int main(int argc, char** argv) {
   int status = 0;
   shell::FilesRefused refused;
   {
-    shell::Program program(shell::Machine{console, *terminal, clock, *printer, *files},
-                           shell::StandardActivities());
+    shell::Program program(
+        shell::Machine{console, *terminal, clock, *printer, *files, ".", &platform::RealFolders()},
+        shell::StandardActivities());
     status = shell::Run(program, &refused);
   }
   terminal.reset();  // the terminal as it was found, before anything else is written

@@ -4,6 +4,7 @@
 
 #include "closing/config_io.h"
 #include "closing/config_screen.h"
+#include "closing/program_backups.h"
 #include "closing/utilities.h"
 #include "records/config_record.h"
 #include "records/text.h"
@@ -63,6 +64,9 @@ void CorrectTotals(shell::Program& program) {
   for (;;) {
     const platform::KeyText key = program.keyboard().ReadKey();
     if (key == platform::Extended(platform::scan::kPgDn)) {
+      // The stored totals are written over: a backup first, or the clerk's Y when it failed;
+      // otherwise the edits stay in the shared record only, as after Esc.
+      if (!BackupBeforeChange(program, backup::Reason::kBeforeTotalsEdit)) return;
       if (WriteConfigRecord(program)) return;
       // The clerk has been told that nothing was saved. The edits are still in the shared record:
       // they go on the screen again with the save prompt, for PgDn to try again or Esc.

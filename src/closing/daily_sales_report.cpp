@@ -7,6 +7,7 @@
 #include "closing/closing.h"
 #include "closing/config_io.h"
 #include "closing/owner_password.h"
+#include "closing/program_backups.h"
 #include "platform/clock.h"
 #include "records/config_record.h"
 #include "records/text.h"
@@ -128,6 +129,9 @@ Next ClearPeriods(shell::Program& program, char choice) {
   platform::KeyText key = Ask(program, kDailyPrompt);
   if (key == kEscKey) return Next::kClearingQuestion;
   if (!Is(key, 'C')) return Next::kStartOver;
+  // One backup before the sequence: the Monthly and Yearly clearings follow the Daily one with
+  // nothing between. Without it and without the clerk's Y nothing is cleared.
+  if (!BackupBeforeChange(program, backup::Reason::kBeforeClearing)) return Next::kStartOver;
   if (!ClearAndLog(program, Period::kDaily, "Daily Totals Cleared")) return Next::kStartOver;
   if (choice == 'D') return Next::kStartOver;
 

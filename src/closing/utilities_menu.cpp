@@ -4,6 +4,7 @@
 
 #include "closing/closing.h"
 #include "closing/owner_password.h"
+#include "closing/program_backups.h"
 #include "closing/utilities.h"
 #include "inventory/inventory.h"
 #include "shell/classify_key.h"
@@ -38,6 +39,16 @@ static_assert(std::size(kActions) == std::size(kOptions));
 constexpr bool kGuarded[] = {true, true, false, true, true, true, false};
 static_assert(std::size(kGuarded) == std::size(kOptions));
 
+// The zeroing walks blank a number in every record, which nothing can type in again: a backup is
+// taken before each (the corrected totals take theirs when they are saved).
+constexpr bool kBackedUp[] = {false, false, false, true, true, true, false};
+static_assert(std::size(kBackedUp) == std::size(kOptions));
+
+bool MayRun(shell::Program& program, int option) {
+  if (kGuarded[option] && !OwnerAllows(program)) return false;
+  return !kBackedUp[option] || BackupBeforeChange(program, backup::Reason::kBeforeZeroing);
+}
+
 void ShowMenu(shell::Program& program) {
   program.screen.ShowScreen(shell::kGeneralPage);
   shell::ClearPageLines(program);
@@ -69,7 +80,7 @@ void UtilitiesMenu(shell::Program& program) {
 
       if (choice[0] >= '1' && choice[0] <= '7') {
         const int option = choice[0] - '1';
-        if (!kGuarded[option] || OwnerAllows(program)) kActions[option](program);
+        if (MayRun(program, option)) kActions[option](program);
         break;
       }
       if (shell::IsHelpKey(key)) break;

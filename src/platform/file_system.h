@@ -101,6 +101,9 @@ inline bool ReadWhole(FileSystem& files, const std::string& name, std::string* b
   return files.Open(name, &file) == IoStatus::kOk && ReadWhole(*file, bytes);
 }
 
+// The IoStatus of an operating-system error number (errno), for the platform's own sources.
+IoStatus IoStatusFromErrno(int error);
+
 // The real file system: POSIX files under base_folder (no trailing slash needed).
 std::unique_ptr<FileSystem> MakePosixFileSystem(const std::string& base_folder);
 

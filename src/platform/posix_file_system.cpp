@@ -11,7 +11,6 @@
 #include "platform/file_system.h"
 
 namespace qm::platform {
-namespace {
 
 IoStatus IoStatusFromErrno(int error) {
   switch (error) {
@@ -32,6 +31,8 @@ IoStatus IoStatusFromErrno(int error) {
       return IoStatus::kError;
   }
 }
+
+namespace {
 
 // The program names its files by bare name; anything that would leave the base folder is
 // refused rather than followed.

@@ -2,6 +2,7 @@
 #include "shell/activities.h"
 
 #include "closing/closing.h"
+#include "closing/program_backups.h"
 #include "customers/customer_entry.h"
 #include "inventory/inventory.h"
 #include "register/cash_register.h"
@@ -26,6 +27,7 @@ Activities StandardActivities() {
   // A record never set up goes through the business configuration screen's first set-up.
   table.first_set_up = closing::BusinessConfiguration;
   table.closing_check = closing::ClosingCheck;
+  table.day_backup = closing::DayBackup;
   return table;
 }
 

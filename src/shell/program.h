@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/folders.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
@@ -29,6 +30,11 @@ struct Machine {
   platform::Clock& clock;
   platform::Printer& printer;
   platform::FileSystem& files;
+  // The folder that holds the shop's files, as a path, for the folders kept beside them (the
+  // backups), and the service that makes and lists such folders. Null: the program keeps no
+  // backups (a machine whose files are not those of a real folder, as in the tests' memory).
+  std::string folder = ".";
+  platform::Folders* folders = nullptr;
 };
 
 class Program;
@@ -43,6 +49,9 @@ struct Activities {
   Activity first_set_up;
   // Run once at start-up after the first set-up: the check of the previous business day.
   Activity closing_check;
+  // Run once at start-up after the first set-up, before the closing check: the backup taken at
+  // the first start of each business day.
+  Activity day_backup;
 };
 
 class Program {

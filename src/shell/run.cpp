@@ -59,6 +59,7 @@ bool StartUp(Program& program, FilesRefused* refused) {
       records::NeverSetUp(program.config)) {
     program.activities.first_set_up(program);
   }
+  if (program.activities.day_backup) program.activities.day_backup(program);
   if (program.activities.closing_check) program.activities.closing_check(program);
   return true;
 }

@@ -65,6 +65,7 @@ Shop::Shop()
   // put them back with WithStartUpSteps().
   activities_.first_set_up = nullptr;
   activities_.closing_check = nullptr;
+  activities_.day_backup = nullptr;
 }
 
 Shop& Shop::WithStartUpSteps() {
@@ -144,7 +145,8 @@ class RunningView : public platform::ForwardingFileSystem {
 int Shop::Run() {
   program_.reset();
   program_ = std::make_unique<shell::Program>(
-      shell::Machine{console_, *keyboard_, clock_, *program_printer_, *program_files_},
+      shell::Machine{console_, *keyboard_, clock_, *program_printer_, *program_files_, folder_,
+                     program_folders_},
       activities_);
   running_view_ = std::make_unique<RunningView>(program_->store.files());
   running_ = true;
@@ -156,7 +158,8 @@ int Shop::Run() {
 void Shop::RunActivity(const shell::Activity& activity) {
   program_.reset();
   program_ = std::make_unique<shell::Program>(
-      shell::Machine{console_, *keyboard_, clock_, *program_printer_, *program_files_},
+      shell::Machine{console_, *keyboard_, clock_, *program_printer_, *program_files_, folder_,
+                     program_folders_},
       activities_);
   running_view_ = std::make_unique<RunningView>(program_->store.files());
   running_ = true;

@@ -21,6 +21,7 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/folders.h"
 #include "platform/testing.h"
 #include "shell/activities.h"
 #include "shell/program.h"
@@ -66,7 +67,8 @@ class Shop {
   void RunActivity(const shell::Activity& activity);
 
   // The table of activities the next run uses: StandardActivities without the start-up steps
-  // (the first set-up and the closing check) unless WithStartUpSteps() puts them back.
+  // (the first set-up and the closing check) unless WithStartUpSteps() puts them back, and
+  // without the backup of the day's first start (a test sets activities().day_backup for it).
   Shop& WithStartUpSteps();
   // The table of activities the next run uses.
   shell::Activities& activities() { return activities_; }
@@ -117,6 +119,10 @@ class Shop {
   // Makes the next runs use another file system (for example a FaultyFileSystem over files()).
   // It must outlive those runs.
   void UseFiles(platform::FileSystem& files) { program_files_ = &files; }
+  // Makes the next runs keep backups beside the files, made and listed through this service
+  // (platform::RealFolders(), or a double whose files fail). Without it no run takes a backup.
+  // It must outlive those runs.
+  void UseFolders(platform::Folders& folders) { program_folders_ = &folders; }
   bool FileExists(const std::string& name) const;
   // The bytes of a file of the shop folder (empty when it is missing). While a run goes on (in a
   // Then check), the file as the running program sees it: with what it committed and a
@@ -139,6 +145,7 @@ class Shop {
   std::string folder_;
   std::unique_ptr<platform::FileSystem> files_;
   platform::FileSystem* program_files_ = nullptr;
+  platform::Folders* program_folders_ = nullptr;
   platform::Console console_;
   std::unique_ptr<Keyboard> keyboard_;
   platform::ManualClock clock_;

@@ -1,0 +1,47 @@
+// Folders beside the shop's files (the backups, the files moved aside by a restore): made,
+// renamed, listed, synced and removed, and a file system over one of them. Operating-system errors
+// become an IoStatus here, with the system's words in LastError.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace qm::platform {
+
+class Folders {
+ public:
+  Folders() = default;
+  Folders(const Folders&) = delete;
+  Folders& operator=(const Folders&) = delete;
+  virtual ~Folders() = default;
+
+  // Makes one folder (its parent must be there); kExists when something has that name already.
+  virtual IoStatus Make(const std::string& path);
+  // True when path names a folder.
+  virtual bool IsFolder(const std::string& path);
+  // Gives a file or folder a new name in the same file system; kExists when `to` is taken (a
+  // rename never replaces anything).
+  virtual IoStatus Rename(const std::string& from, const std::string& to);
+  // The names in a folder ("." and ".." left out), in no particular order.
+  virtual IoStatus List(const std::string& path, std::vector<std::string>* names);
+  // Forces a folder's entries (names made, renamed or removed in it) to disk.
+  virtual IoStatus Sync(const std::string& path);
+  // Removes a folder and everything in it.
+  virtual IoStatus RemoveTree(const std::string& path);
+  // The files of a folder, by bare name.
+  virtual std::unique_ptr<FileSystem> Files(const std::string& path);
+  // The system's words for the last failure ("Permission denied"); empty when none.
+  virtual std::string LastError() const { return last_error_; }
+
+ protected:
+  IoStatus Failed(int error);
+  std::string last_error_;
+};
+
+// The real folders of this machine.
+Folders& RealFolders();
+
+}  // namespace qm::platform

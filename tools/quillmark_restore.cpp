@@ -1,0 +1,63 @@
+// quillmark-restore BACKUP [--shop FOLDER | FOLDER]: puts the backup in the folder BACKUP back as
+// the files of the shop in FOLDER (the current folder by default). The backup is checked first
+// and refused when damaged; the shop's present files are moved aside into replaced-DATE-TIME/
+// beside them (never deleted); the backup's files are copied in, synced and checked. It takes the
+// shop's lock as the program does and refuses while the program runs.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "backup/restore.h"
+#include "cli/command_line.h"
+#include "platform/folders.h"
+#include "platform/system_clock.h"
+#include "tool_lock.h"
+
+namespace {
+
+constexpr const char* kProgram = "quillmark-restore";
+constexpr const char* kUsage =
+    "usage: quillmark-restore BACKUP [--shop FOLDER | FOLDER]\n"
+    "Puts the backup in the folder BACKUP (one of the folders under backups/) back as the\n"
+    "files of the shop in FOLDER (default: the current folder). A damaged backup is refused.\n"
+    "The shop's present files are moved into a folder replaced-YYYYMMDD-HHMMSS beside them,\n"
+    "never deleted. The program must not be running on the shop.\n"
+    "Exit status: 0 restored, 1 not restored (the reason is printed; nothing was changed),\n"
+    "2 wrong command line, 4 the shop is in use.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace qm;
+  if (std::optional<int> answered = cli::AnswerStandardOptions(argc, argv, kProgram, kUsage)) {
+    return *answered;
+  }
+  std::string shop = ".";
+  std::string backup_folder;
+  const std::optional<int> wrong =
+      tools::ReadShopArguments(kProgram, argc, argv, &shop, [&](int, char** args) {
+        if (!backup_folder.empty() || args[0][0] == '-') return 0;
+        backup_folder = args[0];
+        return 1;
+      });
+  if (wrong) return *wrong;
+  if (backup_folder.empty()) {
+    std::fprintf(stderr, "%s: which backup? Name its folder (see --help)\n", kProgram);
+    return cli::kExitUsage;
+  }
+
+  std::unique_ptr<platform::ShopLock> lock;
+  if (std::optional<int> refused = tools::LockShop(kProgram, shop, &lock)) return *refused;
+
+  const backup::RestoreResult result = backup::RestoreBackup(platform::RealFolders(), backup_folder,
+                                                             shop, platform::HostLocalTime());
+  if (!result.restored) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, result.problem.c_str());
+    return tools::kExitFailed;
+  }
+  std::printf("The backup %s is restored.\n", backup_folder.c_str());
+  if (!result.replaced.empty()) {
+    std::printf("The files it replaced are in %s.\n", result.replaced.c_str());
+  }
+  return 0;
+}
