@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   shell::FilesRefused refused;
   {
     shell::Program program(
-        shell::Machine{console, *terminal, clock, *printer, *files, ".", &platform::RealFolders()},
+        shell::Machine{console, *terminal, clock, *printer, *files, folder, &platform::RealFolders()},
         shell::StandardActivities());
     status = shell::Run(program, &refused);
   }

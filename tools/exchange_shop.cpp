@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/shop_folder.h"
 #include "exchange_commands.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
@@ -50,6 +51,9 @@ bool SplitArgs(const std::string& command, const std::vector<std::string>& args,
           value = arg.substr(equals + 1);
         } else if (i + 1 < args.size()) {
           value = args[++i];
+        } else if (option == "--shop") {
+          err << command << ": --shop needs the shop's folder\n";
+          return false;
         } else {
           err << command << ": " << option << " needs a value\n";
           return false;
@@ -72,9 +76,13 @@ bool SplitArgs(const std::string& command, const std::vector<std::string>& args,
       split->folder = arg;
       shop_given = true;
     } else {
-      err << command << ": one shop's folder only: '" << arg << "' is one too many\n";
+      err << command << ": one shop folder only: '" << arg << "' is one too many\n";
       return false;
     }
+  }
+  // A folder named that is not there is refused before anything else is looked at.
+  if (shop_given && !cli::ShopFolderIsThere(command, cli::ShopFolder{split->folder, true})) {
+    return false;
   }
   return true;
 }

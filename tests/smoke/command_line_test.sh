@@ -31,12 +31,18 @@ run() {
 
 for command in "${commands[@]}"; do
   name=$(basename "$command")
+  # The words a command needs before its options (what to export or import, and from where).
+  case $name in
+    quillmark-export) words=(inventory) ;;
+    quillmark-import) words=(inventory "$work/catalogue.csv") ;;
+    *) words=() ;;
+  esac
 
   # Each case: the arguments, the status expected, and what stdout and stderr must hold ("" for
   # empty); the output is matched as a glob.
   while IFS='|' read -r args want_status want_out want_err; do
     read -r -a argv <<<"$args"
-    run env -u TERM "$command" "${argv[@]}"
+    run env -u TERM "$command" "${words[@]}" "${argv[@]}"
     what="$name $args"
     [ "$status" = "$want_status" ] || fail "$what: exit status $status, not $want_status"
     # shellcheck disable=SC2053
