@@ -268,13 +268,7 @@ std::string DescribeDamage(const JournalDamage& d) {
 }
 
 IoStatus JournalFile::Open(platform::FileSystem& files) {
-  file_.reset();
-  if (!files.Exists(kJournalFileName)) {
-    std::unique_ptr<platform::File> created;
-    const IoStatus io = files.Create(kJournalFileName, &created);
-    if (io != IoStatus::kOk && io != IoStatus::kExists) return io;
-  }
-  return files.Open(kJournalFileName, &file_);
+  return platform::OpenCreatingEmpty(files, kJournalFileName, &file_);
 }
 
 JournalFile::Appended JournalFile::Append(const JournalEntry& entry, IoStatus* io) {

@@ -15,6 +15,7 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "register/last_receipt.h"
+#include "register/transaction.h"
 #include "register_shop.h"
 #include "shop_check.h"
 
@@ -377,9 +378,10 @@ TEST(JournalCostTest, ASaleTakesOneSyncAndTheJournalGrowsByItsEntryAlone) {
   shop.UseFiles(files);
   std::vector<int> syncs;
   std::vector<uint64_t> sizes;
-  for (int sale = 0; sale < 3; ++sale) {
+  // Two sales of one line, then one of all fourteen.
+  for (int lines : {1, 1, kSaleLines}) {
     ChooseCash(shop);
-    RingItem(shop, kIsbn);
+    for (int line = 0; line < lines; ++line) RingItem(shop, kIsbn);
     shop.Type("F10", "Enter", "Enter", "Enter")
         .Then([&] { files.syncs = 0; })
         .Type("F10")
@@ -392,13 +394,16 @@ TEST(JournalCostTest, ASaleTakesOneSyncAndTheJournalGrowsByItsEntryAlone) {
   ASSERT_EQ(syncs.size(), 3u);
   // The first posting makes the receipt file and the journal (each new file is synced before the
   // log may name it); every later one syncs the log once, the journal's append included.
-  EXPECT_EQ(syncs[0], 3);
-  EXPECT_EQ(syncs[1], 1);
-  EXPECT_EQ(syncs[2], 1);
-  const uint64_t per_sale = sizes[2] - sizes[1];
-  std::printf("journal bytes for a one-line cash sale: %llu (file header %zu)\n",
-              static_cast<unsigned long long>(per_sale), journal::kJournalHeaderSize);
-  EXPECT_EQ(sizes[0], journal::kJournalHeaderSize + per_sale);
+  EXPECT_EQ(syncs, (std::vector<int>{3, 1, 1}));
+  const uint64_t one_line = sizes[1] - sizes[0];
+  const uint64_t fourteen = sizes[2] - sizes[1];
+  std::printf(
+      "journal bytes per cash sale: %llu with one line, %llu with fourteen (file header "
+      "%zu)\n",
+      static_cast<unsigned long long>(one_line), static_cast<unsigned long long>(fourteen),
+      journal::kJournalHeaderSize);
+  EXPECT_EQ(sizes[0], journal::kJournalHeaderSize + one_line);
+  EXPECT_EQ(journal::ReadJournal(shop.files()).entries.at(2).lines.size(), 14u);
 }
 
 }  // namespace
