@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/counting_file_system.h"
 #include "journal/sales_journal.h"
 #include "platform/file_system.h"
 #include "records/config_record.h"
@@ -332,49 +333,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedAppendCase{"CannotBeMade", false, "the disk is full (QMKSALES.DAT)"}),
     [](const ::testing::TestParamInfo<FailedAppendCase>& info) { return info.param.what; });
 
-// Counts the syncs that reach the files.
-class CountingSyncs : public platform::ForwardingFileSystem {
- public:
-  using ForwardingFileSystem::ForwardingFileSystem;
-  int syncs = 0;
-  platform::IoStatus Create(const std::string& name, std::unique_ptr<platform::File>* f) override {
-    return Wrap(target_.Create(name, f), f);
-  }
-  platform::IoStatus Open(const std::string& name, std::unique_ptr<platform::File>* f) override {
-    return Wrap(target_.Open(name, f), f);
-  }
-
- private:
-  class File : public platform::File {
-   public:
-    File(std::unique_ptr<platform::File> file, int& syncs)
-        : file_(std::move(file)), syncs_(syncs) {}
-    platform::IoStatus ReadAt(uint64_t at, void* buffer, size_t n, size_t* got) override {
-      return file_->ReadAt(at, buffer, n, got);
-    }
-    platform::IoStatus WriteAt(uint64_t at, const void* buffer, size_t n) override {
-      return file_->WriteAt(at, buffer, n);
-    }
-    platform::IoStatus Size(uint64_t* size) override { return file_->Size(size); }
-    platform::IoStatus Sync() override {
-      ++syncs_;
-      return file_->Sync();
-    }
-
-   private:
-    std::unique_ptr<platform::File> file_;
-    int& syncs_;
-  };
-  platform::IoStatus Wrap(platform::IoStatus io, std::unique_ptr<platform::File>* f) {
-    if (io == platform::IoStatus::kOk) *f = std::make_unique<File>(std::move(*f), syncs);
-    return io;
-  }
-};
-
 TEST(JournalCostTest, ASaleTakesOneSyncAndTheJournalGrowsByItsEntryAlone) {
   RegisterShop shop;
   shop.AddItem(LongWinter());
-  CountingSyncs files(shop.files());
+  bench::CountingFileSystem files(shop.files());
   shop.UseFiles(files);
   std::vector<int> syncs;
   std::vector<uint64_t> sizes;
@@ -383,10 +345,10 @@ TEST(JournalCostTest, ASaleTakesOneSyncAndTheJournalGrowsByItsEntryAlone) {
     ChooseCash(shop);
     for (int line = 0; line < lines; ++line) RingItem(shop, kIsbn);
     shop.Type("F10", "Enter", "Enter", "Enter")
-        .Then([&] { files.syncs = 0; })
+        .Then([&] { files.counts = {}; })
         .Type("F10")
         .Then([&] {
-          syncs.push_back(files.syncs);
+          syncs.push_back(static_cast<int>(files.counts.syncs));
           sizes.push_back(shop.FileBytes(kJournalFileName).size());
         });
   }
