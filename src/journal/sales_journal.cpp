@@ -127,7 +127,10 @@ std::optional<std::string> DecodeBody(std::string_view body, bool receipts, Jour
     previous = line.lineNumber;
     line.isbn = in.Text(kIsbnWidth);
     line.title = in.Text(kTitleWidth);
-    line.salePrice = in.Text(1) == "*";
+    const std::string mark = in.Text(1);
+    if (in.ok() && mark != "*" && mark != " ")
+      return "a line's sale price mark is neither * nor blank";
+    line.salePrice = mark == "*";
     line.quantity = static_cast<int32_t>(in.Number(4));
     line.priceCents = in.Cents();
     line.costCents = in.Cents();

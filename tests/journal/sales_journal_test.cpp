@@ -4,6 +4,7 @@
 #include "journal/sales_journal.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -61,6 +62,17 @@ TEST(SalesJournalTest, EntriesAreReadBackAsWritten) {
   EXPECT_FALSE(DecodeJournal("").damage);
 }
 
+// Writes a fresh CRC-32 over an entry changed in place, so that only its body's layout is wrong.
+void MendCrc(std::string& b, size_t at, size_t n) {
+  const auto crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0),
+                                               reinterpret_cast<const Bytef*>(b.data() + at),
+                                               static_cast<uInt>(n - 4)));
+  for (size_t i = 0; i < 4; ++i) b[at + n - 4 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+}
+
+// Offsets in an entry of Sale(): the frame's 8 bytes, then the body's.
+constexpr size_t kKindAt = 8, kLinesAt = 8 + 129, kFirstMarkAt = kLinesAt + 1 + 1 + 10 + 50;
+
 struct DamageCase {
   const char* what;
   size_t entry;  // the entry damaged (0, 1, 2), or 99 for the header
@@ -85,6 +97,24 @@ const DamageCase kDamages[] = {
      "it is cut short"},
     {"ZerosAfterTheLast", 3, [](std::string& b, size_t, size_t) { b += std::string(12, '\0'); },
      "its CRC-32 does not match its contents"},
+    {"UnknownKindUnderASoundCrc", 1,
+     [](std::string& b, size_t at, size_t n) {
+       b[at + kKindAt] = 'X';
+       MendCrc(b, at, n);
+     },
+     "its kind of transaction is unknown"},
+    {"FifteenLinesUnderASoundCrc", 0,
+     [](std::string& b, size_t at, size_t n) {
+       b[at + kLinesAt] = 15;
+       MendCrc(b, at, n);
+     },
+     "it names more than 14 lines"},
+    {"BadMarkUnderASoundCrc", 2,
+     [](std::string& b, size_t at, size_t n) {
+       b[at + kFirstMarkAt] = 'x';
+       MendCrc(b, at, n);
+     },
+     "a line's sale price mark is neither * nor blank"},
     {"HeaderChanged", 99, [](std::string& b, size_t, size_t) { b[9] = 2; },
      "its header is damaged"},
     {"NotAJournal", 99, [](std::string& b, size_t, size_t) { b[0] = 'X'; },
