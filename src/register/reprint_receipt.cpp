@@ -9,7 +9,6 @@
 
 #include "journal/sales_journal.h"
 #include "platform/keys.h"
-#include "records/text.h"
 #include "register/cash_register.h"
 #include "register/last_receipt.h"
 #include "register/register_screen.h"
