@@ -2,8 +2,11 @@
 #include "shop_check.h"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "journal/journal_check.h"
+#include "journal/sales_journal.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
@@ -145,6 +148,19 @@ class ReadOnlyFolder : public platform::ForwardingFileSystem {
   IoStatus Remove(const std::string&) override { return IoStatus::kDenied; }
 };
 
+// The sales journal, its last invoice against the configuration record's (when that record is
+// there to be read).
+void CheckSalesJournal(platform::FileSystem& files, std::vector<Finding>* out) {
+  std::optional<int32_t> last_invoice;
+  std::string config;
+  if (platform::ReadWhole(files, records::kConfigFileName, &config) &&
+      config.size() == records::kConfigRecordLength) {
+    last_invoice = records::UnpackConfig(config).LastInvoiceNumber;
+  }
+  std::vector<Finding> found = journal::CheckJournal(files, last_invoice);
+  out->insert(out->end(), found.begin(), found.end());
+}
+
 // The check of the files as they stand (nothing in the log to write back).
 std::vector<Finding> CheckFiles(platform::FileSystem& files) {
   std::vector<Finding> findings;
@@ -164,6 +180,7 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files) {
   // The register's last receipt (missing or empty is fine).
   std::vector<Finding> receipt = cash::CheckLastReceipt(files);
   findings.insert(findings.end(), receipt.begin(), receipt.end());
+  CheckSalesJournal(files, &findings);
   return findings;
 }
 
@@ -183,7 +200,7 @@ std::vector<std::string> CopyShopFiles(platform::FileSystem& files,
   for (const char* name :
        {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
         records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
-        cash::kLastReceiptFileName, store::kLogFileName}) {
+        cash::kLastReceiptFileName, journal::kJournalFileName, store::kLogFileName}) {
     if (files.Exists(name) && !CopyInto(files, name, copies)) unread.push_back(name);
   }
   return unread;

@@ -104,6 +104,19 @@ inline bool ReadWhole(FileSystem& files, const std::string& name, std::string* b
 // The IoStatus of an operating-system error number (errno), for the platform's own sources.
 IoStatus IoStatusFromErrno(int error);
 
+// Opens the named file of files for reading and writing, creating it empty first when it is
+// missing (an empty file that holds nothing leaves a transaction nothing to undo).
+inline IoStatus OpenCreatingEmpty(FileSystem& files, const std::string& name,
+                                  std::unique_ptr<File>* file) {
+  file->reset();
+  if (!files.Exists(name)) {
+    std::unique_ptr<File> created;
+    const IoStatus io = files.Create(name, &created);
+    if (io != IoStatus::kOk && io != IoStatus::kExists) return io;
+  }
+  return files.Open(name, file);
+}
+
 // The real file system: POSIX files under base_folder (no trailing slash needed).
 std::unique_ptr<FileSystem> MakePosixFileSystem(const std::string& base_folder);
 

@@ -28,8 +28,8 @@ class ShopLock {
     std::string error;               // the system's words for kUnsupported and kError
   };
 
-  // The files of a shop folder that are locked with it: the six files, the store's log and the
-  // last receipt.
+  // The files of a shop folder that are locked with it: the six files, the store's log, the last
+  // receipt and the sales journal.
   static const std::vector<std::string>& ShopFiles();
 
   // Tries once, without waiting, to take the lock on `folder` and on each of `files` in it that

@@ -99,8 +99,8 @@ void CashRegister(shell::Program& p) {
           next = Next::kStartOver;
         }
       } else if (key == kAltR) {
-        // The last finished transaction's receipt once more; the prompt starts over.
-        ReprintLastReceipt(p);
+        // A finished transaction's receipt once more; the prompt starts over.
+        ReprintReceipt(p);
       } else if (key == screen::kEscKey || function_key || key == kAltH) {
         next = Classify(p, key);
       } else if (key == screen::kEnterKey && BeginsWith(entry.substr(0, 4), "CASH")) {

@@ -62,10 +62,12 @@ class PostingNotes;
 bool PostSale(shell::Program& p, const Transaction& t, const std::string& receipt,
               PostingNotes& notes);
 
-// Alt-R at the customer prompt: the receipt of the last finished transaction (QMKRCPT.DAT)
-// printed once more under a line saying it is a copy. No receipt on file, a file that cannot be
-// read or one that is damaged is told on the prompt line with a bell, and nothing is printed.
-void ReprintLastReceipt(shell::Program& p);
+// Alt-R at the customer prompt: asks on the prompt line for an invoice number (the last invoice
+// offered, Enter takes it, Esc leaves) and prints that invoice's receipt once more, byte for byte
+// as it first printed, under a line saying it is a copy: from the sales journal, or from
+// QMKRCPT.DAT when the journal does not hold it. An invoice on neither, a file that cannot be
+// read or a damaged entry is told on the prompt line with a bell, and nothing is printed.
+void ReprintReceipt(shell::Program& p);
 
 // Recomputes the sub-total, tax, total and cost total over lines 1 to n, shows them, and writes
 // the cost total at row 20, column 37 (counted from 0). `rate` is the tax rate. False, with the

@@ -109,13 +109,7 @@ ReadReceipt ReadLastReceipt(platform::FileSystem& files) {
 }
 
 IoStatus LastReceiptFile::Open(platform::FileSystem& files) {
-  file_.reset();
-  if (!files.Exists(kLastReceiptFileName)) {
-    std::unique_ptr<platform::File> created;
-    const IoStatus io = files.Create(kLastReceiptFileName, &created);
-    if (io != IoStatus::kOk && io != IoStatus::kExists) return io;
-  }
-  return files.Open(kLastReceiptFileName, &file_);
+  return platform::OpenCreatingEmpty(files, kLastReceiptFileName, &file_);
 }
 
 IoStatus LastReceiptFile::Write(const LastReceipt& receipt) {

@@ -76,7 +76,7 @@ bool FinishMoneyMovement(shell::Program& p, const Transaction& t, const std::str
   const std::string receipt = ReceiptBytes(p, t);
   PostingNotes notes;
   const bool posted = PostTransaction(
-      p, t.kind, receipt,
+      p, t, receipt,
       [&](PostingNotes& n) -> std::optional<PostingFailure> {
         post_totals(n);
         if (std::optional<PostingFailure> failure = AdvanceInvoiceAndWrite(p)) return failure;

@@ -137,7 +137,7 @@ void PostTotals(ConfigRecord& c, const Transaction& t, PostingNotes& notes) {
 bool PostSale(shell::Program& p, const Transaction& t, const std::string& receipt,
               PostingNotes& notes) {
   return PostTransaction(
-      p, TransactionKind::kSale, receipt,
+      p, t, receipt,
       [&](PostingNotes& n) -> std::optional<PostingFailure> {
         if (std::optional<PostingFailure> failure = PostItems(p, t, n)) return failure;
         PostTotals(p.config, t, n);

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "journal/sales_journal.h"
 #include "platform/clock.h"
 #include "records/customer_record.h"
+#include "register/journal_entry.h"
 #include "register/last_receipt.h"
 #include "register/register_screen.h"
 #include "register/transaction.h"
@@ -94,18 +96,35 @@ std::string NotRecordedMessage(TransactionKind kind, std::string_view cause) {
   return " " + std::string(what) + " NOT recorded: " + std::string(cause) + "...Press Any Key";
 }
 
-bool PostTransaction(shell::Program& p, TransactionKind kind, const std::string& receipt,
+// The journal's append of the posting's entry; nothing when it is written.
+std::optional<PostingFailure> AppendToJournal(journal::JournalFile& file,
+                                              const journal::JournalEntry& entry) {
+  platform::IoStatus io = platform::IoStatus::kOk;
+  switch (file.Append(entry, &io)) {
+    case journal::JournalFile::Appended::kOk:
+      return std::nullopt;
+    case journal::JournalFile::Appended::kNotJournal:
+      return PostingFailure{std::string(journal::kJournalFileName) + " is not a sales journal"};
+    default:
+      return WriteFailed(journal::kJournalFileName, io);
+  }
+}
+
+bool PostTransaction(shell::Program& p, const Transaction& t, const std::string& receipt,
                      const PostingSteps& steps, PostingNotes& notes) {
+  const TransactionKind kind = t.kind;
   // What the posting changes in memory, put back when it is not kept.
   const records::ConfigRecord config = p.config;
   const shell::Program::CustomerBuffer buffer = p.customerBuffer;
   const records::CustomerFields fields = p.customerFields;
   const LastReceipt last{NextInvoiceNumber(p.config.LastInvoiceNumber), receipt};
+  const journal::JournalEntry entry = JournalEntryOf(p, t, receipt);
 
-  // The receipt file is opened first (created outside the transaction when missing) and stays
-  // open until the transaction has ended: the store undoes its write through it. Should anything
-  // throw within the transaction, it is undone before the file closes.
+  // The receipt file and the journal are opened first (created outside the transaction when
+  // missing) and stay open until the transaction has ended: the store undoes their writes through
+  // them. Should anything throw within the transaction, it is undone before the files close.
   LastReceiptFile receipt_file;
+  journal::JournalFile journal_file;
   struct UndoUnlessEnded {
     store::RecordStore& store;
     bool began = false;
@@ -117,6 +136,9 @@ bool PostTransaction(shell::Program& p, TransactionKind kind, const std::string&
   if (const platform::IoStatus io = receipt_file.Open(p.store.files());
       io != platform::IoStatus::kOk) {
     failure = WriteFailed(kLastReceiptFileName, io);
+  } else if (const platform::IoStatus jo = journal_file.Open(p.store.files());
+             jo != platform::IoStatus::kOk) {
+    failure = WriteFailed(journal::kJournalFileName, jo);
   } else if (p.status = p.store.BeginTransaction(); p.status != store::StoreStatus::kOk) {
     failure = PostingFailure{"the shop's files cannot be written now"};
   } else {
@@ -127,6 +149,7 @@ bool PostTransaction(shell::Program& p, TransactionKind kind, const std::string&
         failure = WriteFailed(kLastReceiptFileName, io);
       }
     }
+    if (!failure) failure = AppendToJournal(journal_file, entry);
     if (failure) {
       p.store.RollbackTransaction();
     } else if (p.status = p.store.CommitTransaction(); p.status != store::StoreStatus::kOk) {

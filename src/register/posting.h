@@ -65,14 +65,15 @@ using PostingSteps = std::function<std::optional<PostingFailure>(PostingNotes&)>
 // " Sale NOT recorded: <cause>...Press Any Key" ("Paid-out", "Rec'd Acct" for the others).
 std::string NotRecordedMessage(TransactionKind kind, std::string_view cause);
 
-// Posts one finished transaction of the register as one store transaction: `steps`, then
+// Posts one finished transaction `t` of the register as one store transaction: `steps`, then
 // `receipt` (the receipt's bytes, showing the next invoice number) written to QMKRCPT.DAT as the
-// last receipt, then the commit. True when all of it is on file. Otherwise nothing of it is: the
+// last receipt, then the transaction's entry appended to the sales journal (QMKSALES.DAT), then
+// the commit. True when all of it is on file. Otherwise nothing of it is: the
 // store has undone every write, program.config and the current customer (CustomerBuffer and
 // CustomerFields) are back as they were before, `notes` are dropped, and the clerk has been told
 // on the prompt line, with a bell, that the transaction was NOT recorded and why. The shared
 // status holds the store status of the failure, when it came from the store.
-bool PostTransaction(shell::Program& p, TransactionKind kind, const std::string& receipt,
+bool PostTransaction(shell::Program& p, const Transaction& t, const std::string& receipt,
                      const PostingSteps& steps, PostingNotes& notes);
 
 // Changes a money member of the configuration record by `dollars`, the way every total is

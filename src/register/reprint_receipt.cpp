@@ -1,8 +1,14 @@
-// ReprintLastReceipt: Alt-R at the customer prompt prints the last finished transaction's receipt
-// once more, from QMKRCPT.DAT, under a line that marks it as a copy.
+// ReprintReceipt: Alt-R at the customer prompt asks for an invoice number and prints that
+// invoice's receipt once more, as it first printed, under a line that marks it as a copy: from
+// the sales journal, or from QMKRCPT.DAT for a last receipt that the journal does not hold (a
+// shop from before the journal).
+#include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "journal/sales_journal.h"
+#include "platform/keys.h"
 #include "register/cash_register.h"
 #include "register/last_receipt.h"
 #include "register/register_screen.h"
@@ -15,6 +21,13 @@ namespace {
 constexpr size_t kReceiptWidth = 74;
 constexpr std::string_view kCopyMark = "*** COPY ***";
 
+// The invoice prompt: the number typed after the question, the keys at a fixed column.
+constexpr std::string_view kAsk = " Reprint Invoice # ";
+constexpr std::string_view kKeys = "[Enter] to Print    [ESC] to Leave";
+constexpr size_t kKeysColumn = 44;  // from 0
+constexpr size_t kMaxDigits = 10;
+constexpr int kPromptRow = 24;  // the bottom row, from 0
+
 std::string CopyLine() {
   return std::string((kReceiptWidth - kCopyMark.size()) / 2, ' ') + std::string(kCopyMark) + "\r\n";
 }
@@ -23,15 +36,56 @@ void Tell(shell::Program& p, const std::string& sentence) {
   MessageOnPromptLine(p, " " + sentence + "...Press Any Key", /*bell=*/true);
 }
 
-}  // namespace
+void ShowAsk(shell::Program& p, const std::string& number) {
+  std::string line = std::string(kAsk) + number;
+  line.resize(kKeysColumn, ' ');
+  p.screen.PutField(line + std::string(kKeys), kPromptField);
+  p.console().SetCursor(kPromptRow, static_cast<int>(kAsk.size() + number.size()));
+}
 
-void ReprintLastReceipt(shell::Program& p) {
-  // Read through the store's files: they show what the last committed posting wrote.
-  const ReadReceipt read = ReadLastReceipt(p.store.files());
+// The invoice number asked for on the prompt line, the last invoice offered: Enter takes what
+// stands there, a digit typed first replaces it, Backspace takes back a digit, Esc leaves
+// (nothing). What the prompt line showed before is put back.
+std::optional<int64_t> AskInvoiceNumber(shell::Program& p) {
+  const std::string before = p.console().RowText(kPromptRow);
+  std::string number = std::to_string(p.config.LastInvoiceNumber);
+  bool first = true;
+  std::optional<int64_t> asked;
+  for (;;) {
+    ShowAsk(p, number);
+    const platform::KeyText key = p.keyboard().ReadKey();
+    const char c = key.size() == 1 ? key[0] : '\0';
+    if (c == platform::kEsc) break;
+    if (c == platform::kEnter && !number.empty() && number != "-") {
+      asked = std::stoll(number);
+      break;
+    }
+    if (c == platform::kBackspace && !number.empty()) {
+      number.pop_back();
+    } else if (std::isdigit(static_cast<unsigned char>(c)) != 0 &&
+               (first || number.size() < kMaxDigits)) {
+      if (first) number.clear();
+      number += c;
+    } else {
+      p.console().Bell();
+    }
+    first = false;
+  }
+  p.screen.PutField(before, kPromptField);
+  return asked;
+}
+
+// QMKRCPT.DAT, read as `last`, when the journal does not hold `invoice`: its receipt when it is
+// that invoice's; otherwise the clerk is told why there is no copy.
+void ReprintFromLastReceipt(shell::Program& p, int64_t invoice, const ReadReceipt& last) {
   const std::string file = kLastReceiptFileName;
-  switch (read.state) {
+  switch (last.state) {
     case ReceiptOnFile::kReceipt:
-      PrintReceipt(p, CopyLine() + read.receipt.bytes);
+      if (last.receipt.invoiceNumber == invoice) {
+        PrintReceipt(p, CopyLine() + last.receipt.bytes);
+      } else {
+        Tell(p, "Invoice " + std::to_string(invoice) + " is not on file: no copy printed");
+      }
       return;
     case ReceiptOnFile::kNone:
       Tell(p, "No receipt on file to print again");
@@ -40,9 +94,46 @@ void ReprintLastReceipt(shell::Program& p) {
       Tell(p, file + " could not be read: no copy printed");
       return;
     case ReceiptOnFile::kDamaged:
-      Tell(p, file + " is damaged (" + read.brief + "): no copy printed");
+      Tell(p, file + " is damaged (" + last.brief + "): no copy printed");
       return;
   }
+}
+
+}  // namespace
+
+void ReprintReceipt(shell::Program& p) {
+  const std::optional<int64_t> invoice = AskInvoiceNumber(p);
+  if (!invoice) return;
+  // Read through the store's files: they show what the last committed posting wrote.
+  const journal::JournalRead read = journal::ReadJournal(p.store.files());
+  const std::string file = journal::kJournalFileName;
+  if (!read.readable) {
+    Tell(p, file + " could not be read: no copy printed");
+    return;
+  }
+  // The newest entry of that number (the numbers start again when a shop is set up anew).
+  for (auto entry = read.entries.rbegin(); entry != read.entries.rend(); ++entry) {
+    if (entry->invoiceNumber != *invoice) continue;
+    PrintReceipt(p, CopyLine() + entry->receipt);
+    return;
+  }
+  if (read.damage && read.damage->invoiceNamed == *invoice) {
+    Tell(p, file + ": invoice " + std::to_string(*invoice) + " is damaged, no copy printed");
+    return;
+  }
+  // The last receipt, also when the journal is damaged before it.
+  const ReadReceipt last = ReadLastReceipt(p.store.files());
+  const bool last_is_it =
+      last.state == ReceiptOnFile::kReceipt && last.receipt.invoiceNumber == *invoice;
+  if (read.damage && !last_is_it) {
+    Tell(p, file + " damaged" +
+                (read.damage->invoiceBefore
+                     ? " after invoice " + std::to_string(*read.damage->invoiceBefore)
+                     : std::string()) +
+                ": no copy printed");
+    return;
+  }
+  ReprintFromLastReceipt(p, *invoice, last);
 }
 
 }  // namespace qm::cash

@@ -42,7 +42,7 @@ TEST_F(ReprintTest, AltRPrintsTheCopyLineAndTheSameBytesAlsoAfterARestart) {
         shop.printer().ClearSent();
         shop.clock().Set({2026, 12, 23, 11, 0, 0});  // the copy keeps the sale's time
       })
-      .Type("Alt-R")
+      .Type("Alt-R", "Enter")
       .Then([&] {
         EXPECT_EQ(shop.Printed(), kReadiness + kCopyLine + receipt);
         EXPECT_EQ(shop.Field(93).substr(0, 26), "      Enter Customers Name");
@@ -58,7 +58,7 @@ TEST_F(ReprintTest, AltRPrintsTheCopyLineAndTheSameBytesAlsoAfterARestart) {
   EXPECT_EQ(shop.Bells(), 0);
 
   // A fresh start on the same files.
-  shop.Type("Alt-R");
+  shop.Type("Alt-R", "Enter");
   shop.Run();
   EXPECT_EQ(shop.Printed(), kReadiness + kCopyLine + receipt);
   EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 12);  // a copy posts nothing
@@ -74,7 +74,7 @@ TEST_F(ReprintTest, TheCopyIsOfWhicheverTransactionPrintedLast) {
         paid_out = shop.Printed().substr(2);
         shop.printer().ClearSent();
       })
-      .Type("Alt-R");
+      .Type("Alt-R", "Enter");
   shop.Run();
   EXPECT_EQ(shop.Printed(), kReadiness + kCopyLine + paid_out);
   // The paid-out's receipt is shorter than the sale's (no tax text): zeros follow it on file.
@@ -93,7 +93,7 @@ TEST_F(ReprintTest, ANotReadyPrinterIsToldBeforeTheCopyPrints) {
         shop.printer().ClearSent();
         shop.printer().SetStatus(platform::kStatusNotReady);
       })
-      .Type("Alt-R")
+      .Type("Alt-R", "Enter")
       .Then([&] {
         EXPECT_EQ(shop.Field(93), Pad("Printer Not Ready...FIX...Then Press Any Key", 80));
         EXPECT_EQ(shop.Printed(), " ");
@@ -120,7 +120,7 @@ class NoReceiptTest : public ::testing::TestWithParam<bool> {};
 TEST_P(NoReceiptTest, AltRBeepsAndSaysSo) {
   RegisterShop shop;
   if (GetParam()) shop.WriteFile(kLastReceiptFileName, "");
-  shop.Type("Alt-R")
+  shop.Type("Alt-R", "Enter")
       .Then([&] {
         EXPECT_EQ(shop.Field(93), Pad(" No receipt on file to print again...Press Any Key", 80));
         EXPECT_EQ(shop.Bells(), 1);
@@ -147,7 +147,7 @@ class DamagedReceiptReprintTest : public ::testing::TestWithParam<DamageCase> {}
 TEST_P(DamagedReceiptReprintTest, AltRTellsItOnThePromptLineAndPrintsNothing) {
   RegisterShop shop;
   shop.WriteFile(kLastReceiptFileName, DamagedReceiptFile(GetParam()));
-  shop.Type("Alt-R")
+  shop.Type("Alt-R", "Enter")
       .Then([&] {
         EXPECT_EQ(shop.Field(93), Pad(std::string(" QMKRCPT.DAT is damaged (") + GetParam().brief +
                                           "): no copy printed...Press Any Key",

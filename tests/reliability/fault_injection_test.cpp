@@ -50,7 +50,7 @@ bool ShowsFailure(const std::string& screen) {
   for (store::StoreStatus status : kFailures) {
     if (screen.find(std::string(store::StatusText(status))) != std::string::npos) return true;
   }
-  for (const char* file : {"QMKCNFG", "QMKCUST", "QMKINVN", "QMKRCPT"}) {
+  for (const char* file : {"QMKCNFG", "QMKCUST", "QMKINVN", "QMKRCPT", "QMKSALES"}) {
     if (screen.find(file) != std::string::npos) return true;
   }
   return screen.find(" NOT recorded: ") != std::string::npos;

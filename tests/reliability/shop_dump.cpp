@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "journal/sales_journal.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
@@ -83,6 +84,21 @@ void DumpWalk(store::RecordStore& store, int key_slot, int data_slot, const char
   }
 }
 
+// The sales journal: one line per entry, then one for damage, so that an entry lost or kept in
+// part shows as a difference.
+void DumpJournal(platform::FileSystem& files, std::string& out) {
+  const journal::JournalRead read = journal::ReadJournal(files);
+  const std::string name = journal::kJournalFileName;
+  if (!read.readable) out += name + " cannot be read\n";
+  for (const journal::JournalEntry& e : read.entries) {
+    out += name + " invoice " + std::to_string(e.invoiceNumber) + ": " + static_cast<char>(e.kind) +
+           " " + e.customer + " " + e.tenderType + " due " + std::to_string(e.amountDueCents) +
+           " lines " + std::to_string(e.lines.size()) + " receipt " +
+           std::to_string(e.receipt.size()) + " bytes\n";
+  }
+  if (read.damage) out += name + " " + journal::DescribeDamage(*read.damage) + "\n";
+}
+
 }  // namespace
 
 std::string DumpShop(platform::FileSystem& files) {
@@ -116,6 +132,7 @@ std::string DumpShop(platform::FileSystem& files) {
     }
   }
   DumpConfig(store.files(), out);
+  DumpJournal(store.files(), out);
   if (opened[2].there && opened[3].there) {
     DumpWalk(store, records::IsbnIndex, records::kInventoryDataSlot, "item", out);
   }

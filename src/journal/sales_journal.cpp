@@ -1,0 +1,305 @@
+// QMKSALES.DAT: encoding and walking the entries, and the append of one posting.
+#include "journal/sales_journal.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace qm::journal {
+
+namespace {
+
+using platform::IoStatus;
+
+constexpr char kSignature[8] = {'Q', 'M', 'K', 'S', 'A', 'L', '\r', '\n'};
+constexpr uint32_t kVersion = 1;
+constexpr size_t kDateWidth = 10, kTimeWidth = 8, kCustomerWidth = 30, kTenderWidth = 8;
+constexpr size_t kIsbnWidth = 10, kTitleWidth = 50;
+
+uint32_t Crc32(std::string_view bytes) {
+  return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0),
+                                     reinterpret_cast<const Bytef*>(bytes.data()),
+                                     static_cast<uInt>(bytes.size())));
+}
+
+// Appends the journal's numbers low byte first, and texts fitted to their width.
+class Writer {
+ public:
+  void Number(uint64_t value, size_t size) {
+    for (size_t i = 0; i < size; ++i) out_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
+  void Text(std::string_view text, size_t width) {
+    const std::string_view cut = text.substr(0, width);
+    out_ += cut;
+    out_.append(width - cut.size(), ' ');
+  }
+  void Bytes(std::string_view bytes) { out_ += bytes; }
+  std::string& out() { return out_; }
+
+ private:
+  std::string out_;
+};
+
+// Reads what Writer wrote; every read past the end fails the reader, and later reads give 0.
+class Reader {
+ public:
+  explicit Reader(std::string_view in) : in_(in) {}
+  uint64_t Number(size_t size) {
+    if (!Have(size)) return 0;
+    uint64_t value = 0;
+    for (size_t i = 0; i < size; ++i) {
+      value |= static_cast<uint64_t>(static_cast<uint8_t>(in_[at_ + i])) << (8 * i);
+    }
+    at_ += size;
+    return value;
+  }
+  int64_t Cents() { return static_cast<int64_t>(Number(8)); }
+  std::string Text(size_t width) {
+    if (!Have(width)) return {};
+    std::string text(in_.substr(at_, width));
+    at_ += width;
+    return text;
+  }
+  bool ok() const { return ok_; }
+  bool AtEnd() const { return at_ == in_.size(); }
+
+ private:
+  bool Have(size_t size) {
+    if (ok_ && in_.size() - at_ >= size) return true;
+    ok_ = false;
+    return false;
+  }
+  std::string_view in_;
+  size_t at_ = 0;
+  bool ok_ = true;
+};
+
+std::optional<std::string> Deflate(std::string_view bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()),
+                Z_BEST_COMPRESSION) != Z_OK) {
+    return std::nullopt;
+  }
+  out.resize(size);
+  return out;
+}
+
+std::optional<std::string> Inflate(std::string_view deflated, size_t length) {
+  std::string out(length, '\0');
+  uLongf size = static_cast<uLongf>(length);
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                 reinterpret_cast<const Bytef*>(deflated.data()),
+                 static_cast<uLong>(deflated.size())) != Z_OK ||
+      size != length) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+bool KnownKind(char kind) { return kind == 'S' || kind == 'P' || kind == 'R'; }
+
+// The body of an entry, or a problem in words.
+std::optional<std::string> DecodeBody(std::string_view body, bool receipts, JournalEntry* e) {
+  Reader in(body);
+  const char kind = static_cast<char>(in.Number(1));
+  if (!KnownKind(kind)) return "its kind of transaction is unknown";
+  e->kind = static_cast<EntryKind>(kind);
+  e->date = in.Text(kDateWidth);
+  e->time = in.Text(kTimeWidth);
+  e->customer = in.Text(kCustomerWidth);
+  e->tenderType = in.Text(kTenderWidth);
+  for (int64_t* cents :
+       {&e->subTotalCents, &e->taxCents, &e->totalCents, &e->costTotalCents, &e->discountCents,
+        &e->amountDueCents, &e->tenderedCents, &e->changeCents, &e->chargedCents}) {
+    *cents = in.Cents();
+  }
+  const uint64_t lines = in.Number(1);
+  if (lines > kMaxLines) return "it names more than 14 lines";
+  int previous = 0;
+  for (uint64_t i = 0; i < lines && in.ok(); ++i) {
+    JournalLine line;
+    line.lineNumber = static_cast<int>(in.Number(1));
+    if (line.lineNumber <= previous || line.lineNumber > kMaxLines) {
+      return "its line numbers are out of order";
+    }
+    previous = line.lineNumber;
+    line.isbn = in.Text(kIsbnWidth);
+    line.title = in.Text(kTitleWidth);
+    const std::string mark = in.Text(1);
+    if (in.ok() && mark != "*" && mark != " ")
+      return "a line's sale price mark is neither * nor blank";
+    line.salePrice = mark == "*";
+    line.quantity = static_cast<int32_t>(in.Number(4));
+    line.priceCents = in.Cents();
+    line.costCents = in.Cents();
+    line.amountCents = in.Cents();
+    e->lines.push_back(std::move(line));
+  }
+  const uint64_t receipt_length = in.Number(4);
+  const uint64_t deflated_length = in.Number(4);
+  if (!in.ok()) return "its body is cut short";
+  if (receipt_length > kMaxReceiptBytes) return "its receipt is longer than a receipt can be";
+  const std::string deflated = in.Text(deflated_length);
+  if (!in.ok() || !in.AtEnd()) return "its body does not have the journal's layout";
+  if (!receipts) return std::nullopt;
+  std::optional<std::string> receipt = Inflate(deflated, receipt_length);
+  if (!receipt) return "its receipt cannot be unpacked";
+  e->receipt = std::move(*receipt);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string JournalHeader() {
+  Writer out;
+  out.Bytes(std::string_view(kSignature, sizeof kSignature));
+  out.Number(kVersion, 4);
+  out.Number(Crc32(out.out()), 4);
+  return out.out();
+}
+
+std::string EncodeEntry(const JournalEntry& e) {
+  Writer body;
+  body.Number(static_cast<uint8_t>(e.kind), 1);
+  body.Text(e.date, kDateWidth);
+  body.Text(e.time, kTimeWidth);
+  body.Text(e.customer, kCustomerWidth);
+  body.Text(e.tenderType, kTenderWidth);
+  for (int64_t cents :
+       {e.subTotalCents, e.taxCents, e.totalCents, e.costTotalCents, e.discountCents,
+        e.amountDueCents, e.tenderedCents, e.changeCents, e.chargedCents}) {
+    body.Number(static_cast<uint64_t>(cents), 8);
+  }
+  body.Number(e.lines.size(), 1);
+  for (const JournalLine& line : e.lines) {
+    body.Number(static_cast<uint64_t>(line.lineNumber), 1);
+    body.Text(line.isbn, kIsbnWidth);
+    body.Text(line.title, kTitleWidth);
+    body.Text(line.salePrice ? "*" : " ", 1);
+    body.Number(static_cast<uint32_t>(line.quantity), 4);
+    body.Number(static_cast<uint64_t>(line.priceCents), 8);
+    body.Number(static_cast<uint64_t>(line.costCents), 8);
+    body.Number(static_cast<uint64_t>(line.amountCents), 8);
+  }
+  const std::string deflated = Deflate(e.receipt).value_or(std::string());
+  body.Number(e.receipt.size(), 4);
+  body.Number(deflated.size(), 4);
+  body.Bytes(deflated);
+
+  Writer entry;
+  entry.Number(body.out().size(), 4);
+  entry.Number(static_cast<uint32_t>(e.invoiceNumber), 4);
+  entry.Bytes(body.out());
+  entry.Number(Crc32(entry.out()), 4);
+  return entry.out();
+}
+
+JournalRead DecodeJournal(std::string_view file, bool receipts) {
+  JournalRead read;
+  read.present = true;
+  if (file.empty()) return read;
+  const std::string header = JournalHeader();
+  if (file.size() < kJournalHeaderSize || file.substr(0, kJournalHeaderSize) != header) {
+    read.damage =
+        JournalDamage{0, std::nullopt, std::nullopt,
+                      file.size() < kJournalHeaderSize || file.substr(0, 8) == header.substr(0, 8)
+                          ? "its header is damaged"
+                          : "it does not begin with the sales journal's signature"};
+    return read;
+  }
+  size_t at = kJournalHeaderSize;
+  while (at < file.size()) {
+    JournalDamage damage;
+    damage.offset = at;
+    if (!read.entries.empty()) damage.invoiceBefore = read.entries.back().invoiceNumber;
+    const std::string_view rest = file.substr(at);
+    if (rest.size() < kEntryFrameSize) {
+      damage.problem = "it is cut short";
+      read.damage = damage;
+      return read;
+    }
+    Reader frame(rest);
+    const uint64_t length = frame.Number(4);
+    damage.invoiceNamed = static_cast<int32_t>(frame.Number(4));
+    if (length > kMaxBodyBytes || length + kEntryFrameSize > rest.size()) {
+      damage.problem =
+          length > kMaxBodyBytes ? "its length is more than an entry takes" : "it is cut short";
+      read.damage = damage;
+      return read;
+    }
+    const size_t crc_at = 8 + length;
+    Reader crc(rest.substr(crc_at, 4));
+    if (Crc32(rest.substr(0, crc_at)) != crc.Number(4)) {
+      damage.problem = "its CRC-32 does not match its contents";
+      read.damage = damage;
+      return read;
+    }
+    JournalEntry entry;
+    entry.invoiceNumber = *damage.invoiceNamed;
+    if (std::optional<std::string> problem = DecodeBody(rest.substr(8, length), receipts, &entry)) {
+      damage.problem = *problem;
+      read.damage = damage;
+      return read;
+    }
+    read.entries.push_back(std::move(entry));
+    at += crc_at + 4;
+  }
+  return read;
+}
+
+JournalRead ReadJournal(platform::FileSystem& files, bool receipts) {
+  if (!files.Exists(kJournalFileName)) return {};
+  std::string bytes;
+  if (!platform::ReadWhole(files, kJournalFileName, &bytes)) {
+    JournalRead read;
+    read.present = true;
+    read.readable = false;
+    return read;
+  }
+  return DecodeJournal(bytes, receipts);
+}
+
+std::string DescribeDamage(const JournalDamage& d) {
+  if (d.offset == 0) return d.problem;
+  std::string text = "the entry at offset " + std::to_string(d.offset);
+  if (d.invoiceNamed) text += " (invoice " + std::to_string(*d.invoiceNamed) + ")";
+  text += d.invoiceBefore ? " after invoice " + std::to_string(*d.invoiceBefore)
+                          : std::string(", the first,");
+  return text + " is damaged: " + d.problem + "; nothing after it can be read";
+}
+
+IoStatus JournalFile::Open(platform::FileSystem& files) {
+  return platform::OpenCreatingEmpty(files, kJournalFileName, &file_);
+}
+
+JournalFile::Appended JournalFile::Append(const JournalEntry& entry, IoStatus* io) {
+  *io = IoStatus::kOk;
+  if (!file_) {
+    *io = IoStatus::kError;
+    return Appended::kFailed;
+  }
+  uint64_t size = 0;
+  if (*io = file_->Size(&size); *io != IoStatus::kOk) return Appended::kFailed;
+  std::string bytes;
+  const std::string header = JournalHeader();
+  if (size == 0) {
+    bytes = header;
+  } else {
+    // Only ever append to a journal: another file under this name is left as it is.
+    std::string start(kJournalHeaderSize, '\0');
+    if (size < kJournalHeaderSize) return Appended::kNotJournal;
+    if (*io = file_->ReadAt(0, start.data(), start.size()); *io != IoStatus::kOk) {
+      return Appended::kFailed;
+    }
+    if (start != header) return Appended::kNotJournal;
+  }
+  bytes += EncodeEntry(entry);
+  if (*io = file_->WriteAt(size, bytes.data(), bytes.size()); *io != IoStatus::kOk) {
+    return Appended::kFailed;
+  }
+  return Appended::kOk;
+}
+
+}  // namespace qm::journal
