@@ -1,10 +1,13 @@
 // Builds the real machine (the shop's files in the current folder, the terminal, the program's
-// own clock, printer port 1 as QMK_PRINTER binds it), runs the program on it and gives the
-// terminal back as it was before returning the run's exit status. Before anything else it takes
+// own clock, printer port 1 as quillmark.conf and the environment bind it), runs the program on
+// it and gives the terminal back as it was before returning the run's exit status. Before
+// anything else it reads the settings (a refused one stops the start touching nothing) and takes
 // the shop folder's lock, so that a second copy on the same files stops touching none of them.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
@@ -13,6 +16,8 @@
 #include "platform/shop_lock.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
+#include "platform/text_printer.h"
+#include "settings/settings_file.h"
 #include "shell/activities.h"
 #include "shell/files_refused.h"
 #include "shell/printer_output.h"
@@ -22,6 +27,7 @@
 namespace {
 constexpr int kExitNoTerminal = 2;
 constexpr int kExitShopInUse = 4;
+constexpr int kExitBadSettings = 6;
 // At the end, print jobs still with a print command get this long before they are given up.
 constexpr std::chrono::milliseconds kQuietPrintWait{300};
 constexpr std::chrono::seconds kPrintWait{15};
@@ -43,6 +49,18 @@ void FinishPrinting(qm::platform::Printer& printer) {
 
 int main() {
   using namespace qm;
+  const settings::Lookup environment = [](const char* name) -> const char* {
+    return std::getenv(name);
+  };
+  std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(".");
+  settings::Settings shop_settings;
+  if (std::optional<std::string> refused =
+          settings::LoadSettings(*files, environment, &shop_settings)) {
+    std::fprintf(stderr, "quillmark: %s\nquillmark: nothing was started or changed\n",
+                 refused->c_str());
+    return kExitBadSettings;
+  }
+
   // First of all: no file of the shop is created or opened before this copy holds the lock.
   platform::ShopLock::Result lock = platform::ShopLock::Acquire(".");
   if (lock.outcome == platform::ShopLock::Outcome::kHeld) {
@@ -55,8 +73,8 @@ int main() {
   }
   // kUnsupported: a file system without locks; the program runs as it would without them.
 
-  std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(".");
-  std::unique_ptr<platform::Printer> printer = platform::MakePrinterFromEnvironment();
+  std::unique_ptr<platform::Printer> printer = platform::WithPrintFormat(
+      platform::MakePrinter(shop_settings.printer), shop_settings.print_format);
   platform::SystemClock clock;
   platform::Console console;
 
@@ -71,6 +89,8 @@ int main() {
   {
     shell::Program program(shell::Machine{console, *terminal, clock, *printer, *files},
                            shell::StandardActivities());
+    program.settings = shop_settings;
+    program.environment = environment;
     status = shell::Run(program, &refused);
   }
   terminal.reset();  // the terminal as it was found, before anything else is written

@@ -1,5 +1,6 @@
-// The destinations printer port 1 can be bound to, chosen by the environment variable
-// QMK_PRINTER (it stands in for the machine's parallel port; the system keeps no other setting):
+// The destinations printer port 1 can be bound to, chosen by the `printer` setting of
+// quillmark.conf or the environment variable QMK_PRINTER (it stands in for the machine's
+// parallel port):
 //   unset or empty   bytes are appended to LPT1.TXT in the current folder
 //   a path           a file, appended to (created when missing), or a character device such as
 //                    /dev/lp0 or /dev/usb/lp0, whose readiness comes from the kernel's status

@@ -148,7 +148,9 @@ TEST_F(CustomerEntryTest, A131stCustomerOfOneNameIsRefused) {
   EXPECT_EQ(stored.back().key, NameKey("Smith", 255));
 }
 
-// The limit: an add is refused only once more than 500 customers are on file.
+// The limit: an add is refused only once 501 customers are on file, with a message that waits
+// for a key.
+constexpr int MaxCustomerRecords = settings::kDefaultCustomerLimit - 1;
 struct FullCase {
   int on_file;
   bool stored;
@@ -160,6 +162,14 @@ class FullFileTest : public CustomerEntryTest, public ::testing::WithParamInterf
 TEST_P(FullFileTest, AddIsRefusedWithABeepAboveTheLimit) {
   shop.SeedNumbered(GetParam().on_file);
   shop.Type("A", "Zed", "F10");
+  if (!GetParam().stored) {
+    shop.Then([&] {
+      const std::string told =
+          "File full: 501 customers (customer_limit in quillmark.conf)...Press Any Key";
+      EXPECT_EQ(shop.Row(24).substr(0, told.size()), told);
+    });
+    shop.Type("Space");
+  }
   shop.Then([&] { EXPECT_TRUE(AtCommandPrompt()); });
   shop.RunEntry();
   const std::vector<std::string> names = shop.StoredNames();
@@ -175,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Limit, FullFileTest,
 
 TEST_F(CustomerEntryTest, RenameIsRefusedOnAFullFileAndTheOldCustomerStays) {
   shop.SeedNumbered(MaxCustomerRecords + 1);
-  shop.Type("C", "Zed", "Ctrl-End", "F10");
+  shop.Type("C", "Zed", "Ctrl-End", "F10", "Space");
   shop.Then([&] { EXPECT_EQ(shop.ShownName(), "Customer 001"); });
   shop.RunEntry();
   const std::vector<std::string> names = shop.StoredNames();

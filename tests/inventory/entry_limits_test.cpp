@@ -32,6 +32,10 @@ TEST(InventoryLimits, AnAddSucceedsWithAThousandItemsAndIsRefusedWithOneMore) {
   shop.Then([&] { bells = shop.Bells(); });
   shop.Type("A", "0000088888", "Enter", "TOO MANY", "F10").Then([&] {
     EXPECT_EQ(shop.Bells(), bells + 1);
+    const std::string told = "File full: 1001 items (item_limit in quillmark.conf)...Press Any Key";
+    EXPECT_EQ(shop.Row(24).substr(0, told.size()), told);
+  });
+  shop.Type("Space").Then([&] {
     EXPECT_EQ(shop.ScreenNumber(), 3);
     EXPECT_TRUE(CommandPromptShown(shop));
   });
@@ -39,6 +43,7 @@ TEST(InventoryLimits, AnAddSucceedsWithAThousandItemsAndIsRefusedWithOneMore) {
   shop.Type("C", "Enter", "RENAMED", "Ctrl-End", "F10").Then([&] {
     EXPECT_EQ(shop.Bells(), bells + 2);
   });
+  shop.Type("Space");
   shop.Type("C", "0000077777", "Ctrl-End", "F10").Then([&] {
     EXPECT_EQ(shop.Field(1), "0000077777");
   });
