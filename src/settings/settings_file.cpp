@@ -172,25 +172,30 @@ std::optional<std::string> ApplyEnvironment(const Lookup& lookup, Settings* sett
   return {};
 }
 
-std::optional<std::string> LoadSettings(platform::FileSystem& files, const Lookup& lookup,
-                                        Settings* settings) {
+std::optional<std::string> SettingsFromText(std::string_view text, const Lookup& lookup,
+                                            Settings* settings) {
   Settings read;
-  std::unique_ptr<platform::File> file;
-  const platform::IoStatus opened = files.OpenReadOnly(kSettingsFile, &file);
-  if (opened == platform::IoStatus::kOk) {
-    std::string text;
-    if (!platform::ReadWhole(*file, &text)) {
-      return std::string(kSettingsFile) + ": cannot be read: " + files.LastError();
-    }
-    if (std::optional<std::string> refused = ParseSettings(text, &read)) return refused;
-  } else if (opened != platform::IoStatus::kNotFound) {
-    return std::string(kSettingsFile) + ": cannot be opened: " + files.LastError();
-  }
+  if (std::optional<std::string> refused = ParseSettings(text, &read)) return refused;
   if (lookup) {
     if (std::optional<std::string> refused = ApplyEnvironment(lookup, &read)) return refused;
   }
   *settings = std::move(read);
   return {};
+}
+
+std::optional<std::string> LoadSettings(platform::FileSystem& files, const Lookup& lookup,
+                                        Settings* settings) {
+  std::string text;
+  std::unique_ptr<platform::File> file;
+  const platform::IoStatus opened = files.OpenReadOnly(kSettingsFile, &file);
+  if (opened == platform::IoStatus::kOk) {
+    if (!platform::ReadWhole(*file, &text)) {
+      return std::string(kSettingsFile) + ": cannot be read: " + files.LastError();
+    }
+  } else if (opened != platform::IoStatus::kNotFound) {
+    return std::string(kSettingsFile) + ": cannot be opened: " + files.LastError();
+  }
+  return SettingsFromText(text, lookup, settings);
 }
 
 std::string WithSetting(std::string_view text, std::string_view name, std::string_view value,

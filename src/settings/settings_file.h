@@ -25,6 +25,11 @@ std::optional<std::string> ParseSettings(std::string_view text, Settings* settin
 using Lookup = std::function<const char*(const char*)>;
 std::optional<std::string> ApplyEnvironment(const Lookup& lookup, Settings* settings);
 
+// The settings of a quillmark.conf holding `text`: the defaults, then the file's lines, then the
+// environment when `lookup` is given. Nothing or the reason for a refusal.
+std::optional<std::string> SettingsFromText(std::string_view text, const Lookup& lookup,
+                                            Settings* settings);
+
 // The shop's settings: the defaults, then quillmark.conf of `files` (a missing file changes
 // nothing), then the environment when `lookup` is given. Nothing or the reason for a refusal.
 std::optional<std::string> LoadSettings(platform::FileSystem& files, const Lookup& lookup,

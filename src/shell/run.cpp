@@ -25,11 +25,15 @@ void RunActivity(Program& program, int function_key) {
 }
 
 // The settings as the store's files hold them (a change of clock_offset that the log has not
-// written back yet included), and the program clock moved by the offset F7 last set. False when
-// quillmark.conf is refused; *refused then says why.
+// written back yet included), and the program clock moved by the offset F7 last set. A file the
+// store cannot open (missing, or one the owner made read-only) leaves the settings the program was
+// given. False when quillmark.conf is refused; *refused then says why.
 bool ReadSettings(Program& program, FilesRefused* refused) {
-  std::optional<std::string> problem =
-      settings::LoadSettings(program.store.files(), program.environment, &program.settings);
+  std::string text;
+  std::optional<std::string> problem;
+  if (platform::ReadWhole(program.store.files(), settings::kSettingsFile, &text)) {
+    problem = settings::SettingsFromText(text, program.environment, &program.settings);
+  }
   if (problem) {
     if (refused)
       *refused =
