@@ -22,7 +22,9 @@ int ParameterBytes(uint8_t command) {
   }
 }
 
-std::string Utf8(char32_t c) {
+}  // namespace
+
+std::string EncodeUtf8(char32_t c) {
   std::string out;
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -36,8 +38,6 @@ std::string Utf8(char32_t c) {
   }
   return out;
 }
-
-}  // namespace
 
 std::string PlainTextFilter::Take(uint8_t byte) {
   if (after_escape_) {
@@ -55,7 +55,7 @@ std::string PlainTextFilter::Take(uint8_t byte) {
   }
   if (byte == kLineFeed || byte == kFormFeed) return std::string(1, static_cast<char>(byte));
   if (byte < 0x20 || byte == 0x7F) return {};
-  return Utf8(UnicodeFromCp437(byte));
+  return EncodeUtf8(UnicodeFromCp437(byte));
 }
 
 uint8_t TextPrinter::Send(uint8_t byte) {

@@ -36,6 +36,9 @@ class PlainTextFilter {
   int skip_ = 0;  // parameter bytes of the sequence still to drop
 };
 
+// The UTF-8 bytes of a character of the Basic Multilingual Plane (all code page 437 has).
+std::string EncodeUtf8(char32_t c);
+
 // A printer that converts what it is sent with PlainTextFilter and hands the text to `target`,
 // which keeps the jobs: their names, their ends and their failures are target's. A byte that
 // gives no text answers the status of the last byte target took (ready before any).

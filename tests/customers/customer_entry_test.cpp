@@ -194,6 +194,34 @@ TEST_F(CustomerEntryTest, RenameIsRefusedOnAFullFileAndTheOldCustomerStays) {
   EXPECT_EQ(shop.Bells(), 1);
 }
 
+// customer_limit in quillmark.conf moves the limit either way; the refusal names it.
+TEST(CustomerLimits, TheCustomerLimitOfTheSettingsFileRaisedOrLowered) {
+  struct Case {
+    const char* settings;
+    int on_file;
+    const char* refusal;  // null: the Add is stored
+  };
+  const Case cases[] = {
+      {"customer_limit = 2\n", 2,
+       "File full: 2 customers (customer_limit in quillmark.conf)...Press Any Key"},
+      {"customer_limit = 502\n", 501, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    CustomerShop fresh;
+    fresh.WriteFile("quillmark.conf", c.settings);
+    fresh.SeedNumbered(c.on_file);
+    fresh.Type("A", "Zed", "F10");
+    if (c.refusal != nullptr) {
+      fresh.Then(
+          [&] { EXPECT_EQ(fresh.Row(24).substr(0, std::string(c.refusal).size()), c.refusal); });
+      fresh.Type("Space");
+    }
+    fresh.RunEntry();
+    EXPECT_EQ(static_cast<int>(fresh.StoredNames().size()), c.on_file + (c.refusal ? 0 : 1));
+  }
+}
+
 // ---- The edit loop -------------------------------------------------------------------------
 
 TEST_F(CustomerEntryTest, ANameStartingWithABlankBeepsOnceAnEmptyOneTwice) {

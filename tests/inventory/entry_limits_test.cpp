@@ -57,6 +57,37 @@ TEST(InventoryLimits, AnAddSucceedsWithAThousandItemsAndIsRefusedWithOneMore) {
   ExpectIndexesAgree(shop);
 }
 
+// item_limit in quillmark.conf moves the limit either way; the refusal names it.
+TEST(InventoryLimits, TheItemLimitOfTheSettingsFileRaisedOrLowered) {
+  struct Case {
+    const char* settings;
+    int on_file;
+    const char* refusal;  // null: the Add is stored
+  };
+  const Case cases[] = {
+      {"item_limit = 3\n", 2, nullptr},
+      {"# small shop\nitem_limit = 3\n", 3,
+       "File full: 3 items (item_limit in quillmark.conf)...Press Any Key"},
+      {"item_limit = 1002\n", 1001, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    Shop shop;
+    shop.WriteFile("quillmark.conf", c.settings);
+    Seed(shop, Many(c.on_file));
+    shop.Type("A", "0000099999", "Enter", "ONE MORE", "F10");
+    if (c.refusal != nullptr) {
+      shop.Then(
+          [&] { EXPECT_EQ(shop.Row(24).substr(0, std::string(c.refusal).size()), c.refusal); });
+      shop.Type("Space");
+    }
+    shop.Then([&] { EXPECT_TRUE(CommandPromptShown(shop)); });
+    RunEntry(shop);
+    EXPECT_EQ(StoredRecords(shop).size(), static_cast<size_t>(c.on_file + (c.refusal ? 0 : 1)));
+    EXPECT_EQ(shop.Bells(), c.refusal ? 1 : 0);
+  }
+}
+
 TEST(InventoryLimits, A131stItemOfOneTitleIsRefusedWithKeyAlreadyExists) {
   Shop shop;
   std::vector<Item> same;
