@@ -35,9 +35,10 @@ bool ReadSettings(Program& program, FilesRefused* refused) {
     problem = settings::SettingsFromText(text, program.environment, &program.settings);
   }
   if (problem) {
-    if (refused)
+    if (refused) {
       *refused =
           FilesRefused{{}, *problem, "Nothing was changed: mend the setting and start again."};
+    }
     return false;
   }
   if (program.settings.clock_offset) {
