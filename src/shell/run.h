@@ -31,8 +31,8 @@ int Run(Program& program, FilesRefused* refused = nullptr);
 
 // Start-up: clears the screen, runs the opening sequence of the stored data, reads quillmark.conf
 // through the store's files into program.settings (with program.environment over it) and moves
-// the clock by its clock_offset, then the first
-// set-up (when the configuration record was read and was never set up) and the closing check.
+// the clock by its clock_offset, then the first set-up (when the configuration record was read and
+// was never set up) and the closing check.
 // False when the shop's files could not be opened at all (see OpenStoredData; *refused says why).
 bool StartUp(Program& program, FilesRefused* refused = nullptr);
 
