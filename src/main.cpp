@@ -1,11 +1,13 @@
 // Builds the real machine (the shop's files in the shop's folder, the current one unless --shop
-// names another, the terminal, the program's own clock, printer port 1 as QMK_PRINTER binds it),
-// runs the program on it and gives the terminal back as it was before returning the run's exit
-// status. --help and --version are answered first, without the terminal and touching nothing;
-// then the shop folder's lock is taken, so that a second copy on the same files stops touching
-// none of them.
+// names another, the terminal, the program's own clock, printer port 1 as quillmark.conf and the
+// environment bind it), runs the program on it and gives the terminal back as it was before
+// returning the run's exit status. --help and --version are answered first, without the terminal
+// and touching nothing; then the settings are read (a refused one stops the start touching
+// nothing) and the shop folder's lock is taken, so that a second copy on the same files stops
+// touching none of them.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,8 @@
 #include "platform/shop_lock.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
+#include "platform/text_printer.h"
+#include "settings/settings_file.h"
 #include "shell/activities.h"
 #include "shell/files_refused.h"
 #include "shell/printer_output.h"
@@ -35,12 +39,16 @@ constexpr const char* kUsage =
     "  --shop FOLDER  the shop's folder (it must exist; a new shop starts in an empty one)\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
-    "Printer port 1 writes to LPT1.TXT in the shop's folder unless QMK_PRINTER names a file, a\n"
-    "device or '|command'. See man quillmark.\n"
+    "The shop's settings are read from quillmark.conf in its folder (printer, print_format,\n"
+    "backups, backups_keep, item_limit, customer_limit, clock_offset); QMK_PRINTER and the other\n"
+    "QMK_ variables override them. Printer port 1 writes to LPT1.TXT in the shop's folder unless\n"
+    "the printer setting names a file, a device or '|command'. See man quillmark.\n"
     "Exit status: 0 ended with Alt-Q, 2 wrong command line, no such folder or no terminal,\n"
-    "4 the shop is in use, 5 the shop's files cannot be used, 128+N ended by signal N.\n";
+    "4 the shop is in use, 5 the shop's files cannot be used, 6 quillmark.conf refused,\n"
+    "128+N ended by signal N.\n";
 constexpr int kExitNoTerminal = 2;
 constexpr int kExitShopInUse = 4;
+constexpr int kExitBadSettings = 6;
 // At the end, print jobs still with a print command get this long before they are given up.
 constexpr std::chrono::milliseconds kQuietPrintWait{300};
 constexpr std::chrono::seconds kPrintWait{15};
@@ -70,6 +78,17 @@ int main(int argc, char** argv) {
     return *wrong;
   }
   const std::string& folder = shop.path;
+  const settings::Lookup environment = [](const char* name) -> const char* {
+    return std::getenv(name);
+  };
+  std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
+  settings::Settings shop_settings;
+  if (std::optional<std::string> refused =
+          settings::LoadSettings(*files, environment, &shop_settings)) {
+    std::fprintf(stderr, "quillmark: %s\nquillmark: nothing was started or changed\n",
+                 refused->c_str());
+    return kExitBadSettings;
+  }
 
   // First of all: no file of the shop is created or opened before this copy holds the lock.
   platform::ShopLock::Result lock = platform::ShopLock::Acquire(folder);
@@ -83,8 +102,8 @@ int main(int argc, char** argv) {
   }
   // kUnsupported: a file system without locks; the program runs as it would without them.
 
-  std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
-  std::unique_ptr<platform::Printer> printer = platform::MakePrinterFromEnvironment(folder);
+  std::unique_ptr<platform::Printer> printer = platform::WithPrintFormat(
+      platform::MakePrinter(shop_settings.printer, folder), shop_settings.print_format);
   platform::SystemClock clock;
   platform::Console console;
 
@@ -100,6 +119,8 @@ int main(int argc, char** argv) {
     shell::Program program(
         shell::Machine{console, *terminal, clock, *printer, *files, folder, &platform::RealFolders()},
         shell::StandardActivities());
+    program.settings = shop_settings;
+    program.environment = environment;
     status = shell::Run(program, &refused);
   }
   terminal.reset();  // the terminal as it was found, before anything else is written

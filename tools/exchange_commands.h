@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "settings/settings.h"
 
 namespace qm::tools {
 
@@ -22,7 +25,8 @@ extern const char* const kImportUsage;
 struct ExchangeLimits {
   int32_t items;
   int32_t customers;
-  static ExchangeLimits EntryScreens();
+  // The limits of the entry screens as the shop's settings give them.
+  static ExchangeLimits Of(const settings::Settings& shop);
 };
 
 // quillmark-export inventory|customers|sales [--from DATE --to DATE] [--out FILE]
@@ -32,6 +36,6 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 // quillmark-import inventory|customers FILE [--dry-run] [--verbose] [--shop FOLDER | FOLDER].
 int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-              const ExchangeLimits& limits = ExchangeLimits::EntryScreens());
+              const std::optional<ExchangeLimits>& limits = std::nullopt);
 
 }  // namespace qm::tools

@@ -1,6 +1,7 @@
 // quillmark-import: a spreadsheet's CSV file read into the inventory or the customers, every row
 // checked first and the whole file stored as one transaction of the record store, under the
 // shop's lock (it refuses while the program runs).
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -12,6 +13,8 @@
 #include "exchange_commands.h"
 #include "exchange_shop.h"
 #include "inventory/inventory_store.h"
+#include "platform/file_system.h"
+#include "settings/settings_file.h"
 
 namespace qm::tools {
 
@@ -29,8 +32,10 @@ const char* const kImportUsage =
     "Exit status: 0 done, 1 nothing changed (the reason on standard error), 2 wrong command\n"
     "line, 4 the program runs on the shop.\n";
 
-ExchangeLimits ExchangeLimits::EntryScreens() {
-  return {inventory::kMaxInventoryRecords, customers::MaxCustomerRecords};
+ExchangeLimits ExchangeLimits::Of(const settings::Settings& shop) {
+  // The entry screens refuse an Add once the file holds the limit; the import refuses a new
+  // record while the file holds more than its count.
+  return {shop.item_limit - 1, shop.customer_limit - 1};
 }
 
 namespace {
@@ -112,7 +117,7 @@ bool RunOnStore(platform::FileSystem& files, Exchanged kind, const std::string& 
 }  // namespace
 
 int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-              const ExchangeLimits& limits) {
+              const std::optional<ExchangeLimits>& given_limits) {
   ExchangeArgs split;
   int status = kExchangeDone;
   if (!SplitArgs(kCommand, args, {}, {"--dry-run", "--verbose"}, 2, &split, err, &status)) {
@@ -144,6 +149,23 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   // Every import is first checked on copies of the files as the next start finds them: a dry
   // run, a file with errors and a file that changes nothing leave the shop's files untouched (not
   // even the log's write-back or a header rewritten at a close).
+  ExchangeLimits limits{};
+  if (given_limits) {
+    limits = *given_limits;
+  } else {
+    // The limits the shop's settings give its entry screens (quillmark.conf and the environment).
+    settings::Settings shop_settings;
+    std::unique_ptr<platform::FileSystem> folder = platform::MakePosixFileSystem(split.folder);
+    const settings::Lookup environment = [](const char* name) -> const char* {
+      return std::getenv(name);
+    };
+    if (std::optional<std::string> refused =
+            settings::LoadSettings(*folder, environment, &shop_settings)) {
+      err << kCommand << ": " << *refused << "; nothing was changed\n";
+      return kExchangeFailed;
+    }
+    limits = ExchangeLimits::Of(shop_settings);
+  }
   exchange::ImportOptions options;
   options.dry_run = true;
   options.max_records = kind == Exchanged::kInventory ? limits.items : limits.customers;

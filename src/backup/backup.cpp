@@ -1,6 +1,8 @@
 // Taking a backup: the copy under its temporary name, its check, the rename, and the pruning.
 #include "backup/backup.h"
 
+#include "settings/settings.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -8,6 +10,7 @@
 #include <memory>
 
 #include "platform/shop_lock.h"
+#include "settings/settings.h"
 #include "shop_check.h"
 #include "store/key_rebuild.h"
 
@@ -103,9 +106,8 @@ std::string_view ReasonWord(Reason reason) {
 const std::vector<std::string>& BackedUpFiles() {
   static const std::vector<std::string> files = [] {
     std::vector<std::string> names = platform::ShopLock::ShopFiles();
-    // The sales journal and the shop's settings, kept beside the six when the shop has them.
-    names.push_back("QMKSALES.DAT");
-    names.push_back("quillmark.conf");
+    // The shop's settings, kept beside the files when the owner wrote them.
+    names.push_back(settings::kSettingsFile);
     return names;
   }();
   return files;

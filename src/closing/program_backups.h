@@ -12,8 +12,8 @@ class Program;
 
 namespace qm::closing {
 
-// Where the program's backups go and how many it keeps: the backups folder beside the shop's
-// files, sixty kept.
+// Where the program's backups go and how many it keeps, as the shop's settings say (by default
+// the folder `backups` beside the shop's files, sixty kept).
 backup::BackupOptions ProgramBackupOptions(shell::Program& program);
 
 // Writes every committed change back to the files and takes a backup of them. Says nothing. The

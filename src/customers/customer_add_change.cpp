@@ -7,6 +7,7 @@
 #include "customers/customer_file.h"
 #include "records/customer_record.h"
 #include "records/text.h"
+#include "shell/bottom_row_message.h"
 #include "shell/show_store_status.h"
 
 namespace qm::customers {
@@ -18,10 +19,11 @@ using store::StoreStatus;
 
 // Stores the edited fields as a new customer, which becomes the current one. The first customer
 // of an upper-cased name gets the suffix "~"; while the key exists the next code is tried. False,
-// with nothing stored, when the file is full (a beep) or the store refuses (its message).
+// with nothing stored, when the file is full (told on the bottom row, with a beep) or the store
+// refuses (its message).
 bool StoreNewCustomer(shell::Program& p) {
-  if (CustomerCount(p) > MaxCustomerRecords) {
-    p.console().Bell();
+  if (const int limit = p.settings.customer_limit; CustomerCount(p) >= limit) {
+    shell::TellFileFull(p, limit, "customers", "customer_limit");
     return false;
   }
 

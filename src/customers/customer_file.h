@@ -10,9 +10,6 @@
 
 namespace qm::customers {
 
-// An add is refused once the customer data file holds more than this many live records.
-inline constexpr int MaxCustomerRecords = 500;
-
 // Each call below works on the current customer (Program::customerBuffer), stores the status in
 // Program::status and returns it. A status of 204 ("Empty file") blanks the buffer, so that a
 // deleted or never-stored customer is not shown as if it were still on file.

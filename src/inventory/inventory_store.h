@@ -16,10 +16,6 @@ namespace qm::inventory {
 
 using store::StoreStatus;
 
-// The most items an Add (or a Change that keeps the ISBN) may find in the data file and still
-// store one more: an Add is refused while the file counts more than this many live records.
-inline constexpr int32_t kMaxInventoryRecords = 1000;
-
 // Thin forwarding to the program's record store with the inventory data slot; each call stores
 // its status in program.status. `index` is records::IsbnIndex or records::NameIndex.
 class InventoryStore {

@@ -6,6 +6,7 @@
 
 #include "inventory/entry_state.h"
 #include "records/inventory_record.h"
+#include "shell/bottom_row_message.h"
 #include "shell/one_change.h"
 #include "shell/program.h"
 
@@ -88,8 +89,8 @@ StoredItem StoreThroughNameIndex(InventoryStore& store, const records::ItemField
   StoredItem result;
   int32_t live = 0;
   if (!store.Report(store.LiveRecords(live))) return result;
-  if (live > kMaxInventoryRecords) {
-    store.Beep();
+  if (const int limit = store.program().settings.item_limit; live >= limit) {
+    shell::TellFileFull(store.program(), limit, "items", "item_limit");
     return result;
   }
 

@@ -79,6 +79,7 @@ DateTime FromCivilSeconds(int64_t seconds) {
 
 bool ManualClock::Set(const DateTime& when) {
   if (!IsValidDateTime(when)) return false;
+  offset_ += ToCivilSeconds(when) - ToCivilSeconds(now_);
   now_ = when;
   ++sets_;
   return true;
@@ -86,6 +87,11 @@ bool ManualClock::Set(const DateTime& when) {
 
 void ManualClock::Advance(int64_t seconds) {
   now_ = FromCivilSeconds(ToCivilSeconds(now_) + seconds);
+}
+
+void ManualClock::SetOffsetSeconds(int64_t seconds) {
+  now_ = FromCivilSeconds(ToCivilSeconds(now_) - offset_ + seconds);
+  offset_ = seconds;
 }
 
 }  // namespace qm::platform

@@ -33,6 +33,10 @@ class Clock {
   // Moves the program's clock to the given moment (seconds go on from there). False, and nothing
   // changes, when the moment is not a valid date and time.
   virtual bool Set(const DateTime& when) = 0;
+  // The seconds from the host's clock to the program's, as Set chose them, and a distance given
+  // back (kept from an earlier run). A clock without a host behind it has none.
+  virtual int64_t OffsetSeconds() const { return 0; }
+  virtual void SetOffsetSeconds(int64_t /*seconds*/) {}
 };
 
 }  // namespace qm::platform

@@ -18,10 +18,15 @@ class ManualClock : public Clock {
   void Advance(int64_t seconds);
   // How often Set succeeded, so a test can tell whether the program moved the clock.
   int Sets() const { return sets_; }
+  // The distance Set has moved the clock from where Advance alone would have it (the host's
+  // time, so to speak); giving one back moves the clock to that distance from the host's time.
+  int64_t OffsetSeconds() const override { return offset_; }
+  void SetOffsetSeconds(int64_t seconds) override;
 
  private:
   DateTime now_{2024, 3, 15, 10, 30, 0};
   int sets_ = 0;
+  int64_t offset_ = 0;
 };
 
 }  // namespace qm::platform

@@ -52,7 +52,7 @@ class Printer {
   // Names the job in progress, or the next one when none is in progress, for the report of its
   // failure: a short noun phrase such as "inventory list 1". A job ended without a name is
   // reported as a print job.
-  void NameJob(std::string name);
+  virtual void NameJob(std::string name);
   // Ends the print job in progress, if any (a piped command gets end of input); the next job
   // starts unnamed. Called when the program next waits for a key. Never waits for a
   // destination that takes jobs in the background.
@@ -71,7 +71,7 @@ class Printer {
   virtual void AbandonJobs() {}
   // The jobs that failed since the last call, in the order they were ended. Safe to call while
   // background jobs run.
-  std::vector<FailedJob> TakeFailedJobs();
+  virtual std::vector<FailedJob> TakeFailedJobs();
 
  protected:
   // Ends the job in progress: a destination that has had bytes for it takes a ticket and reports

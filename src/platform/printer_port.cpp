@@ -367,8 +367,12 @@ uint8_t StatusFromUsbPort(int port_status) {
   return static_cast<uint8_t>(0x80 | (port_status & 0x30) | (~port_status & 0x08));
 }
 
-std::unique_ptr<Printer> MakePrinter(const std::string& binding) {
-  if (binding.empty()) return std::make_unique<PathPrinter>(kDefaultPrinterFile);
+std::unique_ptr<Printer> MakePrinter(const std::string& binding, const std::string& shop_folder) {
+  if (binding.empty()) {
+    return std::make_unique<PathPrinter>(
+        shop_folder == "." ? std::string(kDefaultPrinterFile)
+                           : shop_folder + "/" + kDefaultPrinterFile);
+  }
   if (binding[0] == '|') return std::make_unique<CommandPrinter>(binding.substr(1));
   return std::make_unique<PathPrinter>(binding);
 }
@@ -404,10 +408,7 @@ std::string JobTroubleText(const FailedJob& job, bool brief) {
 
 std::unique_ptr<Printer> MakePrinterFromEnvironment(const std::string& shop_folder) {
   const char* binding = std::getenv(kPrinterVariable);
-  if ((binding == nullptr || *binding == '\0') && shop_folder != ".") {
-    return std::make_unique<PathPrinter>(shop_folder + "/" + kDefaultPrinterFile);
-  }
-  return MakePrinter(binding ? binding : "");
+  return MakePrinter(binding ? binding : "", shop_folder);
 }
 
 }  // namespace qm::platform

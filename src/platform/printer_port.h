@@ -1,5 +1,6 @@
-// The destinations printer port 1 can be bound to, chosen by the environment variable
-// QMK_PRINTER (it stands in for the machine's parallel port; the system keeps no other setting):
+// The destinations printer port 1 can be bound to, chosen by the `printer` setting of
+// quillmark.conf or the environment variable QMK_PRINTER (it stands in for the machine's
+// parallel port):
 //   unset or empty   bytes are appended to LPT1.TXT in the shop's folder (the current folder
 //                    unless the program was told another)
 //   a path           a file, appended to (created when missing), or a character device such as
@@ -30,8 +31,10 @@ uint8_t StatusFromParallelPort(int raw);
 // 0x10 selected, 0x08 no error.
 uint8_t StatusFromUsbPort(int port_status);
 
-// The printer for a binding text as QMK_PRINTER holds it.
-std::unique_ptr<Printer> MakePrinter(const std::string& binding);
+// The printer for a binding text as QMK_PRINTER or the `printer` setting holds it; empty,
+// LPT1.TXT in `shop_folder`. A relative path is taken from the current folder.
+std::unique_ptr<Printer> MakePrinter(const std::string& binding,
+                                     const std::string& shop_folder = ".");
 // The printer QMK_PRINTER names in the environment; unset or empty, LPT1.TXT in `shop_folder`. A
 // relative path in QMK_PRINTER is taken from the current folder, as the shell that set it would.
 std::unique_ptr<Printer> MakePrinterFromEnvironment(const std::string& shop_folder = ".");

@@ -21,7 +21,8 @@ class SystemClock : public Clock {
 
   DateTime Now() override;
   bool Set(const DateTime& when) override;
-  int64_t OffsetSeconds() const { return offset_; }
+  int64_t OffsetSeconds() const override { return offset_; }
+  void SetOffsetSeconds(int64_t seconds) override { offset_ = seconds; }
 
  private:
   std::function<DateTime()> host_now_;

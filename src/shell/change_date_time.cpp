@@ -6,9 +6,12 @@
 #include <string_view>
 
 #include "records/text.h"
+#include "settings/settings_file.h"
+#include "shell/bottom_row_message.h"
 #include "shell/classify_key.h"
 #include "shell/date_time_entry.h"
 #include "shell/general_page.h"
+#include "shell/one_change.h"
 #include "shell/program.h"
 
 namespace qm::shell {
@@ -25,11 +28,32 @@ bool OnlyCharactersOf(std::string_view text, std::string_view allowed) {
                      [allowed](char c) { return allowed.find(c) != std::string_view::npos; });
 }
 
-// Sets the program's clock when the typed text is a real date (or time); false otherwise.
+constexpr const char* kOffsetNotKept =
+    "Date/time NOT saved in quillmark.conf: kept for this run only...Press Any Key";
+
+// Writes the clock's new offset into quillmark.conf, as one change of the store's files, so that
+// the next start begins on it. When it cannot be written the clerk is told; the clock keeps the
+// date and time for this run all the same.
+void KeepClockOffset(Program& program) {
+  const int64_t offset = program.clock().OffsetSeconds();
+  const ChangeEnd end = MakeChange(program, [&] {
+    return settings::WriteClockOffset(program.store.files(), offset) == platform::IoStatus::kOk;
+  });
+  if (end == ChangeEnd::kOnFile) {
+    program.settings.clock_offset = offset;
+    return;
+  }
+  TellOnBottomRow(program.console(), program.keyboard(), kOffsetNotKept);
+}
+
+// Sets the program's clock when the typed text is a real date (or time), and keeps the setting
+// for the next start; false otherwise.
 template <typename Parse>
 bool SetClock(Program& program, std::string_view text, Parse parse) {
   const auto when = parse(text, program.clock().Now());
-  return when && program.clock().Set(*when);
+  if (!when || !program.clock().Set(*when)) return false;
+  KeepClockOffset(program);
+  return true;
 }
 
 }  // namespace

@@ -13,7 +13,16 @@ ChangeEnd MakeChange(Program& program, const std::function<bool()>& steps) {
     program.status = begun;
     return ChangeEnd::kNotKept;
   }
-  if (!steps()) {
+  // A step may wait for the clerk (a message at a limit); should the keyboard end meanwhile, the
+  // change is undone before the run closes the files.
+  bool done = false;
+  try {
+    done = steps();
+  } catch (...) {
+    store.RollbackTransaction();
+    throw;
+  }
+  if (!done) {
     store.RollbackTransaction();
     return ChangeEnd::kStepFailed;
   }

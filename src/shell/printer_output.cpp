@@ -8,12 +8,9 @@
 #include <cstdint>
 
 #include "records/text.h"
+#include "shell/bottom_row_message.h"
 
 namespace qm::shell {
-
-namespace {
-constexpr int kPromptRow = platform::kRows - 1;  // the bottom row, counted from 0
-}  // namespace
 
 void PrintText(platform::Printer& printer, std::string_view text) {
   for (char c : text) printer.Send(static_cast<uint8_t>(c));
@@ -59,30 +56,7 @@ std::string UnprintedJobMessage(const platform::FailedJob& job) {
 void TellUnprintedJobs(platform::Console& console, platform::Keyboard& keyboard,
                        const std::vector<platform::FailedJob>& jobs) {
   for (const platform::FailedJob& job : jobs) {
-    std::array<platform::Cell, platform::kColumns> row;
-    for (int column = 0; column < platform::kColumns; ++column) {
-      row[column] = console.At(kPromptRow, column);
-    }
-    const int cursor_row = console.CursorRow();
-    const int cursor_column = console.CursorColumn();
-    const std::string message = UnprintedJobMessage(job);
-    console.Print(kPromptRow + 1, 1, records::FitText(message, platform::kColumns));
-    console.SetCursor(kPromptRow,
-                      std::min(static_cast<int>(message.size()), platform::kColumns - 1));
-    console.Bell();
-    auto put_back = [&] {
-      for (int column = 0; column < platform::kColumns; ++column) {
-        console.Put(kPromptRow, column, row[column].character, row[column].attribute);
-      }
-      console.SetCursor(cursor_row, cursor_column);
-    };
-    try {
-      keyboard.ReadKey();
-    } catch (...) {
-      put_back();
-      throw;
-    }
-    put_back();
+    TellOnBottomRow(console, keyboard, UnprintedJobMessage(job));
   }
 }
 

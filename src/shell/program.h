@@ -17,6 +17,8 @@
 #include "platform/printer.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "shell/screen/screen_engine.h"
 #include "store/record_store.h"
 
@@ -79,6 +81,11 @@ class Program {
   // the shop's record, and WriteConfig refuses to write them over it. A later successful read
   // clears it.
   bool configUnread = false;
+
+  // The shop's settings (quillmark.conf and the environment), read again at start-up through the
+  // store's files; `environment` answers the variables that override the file (none when empty).
+  settings::Settings settings;
+  settings::Lookup environment;
 
   // The text the cash register hands to the customer entry activity.
   std::string HandoverName;

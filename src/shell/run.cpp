@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "shell/files_refused.h"
 #include "shell/general_page.h"
 #include "shell/program.h"
 #include "shell/stored_data.h"
@@ -21,6 +22,29 @@ void RunActivity(Program& program, int function_key) {
     throw std::logic_error("no activity for F" + std::to_string(function_key));
   }
   activity(program);
+}
+
+// The settings as the store's files hold them (a change of clock_offset that the log has not
+// written back yet included), and the program clock moved by the offset F7 last set. A file the
+// store cannot open (missing, or one the owner made read-only) leaves the settings the program was
+// given. False when quillmark.conf is refused; *refused then says why.
+bool ReadSettings(Program& program, FilesRefused* refused) {
+  std::string text;
+  std::optional<std::string> problem;
+  if (platform::ReadWhole(program.store.files(), settings::kSettingsFile, &text)) {
+    problem = settings::SettingsFromText(text, program.environment, &program.settings);
+  }
+  if (problem) {
+    if (refused) {
+      *refused =
+          FilesRefused{{}, *problem, "Nothing was changed: mend the setting and start again."};
+    }
+    return false;
+  }
+  if (program.settings.clock_offset) {
+    program.clock().SetOffsetSeconds(*program.settings.clock_offset);
+  }
+  return true;
 }
 
 }  // namespace
@@ -54,6 +78,10 @@ bool StartUp(Program& program, FilesRefused* refused) {
   // A new Program has no file open and every variable at its start value.
   program.console().Clear();
   if (!OpenStoredData(program, refused)) return false;
+  if (!ReadSettings(program, refused)) {
+    CloseStoredData(program);
+    return false;
+  }
   // A record that could not be read is not a record never set up.
   if (program.activities.first_set_up && !program.configUnread &&
       records::NeverSetUp(program.config)) {

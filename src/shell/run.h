@@ -15,7 +15,8 @@ constexpr int kExitQuit = 0;
 constexpr int kExitScriptUsedUp = 3;
 // The shop's files cannot be used as they are (the store's log could not be written back to them,
 // the system will not let the program write one of them, QMKCNFG.DAT is damaged, or the clerk
-// would not set up an empty QMKCNFG.DAT anew beside the shop's records): nothing was written.
+// would not set up an empty QMKCNFG.DAT anew beside the shop's records, or quillmark.conf holds a
+// setting that is unknown or malformed): nothing was written.
 constexpr int kExitFilesRefused = 5;
 constexpr int kExitHangUp = 128 + 1;
 constexpr int kExitInterrupt = 128 + 2;
@@ -28,8 +29,10 @@ int ExitStatusFor(platform::InputEnded::Reason reason);
 // kExitFilesRefused, *refused (when given) says why, for stderr once the terminal is restored.
 int Run(Program& program, FilesRefused* refused = nullptr);
 
-// Start-up: clears the screen, runs the opening sequence of the stored data, then the first
-// set-up (when the configuration record was read and was never set up) and the closing check.
+// Start-up: clears the screen, runs the opening sequence of the stored data, reads quillmark.conf
+// through the store's files into program.settings (with program.environment over it) and moves
+// the clock by its clock_offset, then the first set-up (when the configuration record was read and
+// was never set up) and the closing check.
 // False when the shop's files could not be opened at all (see OpenStoredData; *refused says why).
 bool StartUp(Program& program, FilesRefused* refused = nullptr);
 

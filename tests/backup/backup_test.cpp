@@ -9,6 +9,7 @@
 
 #include "backup/restore.h"
 #include "backup_shop.h"
+#include "journal/sales_journal.h"
 #include "platform/file_system.h"
 #include "shop_check.h"
 
@@ -32,7 +33,7 @@ class BackupTest : public ::testing::Test {
 };
 
 TEST_F(BackupTest, ABackupIsEveryFileOfTheShopUnderItsOwnNameAndChecksClean) {
-  shop.WriteFile("QMKSALES.DAT", "a journal");
+  shop.WriteFile("QMKSALES.DAT", journal::JournalHeader());
   shop.WriteFile("quillmark.conf", "keep = 10\n");
   const std::map<std::string, std::string> before = Snapshot(shop.folder());
   const BackupResult result = Take();

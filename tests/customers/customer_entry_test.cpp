@@ -148,7 +148,9 @@ TEST_F(CustomerEntryTest, A131stCustomerOfOneNameIsRefused) {
   EXPECT_EQ(stored.back().key, NameKey("Smith", 255));
 }
 
-// The limit: an add is refused only once more than 500 customers are on file.
+// The limit: an add is refused only once 501 customers are on file, with a message that waits
+// for a key.
+constexpr int MaxCustomerRecords = settings::kDefaultCustomerLimit - 1;
 struct FullCase {
   int on_file;
   bool stored;
@@ -160,6 +162,14 @@ class FullFileTest : public CustomerEntryTest, public ::testing::WithParamInterf
 TEST_P(FullFileTest, AddIsRefusedWithABeepAboveTheLimit) {
   shop.SeedNumbered(GetParam().on_file);
   shop.Type("A", "Zed", "F10");
+  if (!GetParam().stored) {
+    shop.Then([&] {
+      const std::string told =
+          "File full: 501 customers (customer_limit in quillmark.conf)...Press Any Key";
+      EXPECT_EQ(shop.Row(24).substr(0, told.size()), told);
+    });
+    shop.Type("Space");
+  }
   shop.Then([&] { EXPECT_TRUE(AtCommandPrompt()); });
   shop.RunEntry();
   const std::vector<std::string> names = shop.StoredNames();
@@ -175,13 +185,41 @@ INSTANTIATE_TEST_SUITE_P(Limit, FullFileTest,
 
 TEST_F(CustomerEntryTest, RenameIsRefusedOnAFullFileAndTheOldCustomerStays) {
   shop.SeedNumbered(MaxCustomerRecords + 1);
-  shop.Type("C", "Zed", "Ctrl-End", "F10");
+  shop.Type("C", "Zed", "Ctrl-End", "F10", "Space");
   shop.Then([&] { EXPECT_EQ(shop.ShownName(), "Customer 001"); });
   shop.RunEntry();
   const std::vector<std::string> names = shop.StoredNames();
   ASSERT_EQ(names.size(), 501u);
   EXPECT_EQ(names.front(), "Customer 001");
   EXPECT_EQ(shop.Bells(), 1);
+}
+
+// customer_limit in quillmark.conf moves the limit either way; the refusal names it.
+TEST(CustomerLimits, TheCustomerLimitOfTheSettingsFileRaisedOrLowered) {
+  struct Case {
+    const char* settings;
+    int on_file;
+    const char* refusal;  // null: the Add is stored
+  };
+  const Case cases[] = {
+      {"customer_limit = 2\n", 2,
+       "File full: 2 customers (customer_limit in quillmark.conf)...Press Any Key"},
+      {"customer_limit = 502\n", 501, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    CustomerShop fresh;
+    fresh.WriteFile("quillmark.conf", c.settings);
+    fresh.SeedNumbered(c.on_file);
+    fresh.Type("A", "Zed", "F10");
+    if (c.refusal != nullptr) {
+      fresh.Then(
+          [&] { EXPECT_EQ(fresh.Row(24).substr(0, std::string(c.refusal).size()), c.refusal); });
+      fresh.Type("Space");
+    }
+    fresh.RunEntry();
+    EXPECT_EQ(static_cast<int>(fresh.StoredNames().size()), c.on_file + (c.refusal ? 0 : 1));
+  }
 }
 
 // ---- The edit loop -------------------------------------------------------------------------

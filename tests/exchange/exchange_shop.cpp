@@ -31,7 +31,8 @@ Ran ExchangeShop::Export(std::vector<std::string> args) {
   return ran;
 }
 
-Ran ExchangeShop::Import(std::vector<std::string> args, tools::ExchangeLimits limits) {
+Ran ExchangeShop::Import(std::vector<std::string> args,
+                         std::optional<tools::ExchangeLimits> limits) {
   args.insert(args.begin(), {"--shop", folder()});
   std::ostringstream out, err;
   Ran ran;

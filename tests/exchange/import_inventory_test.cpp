@@ -192,7 +192,7 @@ TEST(ImportInventory, DryRunTellsAndWritesNothing) {
 TEST(ImportInventory, TheAddLimitRefusesTheRowsBeyondIt) {
   ExchangeShop shop;
   // A limit of 2: an add is refused once the file holds more than 2 items, so 3 fit.
-  const Ran ran = shop.Import({"inventory", shop.WriteCsv("in.csv", kCatalogue)}, {2, 500});
+  const Ran ran = shop.Import({"inventory", shop.WriteCsv("in.csv", kCatalogue)}, tools::ExchangeLimits{2, 500});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err, shop.PathOf("in.csv") +
                          ": line 6: no room: no more items are added once the file holds more "

@@ -32,6 +32,10 @@ TEST(InventoryLimits, AnAddSucceedsWithAThousandItemsAndIsRefusedWithOneMore) {
   shop.Then([&] { bells = shop.Bells(); });
   shop.Type("A", "0000088888", "Enter", "TOO MANY", "F10").Then([&] {
     EXPECT_EQ(shop.Bells(), bells + 1);
+    const std::string told = "File full: 1001 items (item_limit in quillmark.conf)...Press Any Key";
+    EXPECT_EQ(shop.Row(24).substr(0, told.size()), told);
+  });
+  shop.Type("Space").Then([&] {
     EXPECT_EQ(shop.ScreenNumber(), 3);
     EXPECT_TRUE(CommandPromptShown(shop));
   });
@@ -39,6 +43,7 @@ TEST(InventoryLimits, AnAddSucceedsWithAThousandItemsAndIsRefusedWithOneMore) {
   shop.Type("C", "Enter", "RENAMED", "Ctrl-End", "F10").Then([&] {
     EXPECT_EQ(shop.Bells(), bells + 2);
   });
+  shop.Type("Space");
   shop.Type("C", "0000077777", "Ctrl-End", "F10").Then([&] {
     EXPECT_EQ(shop.Field(1), "0000077777");
   });
@@ -50,6 +55,37 @@ TEST(InventoryLimits, AnAddSucceedsWithAThousandItemsAndIsRefusedWithOneMore) {
     EXPECT_EQ(record.find("RENAMED"), std::string::npos);
   }
   ExpectIndexesAgree(shop);
+}
+
+// item_limit in quillmark.conf moves the limit either way; the refusal names it.
+TEST(InventoryLimits, TheItemLimitOfTheSettingsFileRaisedOrLowered) {
+  struct Case {
+    const char* settings;
+    int on_file;
+    const char* refusal;  // null: the Add is stored
+  };
+  const Case cases[] = {
+      {"item_limit = 3\n", 2, nullptr},
+      {"# small shop\nitem_limit = 3\n", 3,
+       "File full: 3 items (item_limit in quillmark.conf)...Press Any Key"},
+      {"item_limit = 1002\n", 1001, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    Shop shop;
+    shop.WriteFile("quillmark.conf", c.settings);
+    Seed(shop, Many(c.on_file));
+    shop.Type("A", "0000099999", "Enter", "ONE MORE", "F10");
+    if (c.refusal != nullptr) {
+      shop.Then(
+          [&] { EXPECT_EQ(shop.Row(24).substr(0, std::string(c.refusal).size()), c.refusal); });
+      shop.Type("Space");
+    }
+    shop.Then([&] { EXPECT_TRUE(CommandPromptShown(shop)); });
+    RunEntry(shop);
+    EXPECT_EQ(StoredRecords(shop).size(), static_cast<size_t>(c.on_file + (c.refusal ? 0 : 1)));
+    EXPECT_EQ(shop.Bells(), c.refusal ? 1 : 0);
+  }
 }
 
 TEST(InventoryLimits, A131stItemOfOneTitleIsRefusedWithKeyAlreadyExists) {

@@ -1,0 +1,49 @@
+// quillmark.conf: `name = value` lines, whole-line `#` comments and blank lines; reading it,
+// overriding it from the environment, and rewriting one setting in it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "settings/settings.h"
+
+namespace qm::settings {
+
+// Reads the text of a settings file into *settings over the values it holds already. Nothing or
+// the reason the text is refused, naming the line: "quillmark.conf line 3: unknown setting
+// "printr"". An unknown name, a line without '=', a value out of range and a setting given twice
+// are refused; *settings is then left as it was.
+std::optional<std::string> ParseSettings(std::string_view text, Settings* settings);
+
+// The environment variable that overrides each setting (clock_offset has none: F7 sets it).
+// `lookup` answers a variable's value or null; an empty value counts as unset. Nothing or the
+// reason a value is refused, naming the variable; *settings is then left as it was.
+using Lookup = std::function<const char*(const char*)>;
+std::optional<std::string> ApplyEnvironment(const Lookup& lookup, Settings* settings);
+
+// The settings of a quillmark.conf holding `text`: the defaults, then the file's lines, then the
+// environment when `lookup` is given. Nothing or the reason for a refusal.
+std::optional<std::string> SettingsFromText(std::string_view text, const Lookup& lookup,
+                                            Settings* settings);
+
+// The shop's settings: the defaults, then quillmark.conf of `files` (a missing file changes
+// nothing), then the environment when `lookup` is given. Nothing or the reason for a refusal.
+std::optional<std::string> LoadSettings(platform::FileSystem& files, const Lookup& lookup,
+                                        Settings* settings);
+
+// The settings text with `name` set to `value`: the line that sets it now says `name = value`,
+// or one such line is added at the end; every other line stays as it was. The new text is
+// blank-padded at that line to at least `at_least` bytes, so that it covers the old file whole
+// (a file written through the store's log does not shrink).
+std::string WithSetting(std::string_view text, std::string_view name, std::string_view value,
+                        size_t at_least = 0);
+
+// Writes clock_offset into quillmark.conf of `files` (the store's files, inside a transaction),
+// keeping every other line; creates the file when it is missing.
+platform::IoStatus WriteClockOffset(platform::FileSystem& files, int64_t offset);
+
+}  // namespace qm::settings
