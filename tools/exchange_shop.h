@@ -1,5 +1,5 @@
-// What both exchange commands do with a shop: its folder from the command line, its lock, and
-// the store files of one record kind opened into their usual slots.
+// What both exchange commands do with a shop: the store files of one record kind opened into
+// their usual slots, under the shop's lock.
 #pragma once
 
 #include <map>
@@ -13,32 +13,12 @@
 #include "platform/memory_file_system.h"
 #include "platform/shop_lock.h"
 #include "store/record_store.h"
+#include "tool_lock.h"
 
 namespace qm::tools {
 
-// A command line split up: its words that are no options, each option that takes a value with
-// that value (--out FILE or --out=FILE), and the flags given.
-struct ExchangeArgs {
-  std::vector<std::string> words;
-  std::map<std::string, std::string> values;
-  std::set<std::string> flags;
-  std::string folder = ".";  // --shop FOLDER, or the word after the others
-};
-// Splits `args`: `with_value` are the options that take a value, `flags` the others; `words`
-// the number of words before the shop's folder. False when an option is unknown or lacks its
-// value, or a word is too many: the reason is then on `err`, with *status the exit status.
-bool SplitArgs(const std::string& command, const std::vector<std::string>& args,
-               const std::set<std::string>& with_value, const std::set<std::string>& flags,
-               size_t words, ExchangeArgs* split, std::ostream& err, int* status);
-
 // The record kinds the commands exchange.
 enum class Exchanged { kInventory, kCustomers };
-
-// Takes the shop's lock for a command that must not run beside the program. Nothing when the
-// command cannot go on: the reason is on `err` and *status says the exit status.
-std::optional<std::unique_ptr<platform::ShopLock>> LockShop(const std::string& command,
-                                                            const std::string& folder,
-                                                            std::ostream& err, int* status);
 
 // A shop opened for one of the commands: its lock held, its folder, and copies of its files as the
 // next start finds them (the log's committed changes written back on the copies only).

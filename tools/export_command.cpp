@@ -60,7 +60,7 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string* p
 }  // namespace
 
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  ExchangeArgs split;
+  CommandArgs split;
   int status = kExchangeDone;
   if (!SplitArgs(kCommand, args, {"--out", "--from", "--to"}, {}, 1, &split, err, &status)) {
     return status;

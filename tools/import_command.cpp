@@ -118,7 +118,7 @@ bool RunOnStore(platform::FileSystem& files, Exchanged kind, const std::string& 
 
 int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const std::optional<ExchangeLimits>& given_limits) {
-  ExchangeArgs split;
+  CommandArgs split;
   int status = kExchangeDone;
   if (!SplitArgs(kCommand, args, {}, {"--dry-run", "--verbose"}, 2, &split, err, &status)) {
     return status;

@@ -3,9 +3,10 @@
 // folder, and prints the backup's folder. It takes the shop's lock as the program does and
 // refuses while the program runs; it only reads the shop's files.
 #include <cstdio>
-#include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backup/backup.h"
 #include "cli/command_line.h"
@@ -34,22 +35,19 @@ int main(int argc, char** argv) {
   if (std::optional<int> answered = cli::AnswerStandardOptions(argc, argv, kProgram, kUsage)) {
     return *answered;
   }
-  std::string shop = ".";
+  tools::CommandArgs split;
+  int status = 0;
+  if (!tools::SplitArgs(kProgram, std::vector<std::string>(argv + 1, argv + argc), {"--to"}, {}, 0,
+                        &split, std::cerr, &status)) {
+    return status;
+  }
+  const std::string& shop = split.folder;
   backup::BackupOptions options;
-  const std::optional<int> wrong =
-      tools::ReadShopArguments(kProgram, argc, argv, &shop, [&](int left, char** args) {
-        if (std::strcmp(args[0], "--to") != 0) return 0;
-        if (left < 2) {
-          std::fprintf(stderr, "%s: --to needs the folder to put the backup in\n", kProgram);
-          return -1;
-        }
-        options.folder = args[1];
-        return 2;
-      });
-  if (wrong) return *wrong;
+  if (split.values.count("--to") != 0) options.folder = split.values["--to"];
 
-  std::unique_ptr<platform::ShopLock> lock;
-  if (std::optional<int> refused = tools::LockShop(kProgram, shop, &lock)) return *refused;
+  std::optional<std::unique_ptr<platform::ShopLock>> lock =
+      tools::LockShop(kProgram, shop, std::cerr, &status);
+  if (!lock) return status;
 
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(shop);
   bool any = false;

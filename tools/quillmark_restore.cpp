@@ -4,8 +4,10 @@
 // beside them (never deleted); the backup's files are copied in, synced and checked. It takes the
 // shop's lock as the program does and refuses while the program runs.
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backup/restore.h"
 #include "cli/command_line.h"
@@ -32,22 +34,22 @@ int main(int argc, char** argv) {
   if (std::optional<int> answered = cli::AnswerStandardOptions(argc, argv, kProgram, kUsage)) {
     return *answered;
   }
-  std::string shop = ".";
-  std::string backup_folder;
-  const std::optional<int> wrong =
-      tools::ReadShopArguments(kProgram, argc, argv, &shop, [&](int, char** args) {
-        if (!backup_folder.empty() || args[0][0] == '-') return 0;
-        backup_folder = args[0];
-        return 1;
-      });
-  if (wrong) return *wrong;
-  if (backup_folder.empty()) {
+  tools::CommandArgs split;
+  int status = 0;
+  if (!tools::SplitArgs(kProgram, std::vector<std::string>(argv + 1, argv + argc), {}, {}, 1,
+                        &split, std::cerr, &status)) {
+    return status;
+  }
+  if (split.words.empty()) {
     std::fprintf(stderr, "%s: which backup? Name its folder (see --help)\n", kProgram);
     return cli::kExitUsage;
   }
+  const std::string& shop = split.folder;
+  const std::string& backup_folder = split.words.front();
 
-  std::unique_ptr<platform::ShopLock> lock;
-  if (std::optional<int> refused = tools::LockShop(kProgram, shop, &lock)) return *refused;
+  std::optional<std::unique_ptr<platform::ShopLock>> lock =
+      tools::LockShop(kProgram, shop, std::cerr, &status);
+  if (!lock) return status;
 
   const backup::RestoreResult result = backup::RestoreBackup(platform::RealFolders(), backup_folder,
                                                              shop, platform::HostLocalTime());

@@ -1,63 +1,83 @@
-// The lock and the shop folder's argument of the commands that write a shop's files.
+// The command line and the lock of the commands that work on a shop.
 #include "tool_lock.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "cli/command_line.h"
+#include "cli/shop_folder.h"
 
 namespace qm::tools {
 
-std::optional<int> LockShop(std::string_view program, const std::string& folder,
-                            std::unique_ptr<platform::ShopLock>* lock) {
-  platform::ShopLock::Result result = platform::ShopLock::Acquire(folder);
-  switch (result.outcome) {
+bool SplitArgs(const std::string& command, const std::vector<std::string>& args,
+               const std::set<std::string>& with_value, const std::set<std::string>& flags,
+               size_t words, CommandArgs* split, std::ostream& err, int* status) {
+  *status = cli::kExitUsage;
+  bool shop_given = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() > 1 && arg[0] == '-') {
+      const size_t equals = arg.find('=');
+      const std::string option = arg.substr(0, equals);
+      if (option == "--shop" || with_value.count(option) != 0) {
+        std::string value;
+        if (equals != std::string::npos) {
+          value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+          value = args[++i];
+        } else if (option == "--shop") {
+          err << command << ": --shop needs the shop's folder\n";
+          return false;
+        } else {
+          err << command << ": " << option << " needs a value\n";
+          return false;
+        }
+        if (option == "--shop") {
+          split->folder = value;
+          shop_given = true;
+        } else {
+          split->values[option] = value;
+        }
+      } else if (flags.count(arg) != 0) {
+        split->flags.insert(arg);
+      } else {
+        cli::UnknownOption(command, arg);
+        return false;
+      }
+    } else if (split->words.size() < words) {
+      split->words.push_back(arg);
+    } else if (!shop_given) {
+      split->folder = arg;
+      shop_given = true;
+    } else {
+      err << command << ": one shop folder only: '" << arg << "' is one too many\n";
+      return false;
+    }
+  }
+  // A folder named that is not there is refused before anything else is looked at.
+  if (shop_given && !cli::ShopFolderIsThere(command, cli::ShopFolder{split->folder, true})) {
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::unique_ptr<platform::ShopLock>> LockShop(const std::string& command,
+                                                            const std::string& folder,
+                                                            std::ostream& err, int* status) {
+  platform::ShopLock::Result lock = platform::ShopLock::Acquire(folder);
+  switch (lock.outcome) {
     case platform::ShopLock::Outcome::kLocked:
-      *lock = std::move(result.lock);
-      return std::nullopt;
-    case platform::ShopLock::Outcome::kUnsupported:
-      return std::nullopt;  // a file system without locks: the program runs unlocked there too
+    case platform::ShopLock::Outcome::kUnsupported:  // as the program, it goes on unlocked
+      return std::move(lock.lock);
     case platform::ShopLock::Outcome::kHeld:
-      std::fprintf(stderr, "%.*s: %s\nNothing was changed: end the program first.\n",
-                   static_cast<int>(program.size()), program.data(),
-                   platform::ShopLock::InUseMessage(folder, result.holder_pid).c_str());
-      return kExitShopInUse;
+      err << platform::ShopLock::InUseMessage(folder, lock.holder_pid) << "\n"
+          << command << ": nothing was done: end the program first.\n";
+      *status = kExitShopInUse;
+      return std::nullopt;
     case platform::ShopLock::Outcome::kError:
       break;
   }
-  std::fprintf(stderr, "%.*s: %s: cannot open the shop's folder: %s\n",
-               static_cast<int>(program.size()), program.data(), folder.c_str(),
-               result.error.c_str());
-  return kExitFailed;
-}
-
-std::optional<int> ReadShopArguments(std::string_view program, int argc, char** argv,
-                                     std::string* shop,
-                                     const std::function<int(int, char**)>& other) {
-  bool have_shop = false;
-  for (int i = 1; i < argc; ++i) {
-    const int taken = other(argc - i, argv + i);
-    if (taken < 0) return cli::kExitUsage;
-    if (taken > 0) {
-      i += taken - 1;
-      continue;
-    }
-    const bool named = std::strcmp(argv[i], "--shop") == 0;
-    if (!named && argv[i][0] == '-' && argv[i][1] != '\0')
-      return cli::UnknownOption(program, argv[i]);
-    if (named && i + 1 == argc) {
-      std::fprintf(stderr, "%.*s: --shop needs the shop's folder\n",
-                   static_cast<int>(program.size()), program.data());
-      return cli::kExitUsage;
-    }
-    if (have_shop) {
-      std::fprintf(stderr, "%.*s: one shop's folder at a time ('%s' is one too many)\n",
-                   static_cast<int>(program.size()), program.data(), argv[named ? i + 1 : i]);
-      return cli::kExitUsage;
-    }
-    *shop = named ? argv[++i] : argv[i];
-    have_shop = true;
-  }
+  err << command << ": " << folder << ": cannot open the folder: " << lock.error << "\n";
+  *status = kExitFailed;
   return std::nullopt;
 }
 

@@ -1,12 +1,16 @@
-// The shop's lock for a command that writes a shop's files: taken as the program takes it, and
-// refused in plain words while the program (or another such command) has the shop.
+// What the commands that work on a shop share: their command line split up (the shop's folder
+// as --shop FOLDER, --shop=FOLDER or a plain FOLDER after the command's own words), and the
+// shop's lock, taken as the program takes it and refused in plain words while the program (or
+// another such command) has the shop.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
+#include <map>
+#include <ostream>
+#include <set>
 
 #include "platform/shop_lock.h"
 
@@ -17,17 +21,26 @@ inline constexpr int kExitShopInUse = 4;
 // The exit status of a command that failed and changed nothing.
 inline constexpr int kExitFailed = 1;
 
-// Takes the lock of the shop in folder into *lock. Empty when taken (or the file system takes no
-// locks); otherwise the reason is on standard error and the answer is the status to exit with.
-std::optional<int> LockShop(std::string_view program, const std::string& folder,
-                            std::unique_ptr<platform::ShopLock>* lock);
+// A command line split up: its words that are no options, each option that takes a value with
+// that value (--out FILE or --out=FILE), and the flags given.
+struct CommandArgs {
+  std::vector<std::string> words;
+  std::map<std::string, std::string> values;
+  std::set<std::string> flags;
+  std::string folder = ".";  // --shop FOLDER, or the word after the others
+};
+// Splits `args`: `with_value` are the options that take a value, `flags` the others; `words`
+// the number of words before the shop's folder. False when an option is unknown or lacks its
+// value, or a word is too many: the reason is then on `err`, with *status the exit status.
+bool SplitArgs(const std::string& command, const std::vector<std::string>& args,
+               const std::set<std::string>& with_value, const std::set<std::string>& flags,
+               size_t words, CommandArgs* split, std::ostream& err, int* status);
 
-// Reads [--shop FOLDER | FOLDER] and the command's other arguments: `other` is called with each
-// argument from there on (the count left, the first of them) and answers how many it took (0: not
-// its own; -1: wrong, and it said why on standard error). Answers an exit status when the line is
-// wrong (said on standard error), else empty.
-std::optional<int> ReadShopArguments(std::string_view program, int argc, char** argv,
-                                     std::string* shop,
-                                     const std::function<int(int, char**)>& other);
+// Takes the shop's lock for a command that must not run beside the program (a file system
+// without locks goes on unlocked, as the program does). Nothing when the
+// command cannot go on: the reason is on `err` and *status says the exit status.
+std::optional<std::unique_ptr<platform::ShopLock>> LockShop(const std::string& command,
+                                                            const std::string& folder,
+                                                            std::ostream& err, int* status);
 
 }  // namespace qm::tools

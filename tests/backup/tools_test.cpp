@@ -65,8 +65,8 @@ TEST_F(ToolsTest, HelpVersionAndWrongLinesTouchNothing) {
       {QMK_RESTORE_TOOL, "--help", 0, "usage: quillmark-restore"},
       {QMK_BACKUP_TOOL, "--version", 0, "quillmark-backup "},
       {QMK_BACKUP_TOOL, "--fast", 2, "--fast"},
-      {QMK_BACKUP_TOOL, "--to", 2, "--to needs the folder"},
-      {QMK_BACKUP_TOOL, ". other", 2, "one shop's folder at a time"},
+      {QMK_BACKUP_TOOL, "--to", 2, "--to needs a value"},
+      {QMK_BACKUP_TOOL, ". other", 2, "one shop folder only"},
       {QMK_RESTORE_TOOL, "", 2, "which backup?"},
       {QMK_RESTORE_TOOL, "--shop", 2, "--shop needs the shop's folder"},
       {QMK_RESTORE_TOOL, "backups/x --shop", 2, "--shop needs the shop's folder"},
@@ -125,7 +125,7 @@ TEST_F(ToolsTest, BothRefuseWhileTheShopIsInUseAndADamagedBackupIsRefused) {
          {std::pair{QMK_BACKUP_TOOL, ""}, std::pair{QMK_RESTORE_TOOL, backup.c_str()}}) {
       ran = Run(tool, args);
       EXPECT_EQ(ran.status, 4) << tool;
-      EXPECT_NE(ran.err.find("Nothing was changed: end the program first."), std::string::npos)
+      EXPECT_NE(ran.err.find("nothing was done: end the program first."), std::string::npos)
           << ran.err;
       EXPECT_EQ(Snapshot(shop.folder()), before) << tool;
     }

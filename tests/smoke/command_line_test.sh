@@ -35,6 +35,7 @@ for command in "${commands[@]}"; do
   case $name in
     quillmark-export) words=(inventory) ;;
     quillmark-import) words=(inventory "$work/catalogue.csv") ;;
+    quillmark-restore) words=("$work/a-backup") ;;
     *) words=() ;;
   esac
 
