@@ -59,7 +59,7 @@ build-fuzz/Makefile: CMakeLists.txt
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQMK_FUZZ=ON
 
 fuzz: fuzz-deps build-fuzz/Makefile
-	cmake --build build-fuzz -j $(JOBS) --target key_file_fuzz data_file_fuzz config_fuzz program_fuzz journal_fuzz
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	fuzz/run.sh $(FUZZ_SECONDS)
 
 # The long reliability runs: the monkey session of 200,000 keys and more, fault injection at

@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 BUILD=${FUZZ_BUILD:-build-fuzz}
 status=0
-for target in key_file_fuzz data_file_fuzz config_fuzz program_fuzz journal_fuzz; do
+# One target per corpus folder: fuzz/corpus/NAME is the corpus of the target NAME.
+for corpus in fuzz/corpus/*/; do
+  target=$(basename "$corpus")
   work=$(mktemp -d)
   cp fuzz/corpus/"$target"/* "$work"/
   log="$BUILD/fuzz/$target.log"
