@@ -23,8 +23,11 @@ int32_t LiveRecords(store::RecordStore& store, int data_slot) {
 }
 
 std::string LimitError(const char* records, int32_t max_records) {
-  return std::string("no room: no more ") + records + " are added once the file holds more than " +
-         std::to_string(max_records);
+  // The limit as the entry screens and the settings count it: the file is full at one more than
+  // the count it may exceed.
+  const std::string setting = std::string(records) == "items" ? "item_limit" : "customer_limit";
+  return std::string("no room: the file is full at ") + std::to_string(max_records + 1) + " " +
+         records + " (" + setting + " in quillmark.conf)";
 }
 
 void WriteAll(store::RecordStore& store, ImportReport* report,

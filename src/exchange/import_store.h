@@ -21,7 +21,8 @@ std::string StatusError(store::StoreStatus status);
 // The live records of a data file; -1 when the store cannot tell.
 int32_t LiveRecords(store::RecordStore& store, int data_slot);
 
-// The text of the add limit's refusal for one file ("items", "customers").
+// The text of the add limit's refusal for one file ("items", "customers"), naming the limit and
+// its setting.
 std::string LimitError(const char* records, int32_t max_records);
 
 }  // namespace qm::exchange

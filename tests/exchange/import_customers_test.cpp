@@ -98,15 +98,16 @@ TEST(ImportCustomers, BadRowsAndTheLimitChangeNothing) {
                   tools::ExchangeLimits{1000, 4});
   EXPECT_EQ(ran.status, 1);
   const std::string file = shop.PathOf("bad.csv") + ": ";
-  EXPECT_EQ(ran.err,
-            file + "line 2: Name: it is 33 characters long; the field holds 30\n" + file +
-                "line 3: Zip: it is 6 characters long; the field holds 5\n" + file +
-                "line 4: Total: the amount is beyond what the total holds (-9999.99 to "
-                "99999.99)\n" +
-                file +
-                "line 6: no room: no more customers are added once the file holds more than 4\n"
-                "Columns not known, read past: \"Fax\"\n"
-                "quillmark-import: 4 errors; nothing was changed\n");
+  EXPECT_EQ(
+      ran.err,
+      file + "line 2: Name: it is 33 characters long; the field holds 30\n" + file +
+          "line 3: Zip: it is 6 characters long; the field holds 5\n" + file +
+          "line 4: Total: the amount is beyond what the total holds (-9999.99 to "
+          "99999.99)\n" +
+          file +
+          "line 6: no room: the file is full at 5 customers (customer_limit in quillmark.conf)\n"
+          "Columns not known, read past: \"Fax\"\n"
+          "quillmark-import: 4 errors; nothing was changed\n");
   EXPECT_EQ(shop.AllFileBytes(), before);
 }
 

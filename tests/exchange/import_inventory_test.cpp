@@ -192,14 +192,33 @@ TEST(ImportInventory, DryRunTellsAndWritesNothing) {
 TEST(ImportInventory, TheAddLimitRefusesTheRowsBeyondIt) {
   ExchangeShop shop;
   // A limit of 2: an add is refused once the file holds more than 2 items, so 3 fit.
-  const Ran ran = shop.Import({"inventory", shop.WriteCsv("in.csv", kCatalogue)}, tools::ExchangeLimits{2, 500});
+  const Ran ran = shop.Import({"inventory", shop.WriteCsv("in.csv", kCatalogue)},
+                              tools::ExchangeLimits{2, 500});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err, shop.PathOf("in.csv") +
-                         ": line 6: no room: no more items are added once the file holds more "
-                         "than 2\n"
+                         ": line 6: no room: the file is full at 3 items (item_limit in "
+                         "quillmark.conf)\n"
                          "Columns not known, read past: \"Shelf\"\n"
                          "quillmark-import: 1 error; nothing was changed\n");
   EXPECT_EQ(shop.Stored().RecordCount(kInventoryDataSlot), 0);
+}
+
+TEST(ImportInventory, TheLimitComesFromTheShopsSettings) {
+  ExchangeShop shop;
+  shop.WriteCsv("quillmark.conf", "# a small shop\nitem_limit = 3\n");
+  const Ran ran = shop.Import({"inventory", shop.WriteCsv("in.csv", kCatalogue)});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.err.find(": line 6: no room: the file is full at 3 items (item_limit in "
+                         "quillmark.conf)\n"),
+            std::string::npos)
+      << ran.err;
+  EXPECT_EQ(shop.Stored().RecordCount(kInventoryDataSlot), 0);
+
+  // A settings file the program would refuse stops the import too, naming its line.
+  shop.WriteCsv("quillmark.conf", "item_limit = lots\n");
+  const Ran refused = shop.Import({"inventory", shop.WriteCsv("in.csv", kCatalogue)});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("quillmark.conf line 1"), std::string::npos) << refused.err;
 }
 
 TEST(ExchangeCommands, RefuseWhileTheProgramHoldsTheShop) {
