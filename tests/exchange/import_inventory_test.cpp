@@ -192,7 +192,8 @@ TEST(ImportInventory, DryRunTellsAndWritesNothing) {
 TEST(ImportInventory, TheAddLimitRefusesTheRowsBeyondIt) {
   ExchangeShop shop;
   // A limit of 2: an add is refused once the file holds more than 2 items, so 3 fit.
-  const Ran ran = shop.Import({"inventory", shop.WriteCsv("in.csv", kCatalogue)}, tools::ExchangeLimits{2, 500});
+  const Ran ran = shop.Import({"inventory", shop.WriteCsv("in.csv", kCatalogue)},
+                              tools::ExchangeLimits{2, 500});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err, shop.PathOf("in.csv") +
                          ": line 6: no room: no more items are added once the file holds more "
@@ -228,7 +229,7 @@ struct CommandLineCase {
 
 TEST(ExchangeCommands, WrongOrUnavailableCommandLinesWriteNothing) {
   const std::vector<CommandLineCase> cases = {
-      {{"sales", "--from", "2024-03-01", "--to", "2024-03-31"}, false, 1, "sales cannot be"},
+      {{"sales", "--from", "2024-02-30", "--to", "2024-03-31"}, false, 2, "is not a day"},
       {{}, false, 2, "say what to export"},
       {{"stock"}, false, 2, "'stock' cannot be exported"},
       {{"inventory", "--from", "2024-03-01"}, false, 2, "--from and --to choose days"},
