@@ -182,7 +182,7 @@ void CheckSettingsFile(platform::FileSystem& files, std::vector<Finding>* out) {
 }
 
 // The check of the files as they stand (nothing in the log to write back).
-std::vector<Finding> CheckFiles(platform::FileSystem& files) {
+std::vector<Finding> CheckFiles(platform::FileSystem& files, SettingsCheck settings) {
   std::vector<Finding> findings;
   if (!files.Exists(records::kConfigFileName)) {
     findings.push_back({Severity::kError, records::kConfigFileName, "is missing"});
@@ -201,7 +201,7 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files) {
   std::vector<Finding> receipt = cash::CheckLastReceipt(files);
   findings.insert(findings.end(), receipt.begin(), receipt.end());
   CheckSalesJournal(files, &findings);
-  CheckSettingsFile(files, &findings);
+  if (settings == SettingsCheck::kRead) CheckSettingsFile(files, &findings);
   return findings;
 }
 
@@ -252,7 +252,7 @@ bool CopyShopAsNextStartFindsIt(platform::FileSystem& folder, platform::MemoryFi
   return true;
 }
 
-std::vector<Finding> CheckShop(platform::FileSystem& folder) {
+std::vector<Finding> CheckShop(platform::FileSystem& folder, SettingsCheck settings) {
   ReadOnlyFolder files(folder);
   const store::LogContents log = store::InspectLog(files);
   std::vector<Finding> findings;
@@ -268,7 +268,7 @@ std::vector<Finding> CheckShop(platform::FileSystem& folder) {
                         "start begins it anew"});
   }
   if (log.transactions == 0) {
-    std::vector<Finding> now = CheckFiles(files);
+    std::vector<Finding> now = CheckFiles(files, settings);
     findings.insert(findings.end(), now.begin(), now.end());
     return findings;
   }
@@ -287,7 +287,7 @@ std::vector<Finding> CheckShop(platform::FileSystem& folder) {
   findings.push_back({Severity::kWarning, store::kLogFileName,
                       std::to_string(log.transactions) +
                           " committed changes are written to the files at the next start"});
-  std::vector<Finding> after = CheckFiles(copies);
+  std::vector<Finding> after = CheckFiles(copies, settings);
   findings.insert(findings.end(), after.begin(), after.end());
   return findings;
 }

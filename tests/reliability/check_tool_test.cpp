@@ -132,6 +132,10 @@ TEST_F(CheckToolTest, TheSettingsFileIsReadAsTheProgramsStartReadsIt) {
     EXPECT_EQ(output, c.output);
   }
   unsetenv("QMK_ITEM_LIMIT");
+  // The check of a backup's copy leaves the settings out: a slip there never stops a backup.
+  std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder_);
+  EXPECT_FALSE(store::HasErrors(tools::CheckShop(*files)));
+  EXPECT_TRUE(store::HasErrors(tools::CheckShop(*files, tools::SettingsCheck::kRead)));
   // Beside damage, the damage is what the closing words tell.
   Poke("QMKCNFG.DAT", 417, 'x');
   std::string output;
