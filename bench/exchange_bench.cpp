@@ -19,8 +19,8 @@
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
-#include "records/text.h"
 #include "records/isbn.h"
+#include "records/text.h"
 #include "store/record_store.h"
 
 namespace qm::exchange {
@@ -80,6 +80,19 @@ void BM_Import10000Items(benchmark::State& state) {
 }
 BENCHMARK(BM_Import10000Items)->Unit(benchmark::kMillisecond);
 
+// Times quillmark-export of `what` from the shop in `folder` into a file there, 10,000 rows a
+// run, and removes the folder.
+void TimeExports(benchmark::State& state, const std::string& what, const std::string& folder) {
+  for (auto _ : state) {
+    std::ostringstream out, err;
+    if (tools::RunExport({what, "--out", folder + "/out.csv", folder}, out, err) != 0) {
+      state.SkipWithError(("export failed: " + err.str()).c_str());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kItems);
+  fs::remove_all(folder);
+}
+
 void BM_Export10000Items(benchmark::State& state) {
   const std::string folder = NewShop();
   const std::string file = folder + "/catalogue.csv";
@@ -88,14 +101,7 @@ void BM_Export10000Items(benchmark::State& state) {
   if (tools::RunImport({"inventory", file, folder}, ignored, ignored, kRaised) != 0) {
     state.SkipWithError("the catalogue could not be imported");
   }
-  for (auto _ : state) {
-    std::ostringstream out, err;
-    if (tools::RunExport({"inventory", "--out", folder + "/out.csv", folder}, out, err) != 0) {
-      state.SkipWithError(("export failed: " + err.str()).c_str());
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kItems);
-  fs::remove_all(folder);
+  TimeExports(state, "inventory", folder);
 }
 BENCHMARK(BM_Export10000Items)->Unit(benchmark::kMillisecond);
 
@@ -133,14 +139,7 @@ void BM_ExportSales10000Lines(benchmark::State& state) {
   const std::string folder = NewShop();
   { std::ofstream(folder + "/" + records::kConfigFileName, std::ios::binary); }
   { std::ofstream(folder + "/" + journal::kJournalFileName, std::ios::binary) << JournalOfLines(); }
-  for (auto _ : state) {
-    std::ostringstream out, err;
-    if (tools::RunExport({"sales", "--out", folder + "/sales.csv", folder}, out, err) != 0) {
-      state.SkipWithError(("export failed: " + err.str()).c_str());
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kItems);
-  fs::remove_all(folder);
+  TimeExports(state, "sales", folder);
 }
 BENCHMARK(BM_ExportSales10000Lines)->Unit(benchmark::kMillisecond);
 

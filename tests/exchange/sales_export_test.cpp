@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,13 +25,8 @@ using cash::testing::RingItem;
 const Item kAtlas{"1111111111", "Atlas of Rivers", "20.00", "30.00", "25.00"};
 
 Ran ExportSalesOf(const std::string& folder, std::vector<std::string> args) {
-  args.insert(args.begin(), {"sales", "--shop", folder});
-  std::ostringstream out, err;
-  Ran ran;
-  ran.status = tools::RunExport(args, out, err);
-  ran.out = out.str();
-  ran.err = err.str();
-  return ran;
+  args.insert(args.begin(), "sales");
+  return ExportFrom(folder, args);
 }
 
 // The rows of a CSV text, each without its CR LF.
