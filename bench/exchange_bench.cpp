@@ -1,6 +1,7 @@
 // CSV exchange speed: quillmark-import of a 10,000-item catalogue into an empty shop (checked on
-// copies, then stored as one transaction) and quillmark-export of the 10,000 items, on the real
-// file system in a temporary folder. The item limit is raised for the measurement, since the
+// copies, then stored as one transaction), quillmark-export of the 10,000 items, and
+// quillmark-export sales of a journal of 10,000 sale lines, on the real file system in a
+// temporary folder. The item limit is raised for the measurement, since the
 // entry screens' limit is 1,001 items.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,10 +14,13 @@
 #include <string>
 
 #include "exchange_commands.h"
+#include "journal/sales_journal.h"
 #include "platform/file_system.h"
+#include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "records/isbn.h"
+#include "records/text.h"
 #include "store/record_store.h"
 
 namespace qm::exchange {
@@ -76,6 +80,19 @@ void BM_Import10000Items(benchmark::State& state) {
 }
 BENCHMARK(BM_Import10000Items)->Unit(benchmark::kMillisecond);
 
+// Times quillmark-export of `what` from the shop in `folder` into a file there, 10,000 rows a
+// run, and removes the folder.
+void TimeExports(benchmark::State& state, const std::string& what, const std::string& folder) {
+  for (auto _ : state) {
+    std::ostringstream out, err;
+    if (tools::RunExport({what, "--out", folder + "/out.csv", folder}, out, err) != 0) {
+      state.SkipWithError(("export failed: " + err.str()).c_str());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kItems);
+  fs::remove_all(folder);
+}
+
 void BM_Export10000Items(benchmark::State& state) {
   const std::string folder = NewShop();
   const std::string file = folder + "/catalogue.csv";
@@ -84,16 +101,47 @@ void BM_Export10000Items(benchmark::State& state) {
   if (tools::RunImport({"inventory", file, folder}, ignored, ignored, kRaised) != 0) {
     state.SkipWithError("the catalogue could not be imported");
   }
-  for (auto _ : state) {
-    std::ostringstream out, err;
-    if (tools::RunExport({"inventory", "--out", folder + "/out.csv", folder}, out, err) != 0) {
-      state.SkipWithError(("export failed: " + err.str()).c_str());
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kItems);
-  fs::remove_all(folder);
+  TimeExports(state, "inventory", folder);
 }
 BENCHMARK(BM_Export10000Items)->Unit(benchmark::kMillisecond);
+
+// A journal of 1,000 sales of ten lines each, over a month, every entry with a receipt of about
+// a kilobyte as the register prints it.
+std::string JournalOfLines() {
+  std::string bytes = journal::JournalHeader();
+  std::string receipt;
+  for (int i = 0; i < 24; ++i)
+    receipt += "  The Long Winter                    2   12.95   25.90\r\n";
+  for (int sale = 0; sale < kItems / 10; ++sale) {
+    journal::JournalEntry entry;
+    entry.invoiceNumber = sale + 1;
+    entry.date =
+        "12-" + std::string(sale % 31 < 9 ? "0" : "") + std::to_string(sale % 31 + 1) + "-2026";
+    entry.time = "10:15:00";
+    entry.customer = records::FitText("Smith, Anna", 30);
+    entry.tenderType = "CASH    ";
+    for (int n = 1; n <= 10; ++n) {
+      entry.lines.push_back(
+          {n, "0306406152", records::FitText("The Long Winter", 50), n == 3, 2, 1295, 800, 2590});
+    }
+    entry.subTotalCents = 25900;
+    entry.taxCents = 2007;
+    entry.amountDueCents = 27907;
+    entry.tenderedCents = 30000;
+    entry.changeCents = 2093;
+    entry.receipt = receipt;
+    bytes += journal::EncodeEntry(entry);
+  }
+  return bytes;
+}
+
+void BM_ExportSales10000Lines(benchmark::State& state) {
+  const std::string folder = NewShop();
+  { std::ofstream(folder + "/" + records::kConfigFileName, std::ios::binary); }
+  { std::ofstream(folder + "/" + journal::kJournalFileName, std::ios::binary) << JournalOfLines(); }
+  TimeExports(state, "sales", folder);
+}
+BENCHMARK(BM_ExportSales10000Lines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qm::exchange

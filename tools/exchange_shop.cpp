@@ -7,6 +7,7 @@
 #include "cli/command_line.h"
 #include "cli/shop_folder.h"
 #include "exchange_commands.h"
+#include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "shop_check.h"
@@ -24,6 +25,7 @@ struct StoreFile {
 };
 
 std::vector<StoreFile> FilesOf(Exchanged kind) {
+  if (kind == Exchanged::kSales) return {};
   if (kind == Exchanged::kCustomers) {
     return {{records::kCustomerDataFileName, true, records::kCustomerDataSlot},
             {records::kCustomerIndexFileName, false, records::CustomerIndex}};
@@ -51,7 +53,9 @@ bool OpenShop(const std::string& command, const std::string& folder, Exchanged k
 }
 
 std::string MissingStoreFile(platform::FileSystem& files, Exchanged kind) {
-  for (const StoreFile& file : FilesOf(kind)) {
+  std::vector<StoreFile> needed = FilesOf(kind);
+  if (kind == Exchanged::kSales) needed.push_back({records::kConfigFileName, true, 0});
+  for (const StoreFile& file : needed) {
     if (!files.Exists(file.name)) {
       return std::string(file.name) +
              " is missing: this is no shop's folder, or the program has never run here";

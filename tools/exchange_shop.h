@@ -17,8 +17,9 @@
 
 namespace qm::tools {
 
-// The record kinds the commands exchange.
-enum class Exchanged { kInventory, kCustomers };
+// What the commands exchange: the records of a store, or the sales journal (which needs only the
+// shop's configuration file beside it: a shop without a journal has posted nothing yet).
+enum class Exchanged { kInventory, kCustomers, kSales };
 
 // A shop opened for one of the commands: its lock held, its folder, and copies of its files as the
 // next start finds them (the log's committed changes written back on the copies only).
@@ -33,7 +34,8 @@ struct OpenedShop {
 bool OpenShop(const std::string& command, const std::string& folder, Exchanged kind,
               const std::string& nothing_done, std::ostream& err, int* status, OpenedShop* shop);
 
-// The store files of `kind` (the data file first), and a message when one is missing.
+// The files `kind` needs (the data file first; QMKCNFG.DAT for the sales), and a message when
+// one is missing.
 std::string MissingStoreFile(platform::FileSystem& files, Exchanged kind);
 
 // Opens the store files of `kind` into their usual slots; the first status that is not 0.

@@ -1,7 +1,7 @@
-// quillmark-export: the inventory or the customers as a CSV file for a spreadsheet. It reads the
-// shop's files without writing them, as the next start of the program would find them (changes
-// still in the store's log included), under the shop's lock: while the program runs, the files
-// are not quiet enough for one consistent reading, and the command refuses.
+// quillmark-export: the inventory, the customers or the sales as a CSV file for a spreadsheet. It
+// reads the shop's files without writing them, as the next start of the program would find them
+// (changes still in the store's log included), under the shop's lock: while the program runs,
+// the files are not quiet enough for one consistent reading, and the command refuses.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,19 +11,31 @@
 
 #include "cli/command_line.h"
 #include "exchange/export.h"
+#include "exchange/sales_export.h"
 #include "exchange_commands.h"
 #include "exchange_shop.h"
+#include "journal/sales_journal.h"
 
 namespace qm::tools {
 
 const char* const kExportUsage =
     "usage: quillmark-export inventory|customers [--out FILE] [--shop FOLDER | FOLDER]\n"
-    "       quillmark-export sales [--from YYYY-MM-DD --to YYYY-MM-DD] [--out FILE] ...\n"
-    "Writes the shop's inventory (in ISBN order) or its customers (in name order) as CSV for a\n"
-    "spreadsheet: UTF-8, a header row, amounts as 13.95, dates as YYYY-MM-DD. The shop is the\n"
-    "one in FOLDER (default: the current folder); its files are only read. It does not run\n"
-    "while the program runs on the shop.\n"
-    "  --out FILE   write FILE (whole, or not at all) instead of standard output\n"
+    "       quillmark-export sales [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--out FILE]\n"
+    "                              [--shop FOLDER | FOLDER]\n"
+    "Writes the shop's inventory (in ISBN order), its customers (in name order) or its sales (in\n"
+    "the order they were posted) as CSV for a spreadsheet: UTF-8, a header row, amounts as\n"
+    "13.95, dates as YYYY-MM-DD. The shop is the one in FOLDER (default: the current folder);\n"
+    "its files are only read. It does not run while the program runs on the shop.\n"
+    "  --out FILE        write FILE (whole, or not at all) instead of standard output\n"
+    "  --from, --to DAY  sales only: the days posted from and to DAY, both included\n"
+    "The sales come from the journal QMKSALES.DAT, one row per line of a sale and one row for\n"
+    "a paid-out or a payment received on account, with the columns\n"
+    "  Invoice, Date, Time, Kind (sale, paid-out, received on account), Customer, Tender,\n"
+    "  Description (of a paid-out or a payment received on account), Line (A to N), ISBN,\n"
+    "  ISBN-13, Title, Quantity, Price (charged for one), Cost (of one), Sale price (yes or\n"
+    "  no), Line amount, Sub-total, Tax, Discount, Amount due, Tendered, Change, Charged.\n"
+    "An invoice's own columns and amounts repeat on each of its rows. A damaged journal is not\n"
+    "exported at all.\n"
     "Exit status: 0 written, 1 not written (the reason on standard error), 2 wrong command\n"
     "line, 4 the program runs on the shop.\n";
 
@@ -57,6 +69,63 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string* p
   return true;
 }
 
+// The days of --from and --to; false, with the reason on `err`, when one is no date or they
+// are the wrong way round.
+bool ReadSalesDays(const CommandArgs& split, exchange::SalesDays* days, std::ostream& err) {
+  for (const char* option : {"--from", "--to"}) {
+    const auto given = split.values.find(option);
+    if (given == split.values.end()) continue;
+    if (!exchange::IsIsoDate(given->second)) {
+      err << kCommand << ": " << option << " \"" << given->second
+          << "\" is not a day written YYYY-MM-DD\n";
+      return false;
+    }
+    (std::string_view(option) == "--from" ? days->from : days->to) = given->second;
+  }
+  if (days->from && days->to && *days->from > *days->to) {
+    err << kCommand << ": --from " << *days->from << " is after --to " << *days->to << "\n";
+    return false;
+  }
+  return true;
+}
+
+// The sales of the journal on the copies; false, with the reason on `err`, when the journal
+// cannot be read or is damaged: part of a month's sales must never pass for all of them.
+bool ReadSales(platform::FileSystem& copies, const exchange::SalesDays& days, std::string* csv,
+               std::ostream& err) {
+  const journal::JournalRead read = journal::ReadJournal(copies, /*receipts=*/false);
+  std::string problem;
+  if (!read.readable) {
+    problem = "cannot be read";
+  } else if (read.damage) {
+    problem = journal::DescribeDamage(*read.damage);
+  }
+  if (!problem.empty()) {
+    err << kCommand << ": " << journal::kJournalFileName << ": " << problem
+        << "; nothing was exported. quillmark-check tells more.\n";
+    return false;
+  }
+  *csv = exchange::ExportSales(read.entries, days);
+  return true;
+}
+
+// The records of the store of `kind` on the copies; false, with the reason on `err`.
+bool ReadRecords(platform::FileSystem& copies, Exchanged kind, const std::string& what,
+                 std::string* csv, std::ostream& err) {
+  store::RecordStore store(copies);
+  store::StoreStatus read = OpenStoreFiles(store, kind);
+  if (read == store::StoreStatus::kOk) {
+    read = kind == Exchanged::kInventory ? exchange::ExportInventory(store, csv)
+                                         : exchange::ExportCustomers(store, csv);
+  }
+  if (read != store::StoreStatus::kOk) {
+    err << kCommand << ": the " << what << " cannot be read: " << store::StatusText(read) << " ("
+        << static_cast<int>(read) << "); nothing was exported. quillmark-check tells more.\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -70,38 +139,31 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return cli::kExitUsage;
   }
   const std::string& what = split.words.front();
-  if (what == "sales") {
-    err << kCommand << ": sales cannot be exported yet: this version keeps no journal of the "
-        << "day's sales.\n";
-    return kExchangeFailed;
-  }
-  if (what != "inventory" && what != "customers") {
+  if (what != "inventory" && what != "customers" && what != "sales") {
     err << kCommand << ": '" << what << "' cannot be exported: say inventory, customers or "
         << "sales\n";
     return cli::kExitUsage;
   }
-  if (split.values.count("--from") != 0 || split.values.count("--to") != 0) {
+  const Exchanged kind = what == "inventory"   ? Exchanged::kInventory
+                         : what == "customers" ? Exchanged::kCustomers
+                                               : Exchanged::kSales;
+  exchange::SalesDays days;
+  if (kind != Exchanged::kSales &&
+      (split.values.count("--from") != 0 || split.values.count("--to") != 0)) {
     err << kCommand << ": --from and --to choose days of the sales; the " << what
         << " has no days\n";
     return cli::kExitUsage;
   }
-  const Exchanged kind = what == "inventory" ? Exchanged::kInventory : Exchanged::kCustomers;
+  if (!ReadSalesDays(split, &days, err)) return cli::kExitUsage;
 
   // The files as the next start finds them, on copies: the shop's own are only read.
   OpenedShop shop;
   if (!OpenShop(kCommand, split.folder, kind, "nothing was exported", err, &status, &shop)) {
     return status;
   }
-  store::RecordStore store(shop.copies);
   std::string csv;
-  store::StoreStatus read = OpenStoreFiles(store, kind);
-  if (read == store::StoreStatus::kOk) {
-    read = kind == Exchanged::kInventory ? exchange::ExportInventory(store, &csv)
-                                         : exchange::ExportCustomers(store, &csv);
-  }
-  if (read != store::StoreStatus::kOk) {
-    err << kCommand << ": the " << what << " cannot be read: " << store::StatusText(read) << " ("
-        << static_cast<int>(read) << "); nothing was exported. quillmark-check tells more.\n";
+  if (!(kind == Exchanged::kSales ? ReadSales(shop.copies, days, &csv, err)
+                                  : ReadRecords(shop.copies, kind, what, &csv, err))) {
     return kExchangeFailed;
   }
   const auto out_file = split.values.find("--out");

@@ -1,6 +1,7 @@
-// quillmark-check [--quiet] [--repair] [--shop FOLDER | FOLDER]: checks the shop's six files in
-// FOLDER (the current folder by default) without changing them; with --repair it first rebuilds, as
-// the program's start does, a key file lost beside the records it indexes. Exit status 0 when they
+// quillmark-check [--quiet] [--repair] [--shop FOLDER | FOLDER]: checks the shop's files (the
+// six, the store's log, the last receipt, the sales journal and the settings file) in FOLDER (the
+// current folder by default) without changing them; with --repair it first rebuilds, as the
+// program's start does, a key file lost beside the records it indexes. Exit status 0 when they
 // are sound (warnings allowed), 1 when they are damaged or missing, 2 when they cannot be checked
 // now (the program has them open), the command line is wrong or FOLDER is not there.
 #include <cstdio>
@@ -28,7 +29,9 @@ constexpr const char* kProgram = "quillmark-check";
 constexpr const char* kUsage =
     "usage: quillmark-check [--quiet] [--repair] [FOLDER]\n"
     "       quillmark-check [--quiet] [--repair] --shop FOLDER\n"
-    "Checks the shop's files in FOLDER (default: the current folder) and changes nothing.\n"
+    "Checks the shop's files in FOLDER (default: the current folder) and changes nothing:\n"
+    "the six data and key files, QMKSTORE.LOG, the last receipt QMKRCPT.DAT, the sales\n"
+    "journal QMKSALES.DAT and the settings in quillmark.conf.\n"
     "  --quiet, -q     say nothing; only the exit status tells\n"
     "  --repair        first rebuilds each key file that is missing, empty or damaged beside\n"
     "                  a data file holding records (a damaged one is kept as NAME.damaged-\n"
@@ -101,7 +104,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
   const bool repaired = !repair || Repair(*files, quiet);
-  const std::vector<store::Finding> findings = tools::CheckShop(*files);
+  const std::vector<store::Finding> findings =
+      tools::CheckShop(*files, tools::SettingsCheck::kRead);
   if (!quiet) std::fputs(tools::DescribeFindings(findings).c_str(), stdout);
   return !repaired || store::HasErrors(findings) ? kDamaged : kSound;
 }

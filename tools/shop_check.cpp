@@ -1,6 +1,7 @@
 // The shop folder's check: the store checker over both stores, keys rebuilt from their records.
 #include "shop_check.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "records/inventory_record.h"
 #include "records/shop_stores.h"
 #include "register/last_receipt.h"
+#include "settings/settings_file.h"
 #include "shell/files_refused.h"
 #include "store/data_file.h"
 #include "store/key_layout.h"
@@ -161,8 +163,26 @@ void CheckSalesJournal(platform::FileSystem& files, std::vector<Finding>* out) {
   out->insert(out->end(), found.begin(), found.end());
 }
 
+// quillmark.conf read as the program's start reads it, without the environment (which belongs to
+// whoever starts the program, not to the shop). A refused setting stops the start: an error.
+void CheckSettingsFile(platform::FileSystem& files, std::vector<Finding>* out) {
+  const std::string name = settings::kSettingsFile;
+  if (!files.Exists(name)) return;
+  std::string text;
+  if (!platform::ReadWhole(files, name, &text)) {
+    out->push_back({Severity::kError, name, "cannot be read"});
+    return;
+  }
+  settings::Settings read;
+  std::optional<std::string> refused = settings::SettingsFromText(text, nullptr, &read);
+  if (!refused) return;
+  // The reason names the file first ("quillmark.conf line 3: ..."); the finding names it too.
+  if (refused->starts_with(name + " ")) refused->erase(0, name.size() + 1);
+  out->push_back({Severity::kError, name, *refused + ": the program will not start"});
+}
+
 // The check of the files as they stand (nothing in the log to write back).
-std::vector<Finding> CheckFiles(platform::FileSystem& files) {
+std::vector<Finding> CheckFiles(platform::FileSystem& files, SettingsCheck settings) {
   std::vector<Finding> findings;
   if (!files.Exists(records::kConfigFileName)) {
     findings.push_back({Severity::kError, records::kConfigFileName, "is missing"});
@@ -181,6 +201,7 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files) {
   std::vector<Finding> receipt = cash::CheckLastReceipt(files);
   findings.insert(findings.end(), receipt.begin(), receipt.end());
   CheckSalesJournal(files, &findings);
+  if (settings == SettingsCheck::kRead) CheckSettingsFile(files, &findings);
   return findings;
 }
 
@@ -200,7 +221,8 @@ std::vector<std::string> CopyShopFiles(platform::FileSystem& files,
   for (const char* name :
        {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
         records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
-        cash::kLastReceiptFileName, journal::kJournalFileName, store::kLogFileName}) {
+        cash::kLastReceiptFileName, journal::kJournalFileName, settings::kSettingsFile,
+        store::kLogFileName}) {
     if (files.Exists(name) && !CopyInto(files, name, copies)) unread.push_back(name);
   }
   return unread;
@@ -230,7 +252,7 @@ bool CopyShopAsNextStartFindsIt(platform::FileSystem& folder, platform::MemoryFi
   return true;
 }
 
-std::vector<Finding> CheckShop(platform::FileSystem& folder) {
+std::vector<Finding> CheckShop(platform::FileSystem& folder, SettingsCheck settings) {
   ReadOnlyFolder files(folder);
   const store::LogContents log = store::InspectLog(files);
   std::vector<Finding> findings;
@@ -246,7 +268,7 @@ std::vector<Finding> CheckShop(platform::FileSystem& folder) {
                         "start begins it anew"});
   }
   if (log.transactions == 0) {
-    std::vector<Finding> now = CheckFiles(files);
+    std::vector<Finding> now = CheckFiles(files, settings);
     findings.insert(findings.end(), now.begin(), now.end());
     return findings;
   }
@@ -265,14 +287,24 @@ std::vector<Finding> CheckShop(platform::FileSystem& folder) {
   findings.push_back({Severity::kWarning, store::kLogFileName,
                       std::to_string(log.transactions) +
                           " committed changes are written to the files at the next start"});
-  std::vector<Finding> after = CheckFiles(copies);
+  std::vector<Finding> after = CheckFiles(copies, settings);
   findings.insert(findings.end(), after.begin(), after.end());
   return findings;
 }
 
 std::string DescribeFindings(const std::vector<Finding>& findings) {
   std::string text = store::FormatFindings(findings);
-  if (store::HasErrors(findings)) {
+  // A refused setting is no damage: the owner mends the line and the files are as they were.
+  const bool only_settings =
+      std::all_of(findings.begin(), findings.end(), [](const Finding& finding) {
+        return finding.severity != Severity::kError || finding.file == settings::kSettingsFile;
+      });
+  if (store::HasErrors(findings) && only_settings) {
+    text +=
+        "The shop's files are sound, but the program does not start until the setting "
+        "named is mended in " +
+        std::string(settings::kSettingsFile) + ".\n";
+  } else if (store::HasErrors(findings)) {
     text +=
         "The shop's files are damaged. Keep a copy of this folder as it is and restore the last "
         "backup.\n";

@@ -22,14 +22,21 @@ namespace qm::tools {
 // written them (on copies; the folder is not written), with a warning that says so; a log that
 // does not belong to the files, or cannot be read, is an error. In a folder with
 // the configuration file, a store file missing beside files of its store that hold nothing is a
-// warning (the next start creates it).
-std::vector<store::Finding> CheckShop(platform::FileSystem& files);
+// warning (the next start creates it). The last receipt and the sales journal are checked too.
+// With SettingsCheck::kRead, quillmark.conf, when it is there, is read as the program's start
+// reads it (without the environment, which belongs to whoever starts the program): a setting the
+// start refuses is an error naming its line and the reason. The copies of the backups leave it
+// out, so that a slip in the owner's settings never stops a backup or a restore of the files.
+enum class SettingsCheck { kSkip, kRead };
+std::vector<store::Finding> CheckShop(platform::FileSystem& files,
+                                      SettingsCheck settings = SettingsCheck::kSkip);
 
 // The shop's files as the next start will find them, in memory, for a command that reads them
-// without writing: the files of the folder (the six, the store's log, the last receipt; those
-// that are there) copied into *copies, and the committed changes the log still holds written back
-// on the copies. The folder is only read. False, with *problem in plain words, when a file cannot
-// be read or the log does not belong to the files or cannot be written back.
+// without writing: the files of the folder (the six, the store's log, the last receipt, the sales
+// journal, quillmark.conf; those that are there) copied into *copies, and the committed changes
+// the log still holds written back on the copies. The folder is only read. False, with *problem in
+// plain words, when a file cannot be read or the log does not belong to the files or cannot be
+// written back.
 bool CopyShopAsNextStartFindsIt(platform::FileSystem& folder, platform::MemoryFileSystem* copies,
                                 std::string* problem);
 

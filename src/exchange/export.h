@@ -1,6 +1,7 @@
 // The shop's files as CSV: a header row, then one row per record in key order.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "store/record_store.h"
@@ -13,5 +14,8 @@ namespace qm::exchange {
 // header alone for an empty file), or the status of the read that failed.
 store::StoreStatus ExportInventory(store::RecordStore& store, std::string* csv);
 store::StoreStatus ExportCustomers(store::RecordStore& store, std::string* csv);
+
+// Cents as a plain decimal for a spreadsheet: "13.95", "-0.50", "0.00".
+std::string PlainDecimal(int64_t cents);
 
 }  // namespace qm::exchange

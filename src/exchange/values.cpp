@@ -4,6 +4,8 @@
 
 #include "exchange/columns.h"
 #include "exchange/cp437_text.h"
+#include "exchange/export.h"
+#include "exchange/sales_export.h"
 #include "records/isbn.h"
 
 namespace qm::exchange {
@@ -30,16 +32,6 @@ bool AllDigits(std::string_view text) {
 // A two-digit year of the records as a whole year: 69 to 99 are the 1900s, the rest the 2000s.
 int FullYear(int two_digits) { return two_digits >= 69 ? 1900 + two_digits : 2000 + two_digits; }
 
-// "13.95", "-0.50", "0.00": the cents of a member as a plain decimal.
-std::string Decimal(int32_t cents) {
-  const int64_t whole = cents;
-  const int64_t magnitude = whole < 0 ? -whole : whole;
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%lld.%02lld", whole < 0 ? "-" : "",
-                static_cast<long long>(magnitude / 100), static_cast<long long>(magnitude % 100));
-  return text;
-}
-
 // A plain decimal: an optional minus sign, digits, and at most two decimals after a point.
 bool IsPlainDecimal(std::string_view text) {
   if (!text.empty() && text.front() == '-') text.remove_prefix(1);
@@ -59,19 +51,9 @@ bool IsWhole(std::string_view text) {
 // "YYYY-MM-DD" as the records' "MM-DD-YY", or nothing when it is no date of a year the records
 // can hold (1969 to 2068).
 std::optional<std::string> ShortDateOfIso(std::string_view iso) {
-  if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-' || !AllDigits(iso.substr(0, 4)) ||
-      !AllDigits(iso.substr(5, 2)) || !AllDigits(iso.substr(8, 2))) {
-    return std::nullopt;
-  }
+  if (!IsIsoDate(iso)) return std::nullopt;
   const int year = std::stoi(std::string(iso.substr(0, 4)));
-  const int month = std::stoi(std::string(iso.substr(5, 2)));
-  const int day = std::stoi(std::string(iso.substr(8, 2)));
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] ||
-      (month == 2 && day == 29 && !leap) || FullYear(year % 100) != year) {
-    return std::nullopt;
-  }
+  if (FullYear(year % 100) != year) return std::nullopt;
   return std::string(iso.substr(5, 2)) + "-" + std::string(iso.substr(8, 2)) + "-" +
          std::string(iso.substr(2, 2));
 }
@@ -89,6 +71,29 @@ std::optional<std::string> IsoOfShortDate(std::string_view date) {
 
 }  // namespace
 
+std::string PlainDecimal(int64_t cents) {
+  const uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : cents;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%llu.%02llu", cents < 0 ? "-" : "",
+                static_cast<unsigned long long>(magnitude / 100),
+                static_cast<unsigned long long>(magnitude % 100));
+  return text;
+}
+
+bool IsIsoDate(std::string_view iso) {
+  if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-' || !AllDigits(iso.substr(0, 4)) ||
+      !AllDigits(iso.substr(5, 2)) || !AllDigits(iso.substr(8, 2))) {
+    return false;
+  }
+  const int year = std::stoi(std::string(iso.substr(0, 4)));
+  const int month = std::stoi(std::string(iso.substr(5, 2)));
+  const int day = std::stoi(std::string(iso.substr(8, 2)));
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= kDays[month - 1] &&
+         !(month == 2 && day == 29 && !leap);
+}
+
 std::string ExportValue(const Column& column, std::string_view record) {
   const std::string_view member = TrimEnd(records::SpanText(record, column.span));
   if (IsBlank(member)) return {};
@@ -97,7 +102,7 @@ std::string ExportValue(const Column& column, std::string_view record) {
       return records::IsbnThirteen(records::SpanText(record, column.span)).value_or("");
     case ValueKind::kMoney:
     case ValueKind::kMoney8:
-      return Decimal(records::ToCents(TextValue(member)));
+      return PlainDecimal(records::ToCents(TextValue(member)));
     case ValueKind::kWhole:
       return std::to_string(records::RoundToWhole(TextValue(member)));
     case ValueKind::kDate:

@@ -21,8 +21,8 @@ ExchangeShop::ExchangeShop() {
   harness::ShopStore created(files());  // the five store files, as the first start makes them
 }
 
-Ran ExchangeShop::Export(std::vector<std::string> args) {
-  args.insert(args.begin(), {"--shop", folder()});
+Ran ExportFrom(const std::string& folder, std::vector<std::string> args) {
+  args.insert(args.begin(), {"--shop", folder});
   std::ostringstream out, err;
   Ran ran;
   ran.status = tools::RunExport(args, out, err);
@@ -30,6 +30,8 @@ Ran ExchangeShop::Export(std::vector<std::string> args) {
   ran.err = err.str();
   return ran;
 }
+
+Ran ExchangeShop::Export(std::vector<std::string> args) { return ExportFrom(folder(), args); }
 
 Ran ExchangeShop::Import(std::vector<std::string> args,
                          std::optional<tools::ExchangeLimits> limits) {

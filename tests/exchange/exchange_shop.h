@@ -18,6 +18,9 @@ struct Ran {
   std::string err;
 };
 
+// quillmark-export with these arguments on the shop in `folder` (given first, as --shop).
+Ran ExportFrom(const std::string& folder, std::vector<std::string> args);
+
 class ExchangeShop : public harness::Shop {
  public:
   ExchangeShop();

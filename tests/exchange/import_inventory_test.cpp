@@ -247,7 +247,7 @@ struct CommandLineCase {
 
 TEST(ExchangeCommands, WrongOrUnavailableCommandLinesWriteNothing) {
   const std::vector<CommandLineCase> cases = {
-      {{"sales", "--from", "2024-03-01", "--to", "2024-03-31"}, false, 1, "sales cannot be"},
+      {{"sales", "--from", "2024-02-30", "--to", "2024-03-31"}, false, 2, "is not a day"},
       {{}, false, 2, "say what to export"},
       {{"stock"}, false, 2, "'stock' cannot be exported"},
       {{"inventory", "--from", "2024-03-01"}, false, 2, "--from and --to choose days"},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,60 @@ TEST_F(CheckToolTest, AConfigurationFileOfTheWrongSizeIsAnError) {
   EXPECT_NE(output.find("error: QMKCNFG.DAT: is 418 bytes long, not one record of 417 bytes"),
             std::string::npos)
       << output;
+}
+
+TEST_F(CheckToolTest, TheSettingsFileIsReadAsTheProgramsStartReadsIt) {
+  const std::string kNotStarting =
+      "The shop's files are sound, but the program does not start until the setting named is "
+      "mended in quillmark.conf.\n";
+  struct Case {
+    const char* text;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"# the shop's own\nprinter = |lp -o raw\nprint_format = text\nitem_limit = 5000\n", 0,
+       "The shop's files are sound.\n"},
+      {"", 0, "The shop's files are sound.\n"},
+      {"printr = |lp\n", 1,
+       "error: quillmark.conf: line 1: unknown setting \"printr\": the program will not start\n" +
+           kNotStarting},
+      {"# limits\n\nitem_limit = 0\n", 1,
+       "error: quillmark.conf: line 3: item_limit: \"0\" is not a whole number from 1 to 262140: "
+       "the program will not start\n" +
+           kNotStarting},
+      {"print_format = pdf\r\n", 1,
+       "error: quillmark.conf: line 1: print_format: \"pdf\" is neither raw nor text: the "
+       "program will not start\n" +
+           kNotStarting},
+      {"backups_keep = 3\nbackups_keep = 4\n", 1,
+       "error: quillmark.conf: line 2: backups_keep is set already on line 1: the program will "
+       "not start\n" +
+           kNotStarting},
+      {"clock_offset 60\n", 1,
+       "error: quillmark.conf: line 1: \"clock_offset 60\" is not of the form name = value: the "
+       "program will not start\n" +
+           kNotStarting},
+  };
+  // The environment belongs to whoever starts the program, not to the shop: not read.
+  ASSERT_EQ(setenv("QMK_ITEM_LIMIT", "0", 1), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    { std::ofstream(folder_ + "/quillmark.conf", std::ios::binary) << c.text; }
+    std::string output;
+    EXPECT_EQ(Check({}, &output), c.status);
+    EXPECT_EQ(output, c.output);
+  }
+  unsetenv("QMK_ITEM_LIMIT");
+  // The check of a backup's copy leaves the settings out: a slip there never stops a backup.
+  std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder_);
+  EXPECT_FALSE(store::HasErrors(tools::CheckShop(*files)));
+  EXPECT_TRUE(store::HasErrors(tools::CheckShop(*files, tools::SettingsCheck::kRead)));
+  // Beside damage, the damage is what the closing words tell.
+  Poke("QMKCNFG.DAT", 417, 'x');
+  std::string output;
+  EXPECT_EQ(Check({}, &output), 1);
+  EXPECT_NE(output.find("The shop's files are damaged."), std::string::npos) << output;
 }
 
 TEST_F(CheckToolTest, AHeaderThatLagsIsOnlyAWarning) {
