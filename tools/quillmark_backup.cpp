@@ -3,6 +3,7 @@
 // folder, and prints the backup's folder. It takes the shop's lock as the program does and
 // refuses while the program runs; it only reads the shop's files.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/system_clock.h"
+#include "settings/settings_file.h"
 #include "tool_lock.h"
 
 namespace {
@@ -21,9 +23,10 @@ constexpr const char* kProgram = "quillmark-backup";
 constexpr const char* kUsage =
     "usage: quillmark-backup [--to FOLDER] [--shop FOLDER | FOLDER]\n"
     "Takes a backup of the shop in FOLDER (default: the current folder): a copy of all its\n"
-    "files in a new folder named by the date and time, under backups/ beside them or under the\n"
-    "--to FOLDER. The copy is checked as quillmark-check checks a shop; the newest 60 backups\n"
-    "are kept there, older ones removed. Prints the new backup's folder.\n"
+    "files in a new folder named by the date and time, under the backups folder of the shop's\n"
+    "settings (quillmark.conf: backups, by default backups/ beside the files) or under the\n"
+    "--to FOLDER. The copy is checked as quillmark-check checks a shop; the newest backups_keep\n"
+    "(60) backups are kept there, older ones removed. Prints the new backup's folder.\n"
     "The program must not be running on the shop.\n"
     "Exit status: 0 taken, 1 not taken (the reason is printed), 2 wrong command line,\n"
     "4 the shop is in use.\n";
@@ -42,14 +45,25 @@ int main(int argc, char** argv) {
     return status;
   }
   const std::string& shop = split.folder;
-  backup::BackupOptions options;
-  if (split.values.count("--to") != 0) options.folder = split.values["--to"];
 
   std::optional<std::unique_ptr<platform::ShopLock>> lock =
       tools::LockShop(kProgram, shop, std::cerr, &status);
   if (!lock) return status;
 
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(shop);
+  // The backups folder and count of the shop's settings, as the program takes its own; --to
+  // names another folder.
+  settings::Settings shop_settings;
+  const settings::Lookup environment = [](const char* name) -> const char* {
+    return std::getenv(name);
+  };
+  if (std::optional<std::string> refused =
+          settings::LoadSettings(*files, environment, &shop_settings)) {
+    std::fprintf(stderr, "%s: %s; no backup was taken.\n", kProgram, refused->c_str());
+    return tools::kExitFailed;
+  }
+  backup::BackupOptions options = backup::OptionsOf(shop_settings, shop);
+  if (split.values.count("--to") != 0) options.folder = split.values["--to"];
   bool any = false;
   for (const std::string& name : backup::BackedUpFiles()) any = any || files->Exists(name);
   if (!any) {

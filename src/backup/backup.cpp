@@ -1,8 +1,6 @@
 // Taking a backup: the copy under its temporary name, its check, the rename, and the pruning.
 #include "backup/backup.h"
 
-#include "settings/settings.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -111,6 +109,16 @@ const std::vector<std::string>& BackedUpFiles() {
     return names;
   }();
   return files;
+}
+
+BackupOptions OptionsOf(const settings::Settings& shop, const std::string& shop_folder) {
+  BackupOptions options;
+  if (!shop.backups.empty()) {
+    options.folder = shop.backups.front() == '/' ? shop.backups : shop_folder + "/" + shop.backups;
+  }
+  options.folder = BackupsFolder(shop_folder, options);
+  options.keep = shop.backups_keep;
+  return options;
 }
 
 std::string BackupsFolder(const std::string& shop_folder, const BackupOptions& options) {

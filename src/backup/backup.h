@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
+#include "settings/settings.h"
 
 namespace qm::backup {
 
@@ -45,6 +46,10 @@ const std::vector<std::string>& BackedUpFiles();
 
 // The folder backups go to for a shop in shop_folder.
 std::string BackupsFolder(const std::string& shop_folder, const BackupOptions& options);
+
+// Where the shop's settings put its backups and how many they keep: the `backups` folder beside
+// the shop's files unless it is an absolute path, and `backups_keep`.
+BackupOptions OptionsOf(const settings::Settings& shop, const std::string& shop_folder);
 
 // "YYYYMMDD-HHMMSS".
 std::string Stamp(const platform::DateTime& when);

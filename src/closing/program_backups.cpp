@@ -22,17 +22,7 @@ int CentredColumn(const std::string& text) {
 }  // namespace
 
 backup::BackupOptions ProgramBackupOptions(shell::Program& program) {
-  backup::BackupOptions options;
-  const std::string& named = program.settings.backups;
-  // The `backups` setting: a path of its own, or a folder beside the shop's files.
-  if (!named.empty() && named.front() == '/') {
-    options.folder = named;
-  } else if (!named.empty()) {
-    options.folder = program.machine.folder + "/" + named;
-  }
-  options.folder = backup::BackupsFolder(program.machine.folder, options);
-  options.keep = program.settings.backups_keep;
-  return options;
+  return backup::OptionsOf(program.settings, program.machine.folder);
 }
 
 backup::BackupResult TakeProgramBackup(shell::Program& program, backup::Reason reason) {

@@ -138,5 +138,32 @@ TEST_F(ToolsTest, BothRefuseWhileTheShopIsInUseAndADamagedBackupIsRefused) {
   EXPECT_EQ(Snapshot(shop.folder()), damaged);
 }
 
+TEST_F(ToolsTest, ABackupByHandGoesWhereTheShopsSettingsSay) {
+  {
+    std::ofstream conf(shop.folder() + "/quillmark.conf");
+    conf << "backups = " << output.path() << "/stick\nbackups_keep = 1\n";
+  }
+  Ran ran = Run(QMK_BACKUP_TOOL, "");
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out.rfind(output.path() + "/stick/", 0), 0u) << ran.out;
+  ran = Run(QMK_BACKUP_TOOL, "");
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  // backups_keep = 1: only the newest is left.
+  std::vector<std::string> kept;
+  for (const std::string& name : Entries(output.path() + "/stick")) {
+    if (name.find("-by-hand") != std::string::npos) kept.push_back(name);
+  }
+  EXPECT_EQ(kept.size(), 1u);
+
+  // A setting the program would refuse stops the backup too, naming its line.
+  {
+    std::ofstream conf(shop.folder() + "/quillmark.conf");
+    conf << "backups_keep = many\n";
+  }
+  ran = Run(QMK_BACKUP_TOOL, "");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.err.find("quillmark.conf line 1"), std::string::npos) << ran.err;
+}
+
 }  // namespace
 }  // namespace qm::backup::testing
