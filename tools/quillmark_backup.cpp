@@ -35,15 +35,12 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   using namespace qm;
-  if (std::optional<int> answered = cli::AnswerStandardOptions(argc, argv, kProgram, kUsage)) {
-    return *answered;
-  }
   tools::CommandArgs split;
-  int status = 0;
-  if (!tools::SplitArgs(kProgram, std::vector<std::string>(argv + 1, argv + argc), {"--to"}, {}, 0,
-                        &split, std::cerr, &status)) {
-    return status;
+  if (std::optional<int> ended =
+          tools::StartShopCommand(argc, argv, kProgram, kUsage, {"--to"}, {}, 0, &split)) {
+    return *ended;
   }
+  int status = 0;
   const std::string& shop = split.folder;
 
   std::optional<std::unique_ptr<platform::ShopLock>> lock =

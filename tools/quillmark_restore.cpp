@@ -31,15 +31,12 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   using namespace qm;
-  if (std::optional<int> answered = cli::AnswerStandardOptions(argc, argv, kProgram, kUsage)) {
-    return *answered;
-  }
   tools::CommandArgs split;
-  int status = 0;
-  if (!tools::SplitArgs(kProgram, std::vector<std::string>(argv + 1, argv + argc), {}, {}, 1,
-                        &split, std::cerr, &status)) {
-    return status;
+  if (std::optional<int> ended =
+          tools::StartShopCommand(argc, argv, kProgram, kUsage, {}, {}, 1, &split)) {
+    return *ended;
   }
+  int status = 0;
   if (split.words.empty()) {
     std::fprintf(stderr, "%s: which backup? Name its folder (see --help)\n", kProgram);
     return cli::kExitUsage;

@@ -2,6 +2,7 @@
 #include "tool_lock.h"
 
 #include <cstdio>
+#include <iostream>
 
 #include "cli/command_line.h"
 #include "cli/shop_folder.h"
@@ -58,6 +59,21 @@ bool SplitArgs(const std::string& command, const std::vector<std::string>& args,
     return false;
   }
   return true;
+}
+
+std::optional<int> StartShopCommand(int argc, char** argv, const char* command, const char* usage,
+                                    const std::set<std::string>& with_value,
+                                    const std::set<std::string>& flags, size_t words,
+                                    CommandArgs* split) {
+  if (std::optional<int> answered = cli::AnswerStandardOptions(argc, argv, command, usage)) {
+    return answered;
+  }
+  int status = 0;
+  if (!SplitArgs(command, std::vector<std::string>(argv + 1, argv + argc), with_value, flags, words,
+                 split, std::cerr, &status)) {
+    return status;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::unique_ptr<platform::ShopLock>> LockShop(const std::string& command,

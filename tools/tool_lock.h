@@ -4,13 +4,13 @@
 // another such command) has the shop.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
-#include <string>
-#include <vector>
-#include <map>
 #include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/shop_lock.h"
 
@@ -35,6 +35,14 @@ struct CommandArgs {
 bool SplitArgs(const std::string& command, const std::vector<std::string>& args,
                const std::set<std::string>& with_value, const std::set<std::string>& flags,
                size_t words, CommandArgs* split, std::ostream& err, int* status);
+
+// The start of a command's main: --help and --version answered, then the command line split as
+// SplitArgs does (on standard error when it is wrong). The exit status when the command ends
+// here, else empty.
+std::optional<int> StartShopCommand(int argc, char** argv, const char* command, const char* usage,
+                                    const std::set<std::string>& with_value,
+                                    const std::set<std::string>& flags, size_t words,
+                                    CommandArgs* split);
 
 // Takes the shop's lock for a command that must not run beside the program (a file system
 // without locks goes on unlocked, as the program does). Nothing when the
