@@ -5,6 +5,7 @@
 #include "exchange/columns.h"
 #include "exchange/cp437_text.h"
 #include "records/isbn.h"
+#include "records/money.h"
 
 namespace qm::exchange {
 
@@ -31,7 +32,7 @@ bool AllDigits(std::string_view text) {
 int FullYear(int two_digits) { return two_digits >= 69 ? 1900 + two_digits : 2000 + two_digits; }
 
 // "13.95", "-0.50", "0.00": the cents of a member as a plain decimal.
-std::string Decimal(int32_t cents) {
+std::string Decimal(int64_t cents) {
   const int64_t whole = cents;
   const int64_t magnitude = whole < 0 ? -whole : whole;
   char text[32];
@@ -97,7 +98,7 @@ std::string ExportValue(const Column& column, std::string_view record) {
       return records::IsbnThirteen(records::SpanText(record, column.span)).value_or("");
     case ValueKind::kMoney:
     case ValueKind::kMoney8:
-      return Decimal(records::ToCents(TextValue(member)));
+      return Decimal(records::Cents(TextValue(member)));
     case ValueKind::kWhole:
       return std::to_string(records::RoundToWhole(TextValue(member)));
     case ValueKind::kDate:
@@ -147,7 +148,7 @@ std::optional<std::string> ImportValue(const Column& column, std::string_view va
       if (!IsPlainDecimal(trimmed)) {
         return refuse("\"" + std::string(value) + "\" is not an amount such as 13.95");
       }
-      const int32_t cents = records::ToCents(TextValue(trimmed));
+      const int64_t cents = records::Cents(TextValue(trimmed));
       if (!records::FitsMoney(cents, records::MoneyForm::kMoney8)) {
         return refuse("the amount is beyond what the total holds (-9999.99 to 99999.99)");
       }

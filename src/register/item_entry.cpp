@@ -7,6 +7,7 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "records/isbn.h"
+#include "records/money.h"
 #include "records/text.h"
 #include "register/cash_register.h"
 #include "register/posting.h"
@@ -49,8 +50,8 @@ void AskQuantity(shell::Program& p, SaleLine& line, int n) {
     p.screen.EditField(quantity, line.Get(SaleLine::lineQty), QtyField(n),
                        screen::FirstKey::kReplaces);
     line.Set(SaleLine::lineQty, quantity);
-    const std::optional<std::string> amount =
-        AmountText(Cents(line.Value(SaleLine::linePrice) * line.Value(SaleLine::lineQty)), 8);
+    const std::optional<std::string> amount = records::AmountText(
+        records::Cents(line.Value(SaleLine::linePrice) * line.Value(SaleLine::lineQty)), 8);
     if (amount) {
       line.Set(SaleLine::lineAmount, *amount);
       p.screen.PutField(*amount, AmountField(n));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/keys.h"
+#include "records/money.h"
 #include "records/text.h"
 #include "register/cash_register.h"
 #include "register/posting.h"
@@ -86,7 +87,8 @@ Step AskDiscount(shell::Program& p, Transaction& t) {
       return Step::kOn;
     }
     // The discount comes off the total after tax; sub-total, tax and total stay.
-    std::optional<std::string> due = AmountText(Cents(Value(t.total) - Value(t.discount)), 8);
+    std::optional<std::string> due =
+        records::AmountText(records::Cents(Value(t.total) - Value(t.discount)), 8);
     if (!due) {  // a discount no amount due can show: asked again
       p.console().Bell();
       continue;
@@ -119,8 +121,8 @@ Step AskTendered(shell::Program& p, Transaction& t) {
     if (key == platform::scan::kF1) return Step::kStartOver;
 
     // Compared in whole cents, as all the register's money is.
-    const int64_t tendered = Cents(Value(t.tendered));
-    const int64_t due = Cents(Value(t.amountDue));
+    const int64_t tendered = records::Cents(Value(t.tendered));
+    const int64_t due = records::Cents(Value(t.amountDue));
     if (charge ? tendered == due : tendered >= due) return Step::kOn;
     p.console().Bell();  // asked again, the text just typed as the preset
   }
@@ -177,7 +179,7 @@ TenderOutcome Tender(shell::Program& p, Transaction& t) {
     if (step == Step::kOn) {
       // The change.
       std::optional<std::string> change =
-          AmountText(Cents(Value(t.tendered) - Value(t.amountDue)), 8);
+          records::AmountText(records::Cents(Value(t.tendered) - Value(t.amountDue)), 8);
       if (!change) {  // no change field can show it: tendering starts over
         p.console().Bell();
         continue;
