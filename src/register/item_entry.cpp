@@ -84,20 +84,20 @@ void EnterItems(shell::Program& p, Transaction& t, float rate) {
     if (!refused) p.screen.PutField(kItemPrompt, kPromptField);
     refused = false;
     std::string typed(records::kIsbnEntryWidth, ' ');
-    const int key = p.screen.EditPastField(typed, "", IsbnField(n));
+    const platform::Key key = p.screen.EditPastField(typed, "", IsbnField(n));
     const records::IsbnEntry entry = records::ReadIsbnEntry(typed);
     line.Set(SaleLine::lineIsbn, entry.reading == records::IsbnReading::kKey ? entry.key : typed);
 
     // What follows depends on the ending key. A scanner ends its code with Enter or Tab.
-    if (key == screen::kEscKey) {  // the sale is dropped
+    if (key == platform::key::kEsc) {  // the sale is dropped
       p.screen.ShowScreen(kInvoiceScreen);
       return;
     }
-    if (key == platform::scan::kF10) {
+    if (key == platform::key::kF10) {
       if (Tender(p, t) == TenderOutcome::kItemEntry) continue;  // more items at line n
       return;
     }
-    if (key != screen::kEnterKey && key != screen::kTabKey) continue;
+    if (key != platform::key::kEnter && key != platform::key::kTab) continue;
     if (entry.reading != records::IsbnReading::kKey) {
       p.console().Bell();
       p.screen.PutField(records::IsbnRefusal(entry.reading), kPromptField);

@@ -52,9 +52,9 @@ MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t) {
   // How it is paid.
   for (;;) {
     std::string typed(8, ' ');
-    const int key = p.screen.EditField(typed, "CASH    ", kTypeField);
-    if (key == screen::kEscKey) return MoneyMovementOutcome::kStartOver;
-    if (key == platform::scan::kF1) {
+    const platform::Key key = p.screen.EditField(typed, "CASH    ", kTypeField);
+    if (key == platform::key::kEsc) return MoneyMovementOutcome::kStartOver;
+    if (key == platform::key::kF1) {
       // Dropped; the reserved customer stays current, and item entry refuses it.
       p.console().Bell();
       return MoneyMovementOutcome::kKeepCustomer;

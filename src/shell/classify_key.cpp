@@ -38,11 +38,4 @@ void ClassifyKey(Program& program, platform::KeyText& key, std::string& taken) {
   if (records::UpperCase(key) == "H") ShowHelp(program);
 }
 
-platform::KeyText FieldEndKey(int code) {
-  if (code == platform::kTab || code == platform::kEnter || code == platform::kEsc) {
-    return platform::KeyText(1, static_cast<char>(code));
-  }
-  return platform::Extended(code);
-}
-
 }  // namespace qm::shell
