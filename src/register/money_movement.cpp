@@ -62,7 +62,7 @@ bool AwaitFinalize(shell::Program& p, Transaction& t, std::string_view prompt) {
   p.screen.PutField(prompt, kPromptField);
   for (;;) {
     const platform::KeyText key = p.keyboard().ReadKey();
-    if (key == std::string(1, platform::kEsc)) {
+    if (key == platform::key::kEsc) {
       ClearSaleLines(t);
       p.screen.ShowScreen(kInvoiceScreen);
       return false;

@@ -134,7 +134,7 @@ Step FinalPrompt(shell::Program& p, Transaction& t) {
   p.screen.PutField(FinalPrompt(), kPromptField);
   for (;;) {
     const platform::KeyText key = p.keyboard().ReadKey();
-    if (key == std::string(1, platform::kEsc)) {
+    if (key == platform::key::kEsc) {
       p.screen.ShowScreen(kInvoiceScreen);
       return Step::kCustomerPrompt;
     }

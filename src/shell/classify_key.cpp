@@ -30,7 +30,7 @@ void ClassifyKey(Program& program, platform::KeyText& key, std::string& taken) {
     taken = "Y";
     return;
   }
-  if (key == platform::KeyText(1, platform::kEsc) || key == platform::AltLetter('Q')) {
+  if (key == platform::key::kEsc || key == platform::AltLetter('Q')) {
     program.PendingKey = QuitRequest();
     taken = "Y";
   }
