@@ -14,7 +14,8 @@ namespace qm::platform {
 
 using KeyText = std::string;
 
-// Scan codes of the extended keys the program acts on or the field editor consumes.
+// Scan codes of the extended keys the program acts on, the field editor consumes or the terminal
+// decoder gives.
 namespace scan {
 constexpr int kF1 = 59;  // F1..F10 are 59..68
 constexpr int kF10 = 68;
@@ -28,6 +29,12 @@ constexpr int kDown = 80;
 constexpr int kPgDn = 81;
 constexpr int kDel = 83;
 constexpr int kCtrlEnd = 117;
+constexpr int kInsert = 82;
+constexpr int kShiftTab = 15;
+constexpr int kF11 = 133;
+constexpr int kF12 = 134;
+constexpr int kShiftF1 = 84;      // Shift-F1..F10 are 84..93
+constexpr int kAlt1 = 120;        // Alt-1..Alt-9, Alt-0 are 120..129
 constexpr int kQuitRequest = 99;  // not a key: the pending code that asks for the quit page
 
 // PC scan codes of the Alt-letters, A to Z.

@@ -11,8 +11,7 @@ constexpr int kHelpScreen = 1;
 }  // namespace
 
 bool IsFunctionKey(const platform::KeyText& key) {
-  const int code = platform::ScanCode(key);
-  return code >= platform::scan::kF1 && code <= platform::scan::kF10;
+  return platform::Key::Of(key).function_number() != 0;
 }
 
 bool IsHelpKey(const platform::KeyText& key) {
