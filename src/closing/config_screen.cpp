@@ -23,26 +23,18 @@ constexpr double kLowestMargin = -9'999'999;
 }  // namespace
 
 const std::array<TotalRow, kTotalRowCount> kTotalRows = {{
-    {&ConfigRecord::DailyTotalSales, &ConfigRecord::MonthlyTotalSales,
-     &ConfigRecord::YearlyTotalSales},
-    {&ConfigRecord::DailyCostOfSales, &ConfigRecord::MonthlyCostOfSales,
-     &ConfigRecord::YearlyCostOfSales},
-    {nullptr, nullptr, nullptr},  // gross margin percentage, computed when shown
-    {&ConfigRecord::DailySalesTax, &ConfigRecord::MonthlySalesTax, &ConfigRecord::YearlySalesTax},
-    {&ConfigRecord::DailyDiscounts, &ConfigRecord::MonthlyDiscounts,
-     &ConfigRecord::YearlyDiscounts},
-    {&ConfigRecord::DailyChargedSales, &ConfigRecord::MonthlyChargedSales,
-     &ConfigRecord::YearlyChargedSales},
-    {&ConfigRecord::DailyReceivedOnAccount, &ConfigRecord::MonthlyReceivedOnAccount,
-     &ConfigRecord::YearlyReceivedOnAccount},
-    {&ConfigRecord::DailyPaidOuts, &ConfigRecord::MonthlyPaidOuts, &ConfigRecord::YearlyPaidOuts},
-    {&ConfigRecord::DailyCashCollected, &ConfigRecord::MonthlyCashCollected,
-     &ConfigRecord::YearlyCashCollected},
-    {&ConfigRecord::DailyChecksCollected, &ConfigRecord::MonthlyChecksCollected,
-     &ConfigRecord::YearlyChecksCollected},
-    {&ConfigRecord::DailyBankCardsCollected, &ConfigRecord::MonthlyBankCardsCollected,
-     &ConfigRecord::YearlyBankCardsCollected},
-    {&ConfigRecord::DailyCashInDrawer, nullptr, nullptr},
+    records::kTotalSales,
+    records::kCostOfSales,
+    {},  // gross margin percentage, computed when shown
+    records::kSalesTax,
+    records::kDiscounts,
+    records::kChargedSales,
+    records::kReceivedOnAccount,
+    records::kPaidOuts,
+    records::kCashCollected,
+    records::kChecksCollected,
+    records::kBankCardsCollected,
+    records::kCashInDrawer,
 }};
 
 double GrossMargin(std::string_view sales, std::string_view cost) {

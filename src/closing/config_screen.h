@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "records/config_record.h"
+#include "records/config_totals.h"
 
 namespace qm::shell {
 class Program;
@@ -41,12 +42,8 @@ constexpr int YearlyField(int row) { return 35 + row; }
 
 // The members of a row of totals; nullptr where the record has none (the gross margin row is
 // computed, and there is no Monthly or Yearly cash in drawer).
-using ConfigText = std::string records::ConfigRecord::*;
-struct TotalRow {
-  ConfigText daily;
-  ConfigText monthly;
-  ConfigText yearly;
-};
+using records::ConfigText;
+using TotalRow = records::TotalMembers;
 extern const std::array<TotalRow, kTotalRowCount> kTotalRows;  // [0] is row 1
 
 // The gross margin of a column in tenths of a per cent: with sales S > 0,

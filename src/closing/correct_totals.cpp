@@ -63,7 +63,7 @@ void CorrectTotals(shell::Program& program) {
   program.console().Print(25, 1, kSavePrompt);
   for (;;) {
     const platform::KeyText key = program.keyboard().ReadKey();
-    if (key == platform::Extended(platform::scan::kPgDn)) {
+    if (key == platform::key::kPgDn) {
       // The stored totals are written over: a backup first, or the clerk's Y when it failed;
       // otherwise the edits stay in the shared record only, as after Esc.
       if (!BackupBeforeChange(program, backup::Reason::kBeforeTotalsEdit)) return;
@@ -75,7 +75,7 @@ void CorrectTotals(shell::Program& program) {
       continue;
     }
     // After Esc the edits stay in the shared record: the next write of record 1 stores them.
-    if (key == platform::KeyText(1, platform::kEsc)) return;
+    if (key == platform::key::kEsc) return;
     program.console().Bell();
   }
 }

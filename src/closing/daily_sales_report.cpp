@@ -9,6 +9,7 @@
 #include "closing/owner_password.h"
 #include "closing/program_backups.h"
 #include "platform/clock.h"
+#include "platform/printer.h"
 #include "records/config_record.h"
 #include "records/text.h"
 #include "shell/classify_key.h"
@@ -37,8 +38,8 @@ constexpr Prompt kYearlyPrompt = {"Press (C) to clear YEARLY Totals or ESC to qu
 
 // The shop's printer is told where the report's screen print begins and ends: escape, "~5", then
 // the byte 1 before it and the byte 0 after it.
-constexpr char kReportStart[] = {27, '~', '5', 1};
-constexpr char kReportEnd[] = {27, '~', '5', 0};
+constexpr char kReportStart[] = {platform::kPrinterEscape, '~', '5', 1};
+constexpr char kReportEnd[] = {platform::kPrinterEscape, '~', '5', 0};
 
 // The clearing log: the text from column 1, the date from column 29, the time from column 43.
 constexpr size_t kLogDateColumn = 29;
@@ -46,8 +47,6 @@ constexpr size_t kLogTimeColumn = 43;
 
 // Where the activity goes after a question.
 enum class Next { kStartOver, kLeave, kClearingQuestion };
-
-const platform::KeyText kEscKey(1, platform::kEsc);
 
 platform::KeyText Ask(shell::Program& program, const Prompt& prompt, bool beep = false) {
   BottomLinePrompt(program, prompt.text, prompt.text_column, prompt.cursor_column);
@@ -82,7 +81,7 @@ Next PaperAndReport(shell::Program& program) {
   program.ReportPrinted = true;
   for (;;) {
     const platform::KeyText key = Ask(program, kPaperPrompt);
-    if (key == kEscKey) {
+    if (key == platform::key::kEsc) {
       program.ReportPrinted = false;
       return Next::kStartOver;
     }
@@ -127,7 +126,7 @@ bool ClearAndLog(shell::Program& program, Period period, std::string_view log_te
 // question.
 Next ClearPeriods(shell::Program& program, char choice) {
   platform::KeyText key = Ask(program, kDailyPrompt);
-  if (key == kEscKey) return Next::kClearingQuestion;
+  if (key == platform::key::kEsc) return Next::kClearingQuestion;
   if (!Is(key, 'C')) return Next::kStartOver;
   // One backup before the sequence: the Monthly and Yearly clearings follow the Daily one with
   // nothing between. Without it and without the clerk's Y nothing is cleared.
@@ -137,7 +136,7 @@ Next ClearPeriods(shell::Program& program, char choice) {
 
   for (;;) {
     key = Ask(program, kMonthlyPrompt, /*beep=*/true);
-    if (key == kEscKey) return Next::kClearingQuestion;
+    if (key == platform::key::kEsc) return Next::kClearingQuestion;
     if (Is(key, 'C')) break;
   }
   if (!ClearAndLog(program, Period::kMonthly, "Monthly Totals Cleared")) return Next::kStartOver;
@@ -145,7 +144,7 @@ Next ClearPeriods(shell::Program& program, char choice) {
 
   for (;;) {
     key = Ask(program, kYearlyPrompt, /*beep=*/true);
-    if (key == kEscKey) return Next::kClearingQuestion;
+    if (key == platform::key::kEsc) return Next::kClearingQuestion;
     if (Is(key, 'C')) break;
   }
   ClearAndLog(program, Period::kYearly, "Yearly Totals Cleared");

@@ -9,8 +9,8 @@
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
+#include "records/money.h"
 #include "records/text.h"
-#include "register/posting.h"
 #include "shell/one_change.h"
 #include "shell/program.h"
 #include "shell/show_store_status.h"
@@ -83,8 +83,9 @@ void ComputeInventoryValue(shell::Program& program) {
   int64_t total = 0;
   const bool complete =
       Walk(program, records::IsbnIndex, records::kInventoryDataSlot, [&](std::string& record) {
-        const int64_t cents = cash::Cents(records::TextValue(records::SpanText(record, quantity)) *
-                                          records::TextValue(records::SpanText(record, cost)));
+        const int64_t cents =
+            records::Cents(records::TextValue(records::SpanText(record, quantity)) *
+                           records::TextValue(records::SpanText(record, cost)));
         // Far beyond anything the member can hold, the sum stops growing rather than wrapping.
         if (__builtin_add_overflow(total, cents, &total)) total = cents < 0 ? INT64_MIN : INT64_MAX;
         return true;
@@ -94,7 +95,7 @@ void ComputeInventoryValue(shell::Program& program) {
   if (!complete) return;
 
   const size_t width = records::ConfigMemberOf(&records::ConfigRecord::InventoryValue).span.width;
-  const std::optional<std::string> text = cash::AmountText(total, width);
+  const std::optional<std::string> text = records::AmountText(total, width);
   if (!text) TellOnBottomLine(program, " InventoryValue too large: left unchanged...Press Any Key");
   WriteConfigRecord(program, [&](records::ConfigRecord& c) {
     if (text) c.InventoryValue = *text;

@@ -67,16 +67,16 @@ void UtilitiesMenu(shell::Program& program) {
     for (;;) {  // the choice, until it is one that shows the menu again
       program.screen.PutField(kMenuPrompt, shell::kPromptLine);
       std::string choice(1, ' ');
-      const int ending = program.screen.InputField(choice, kChoiceField);
+      const platform::Key ending = program.screen.InputField(choice, kChoiceField);
 
       // A function key that ended the entry counts, otherwise the character typed.
-      const platform::KeyText ending_key = shell::FieldEndKey(ending);
+      const platform::KeyText ending_key = ending.Text();
       platform::KeyText key = shell::IsFunctionKey(ending_key) ? ending_key : choice;
       std::string taken;
       shell::ClassifyKey(program, key, taken);
       if (taken == "Y") return;
       // Esc ends the menu with the pending key as it is (normally F9, which shows it again).
-      if (ending == platform::kEsc) return;
+      if (ending == platform::key::kEsc) return;
 
       if (choice[0] >= '1' && choice[0] <= '7') {
         const int option = choice[0] - '1';

@@ -11,7 +11,7 @@ namespace qm::customers {
 namespace {
 
 constexpr int kLastField = records::kCustomerFieldCount;
-constexpr int kAltD = 32;  // scan code of Alt-D: blanks the field being edited
+constexpr platform::Key kBlankFieldKey = platform::Key::Alt('D');  // blanks the field being edited
 
 constexpr std::string_view kEditPrompt =
     "   ENTER CHANGES  [Up] [Down]  [PgUp] [Alt-D]   [F0] to save   [ESC] to quit  ";
@@ -26,10 +26,10 @@ EditResult EditCustomerFields(shell::Program& p) {
   for (;;) {
     std::string& text = p.customerFields.Field(field);
     std::string edited(records::kCustomerFieldWidths[field - 1], ' ');
-    const int key = p.screen.EditField(edited, text, field);
+    const platform::Key key = p.screen.EditField(edited, text, field);
     text = edited;
 
-    if (key == platform::kEsc) {
+    if (key == platform::key::kEsc) {
       p.customerFields = records::CustomerFields::Blank();
       return EditResult::kUnsaved;
     }
@@ -43,28 +43,21 @@ EditResult EditCustomerFields(shell::Program& p) {
       continue;
     }
 
-    switch (key) {
-      case platform::kEnter:
-        if (field == kLastField) return EditResult::kSaved;
-        ++field;
-        break;
-      case kAltD:
-        text.assign(records::kCustomerFieldWidths[field - 1], ' ');
-        break;
-      case platform::scan::kDown:
-        if (field < kLastField) ++field;
-        break;
-      case platform::scan::kUp:
-        if (field > 1) --field;
-        break;
-      case platform::scan::kPgUp:
-        field = 1;
-        break;
-      case platform::scan::kF10:
-        return EditResult::kSaved;
-      default:
-        break;  // Tab, PgDn and the other keys: the same field again
+    if (key == platform::key::kEnter) {
+      if (field == kLastField) return EditResult::kSaved;
+      ++field;
+    } else if (key == kBlankFieldKey) {
+      text.assign(records::kCustomerFieldWidths[field - 1], ' ');
+    } else if (key == platform::key::kDown) {
+      if (field < kLastField) ++field;
+    } else if (key == platform::key::kUp) {
+      if (field > 1) --field;
+    } else if (key == platform::key::kPgUp) {
+      field = 1;
+    } else if (key == platform::key::kF10) {
+      return EditResult::kSaved;
     }
+    // Tab, PgDn and the other keys: the same field again.
   }
 }
 

@@ -52,7 +52,7 @@ void BrowseOn(shell::Program& p, int steps) {
 // Acts on one command key. Browsing shows a status the ends do not explain, then repaints.
 void RunCommand(shell::Program& p, const platform::KeyText& key) {
   const std::string letter = records::UpperCase(key);
-  if (letter == "A" || key == std::string(1, platform::kEnter)) {
+  if (letter == "A" || key == platform::key::kEnter) {
     p.screen.ShowScreen(kCustomerScreen);
     AddCustomer(p);
     return;

@@ -7,6 +7,7 @@
 #include "exchange/export.h"
 #include "exchange/sales_export.h"
 #include "records/isbn.h"
+#include "records/money.h"
 
 namespace qm::exchange {
 
@@ -102,7 +103,7 @@ std::string ExportValue(const Column& column, std::string_view record) {
       return records::IsbnThirteen(records::SpanText(record, column.span)).value_or("");
     case ValueKind::kMoney:
     case ValueKind::kMoney8:
-      return PlainDecimal(records::ToCents(TextValue(member)));
+      return PlainDecimal(records::Cents(TextValue(member)));
     case ValueKind::kWhole:
       return std::to_string(records::RoundToWhole(TextValue(member)));
     case ValueKind::kDate:
@@ -152,7 +153,7 @@ std::optional<std::string> ImportValue(const Column& column, std::string_view va
       if (!IsPlainDecimal(trimmed)) {
         return refuse("\"" + std::string(value) + "\" is not an amount such as 13.95");
       }
-      const int32_t cents = records::ToCents(TextValue(trimmed));
+      const int64_t cents = records::Cents(TextValue(trimmed));
       if (!records::FitsMoney(cents, records::MoneyForm::kMoney8)) {
         return refuse("the amount is beyond what the total holds (-9999.99 to 99999.99)");
       }

@@ -63,9 +63,9 @@ void FindCommand(InventoryStore& store, EntryState& state) {
   screen.ShowScreen(screen::kInventoryScreen);
   screen.PutField(std::string(29, ' ') + kFindPrompt, kCommandLine);
   std::string title(50, ' ');
-  const int key = screen.InputField(title, 2);
+  const platform::Key key = screen.InputField(title, 2);
   title = records::UpperCase(title);
-  if (key == platform::kEsc || records::IsBlank(title)) {
+  if (key == platform::key::kEsc || records::IsBlank(title)) {
     ShowAgain(store, state);
     return;
   }
@@ -90,17 +90,17 @@ void GetCommand(InventoryStore& store, EntryState& state) {
   screen.PutField(std::string(29, ' ') + kGetPrompt, kCommandLine);
   // The ISBN typed or scanned; a refused one is asked again, its message showing meanwhile.
   IsbnInput input = EditIsbnField(store, "");
-  while (input.key != platform::kEsc && input.entry.reading != records::IsbnReading::kKey) {
+  while (input.key != platform::key::kEsc && input.entry.reading != records::IsbnReading::kKey) {
     RefuseIsbn(store, input.entry.reading);
     input = EditIsbnField(store, "");
   }
-  const int key = input.key;
+  const platform::Key key = input.key;
   std::string isbn = input.entry.key;
-  if (key == platform::kEsc) {
+  if (key == platform::key::kEsc) {
     ShowAgain(store, state);
     return;
   }
-  if (key == platform::kEnter && records::IsBlank(isbn)) {
+  if (key == platform::key::kEnter && records::IsBlank(isbn)) {
     ShowCurrentItem(store, state);
     return;
   }

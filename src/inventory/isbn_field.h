@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "inventory/inventory_store.h"
+#include "platform/keys.h"
 #include "records/isbn.h"
 
 namespace qm::inventory {
@@ -13,7 +14,7 @@ namespace qm::inventory {
 inline constexpr int kIsbnField = 1;
 
 struct IsbnInput {
-  int key = 0;  // the key that ended the edit
+  platform::Key key;  // the key that ended the edit
   records::IsbnEntry entry;
   // What the field holds once the entry is a key: a text of up to 10 characters as it was typed
   // (its key is that text upper-cased), a longer ISBN or barcode as the key it gave.

@@ -64,19 +64,19 @@ EditOutcome EditItem(InventoryStore& store, EntryState& state, EditMode mode) {
     if (!refused) screen.PutField(kEditPrompt, kCommandLine);
     refused = false;
     std::string& text = state.fields.Field(state.field);
-    int key = 0;
+    platform::Key key;
     if (state.field == kIsbnField) {
       // Typed or scanned; a refused entry leaves the ISBN as it was before the edit.
       const IsbnInput input = EditIsbnField(store, text);
       key = input.key;
-      if (key != platform::kEsc && input.entry.reading != records::IsbnReading::kKey) {
+      if (key != platform::key::kEsc && input.entry.reading != records::IsbnReading::kKey) {
         RefuseIsbn(store, input.entry.reading);
         refused = true;
         continue;
       }
-      if (key != platform::kEsc) text = input.text;
+      if (key != platform::key::kEsc) text = input.text;
       // A scanner may end its code with Tab: it moves on as Enter does.
-      if (key == platform::kTab) key = platform::kEnter;
+      if (key == platform::key::kTab) key = platform::key::kEnter;
     } else {
       std::string edited(text.size(), ' ');
       key = screen.EditField(edited, text, state.field, FirstKeyOf(state.field));
@@ -84,7 +84,7 @@ EditOutcome EditItem(InventoryStore& store, EntryState& state, EditMode mode) {
     }
 
     // The checks, in their order; a key that is ignored edits the same field again.
-    if (key == platform::kEsc) {
+    if (key == platform::key::kEsc) {
       ReadCurrentAgain(store, state);
       return EditOutcome::kAbandoned;
     }
@@ -97,18 +97,18 @@ EditOutcome EditItem(InventoryStore& store, EntryState& state, EditMode mode) {
       store.Beep();
       continue;
     }
-    if (key == platform::kEnter && state.field == kLastItemField) return EditOutcome::kSaved;
+    if (key == platform::key::kEnter && state.field == kLastItemField) return EditOutcome::kSaved;
 
     // The moves.
-    if (key == platform::kEnter) {
+    if (key == platform::key::kEnter) {
       ++state.field;
-    } else if (key == scan::kDown) {
+    } else if (key == platform::key::kDown) {
       if (state.field < kLastItemField) ++state.field;
-    } else if (key == scan::kUp) {
+    } else if (key == platform::key::kUp) {
       if (state.field > 1) --state.field;
-    } else if (key == scan::kPgUp) {
+    } else if (key == platform::key::kPgUp) {
       state.field = 1;
-    } else if (key == scan::kF10) {
+    } else if (key == platform::key::kF10) {
       return EditOutcome::kSaved;
     }
     // Any other key (Tab, Alt-D, other function and Alt keys) keeps the field.

@@ -26,10 +26,9 @@ constexpr int kEditedFields[] = {6, 7, 8, 10};
 
 // The key the classifier is given for the key that ended the ISBN entry: a function key as
 // itself, Alt-H as H, Esc as Esc, anything else as no key at all.
-platform::KeyText KeyToClassify(int code) {
-  if (code >= scan::kF1 && code <= scan::kF10) return platform::Extended(code);
-  if (code == platform::ScanCode(platform::AltLetter('H'))) return "H";
-  if (code == platform::kEsc) return platform::KeyText(1, platform::kEsc);
+platform::KeyText KeyToClassify(platform::Key key) {
+  if (key.function_number() != 0 || key == platform::key::kEsc) return key.Text();
+  if (key == platform::Key::Alt('H')) return "H";
   return {};
 }
 
@@ -55,8 +54,7 @@ void PriceUpdates(shell::Program& program) {
     }
     refused = false;
     const IsbnInput input = EditIsbnField(store, "");
-    const int code = input.key;
-    platform::KeyText key = KeyToClassify(code);
+    platform::KeyText key = KeyToClassify(input.key);
     std::string taken;
     shell::ClassifyKey(program, key, taken);
     if (taken == "Y") return;

@@ -15,14 +15,6 @@
 namespace qm::platform {
 namespace {
 
-// PC scan codes the backend produces beyond those in keys.h.
-constexpr int kScanInsert = 82;
-constexpr int kScanShiftTab = 15;
-constexpr int kScanF11 = 133;
-constexpr int kScanF12 = 134;
-constexpr int kScanShiftF1 = 84;  // Shift-F1..F10 are 84..93
-constexpr int kScanAlt1 = 120;    // Alt-1..Alt-9, Alt-0 are 120..129
-
 const std::array<FallbackSequence, 11> kFallbacks = {{
     // Home and End as xterm, the Linux console, rxvt and tmux variants send them.
     {"\033[1~", KEY_HOME},
@@ -251,10 +243,10 @@ std::optional<KeyText> DecodeTerminalInput(const TerminalInput& input,
   const int v = input.value;
   if (input.is_key_code) {
     if (v >= KEY_F(1) && v <= KEY_F(10)) return FunctionKey(v - KEY_F(0));
-    if (v == KEY_F(11)) return Extended(kScanF11);
-    if (v == KEY_F(12)) return Extended(kScanF12);
+    if (v == KEY_F(11)) return Extended(scan::kF11);
+    if (v == KEY_F(12)) return Extended(scan::kF12);
     // xterm and tmux report Shift-F1..F10 as F13..F22.
-    if (v >= KEY_F(13) && v <= KEY_F(22)) return Extended(kScanShiftF1 + v - KEY_F(13));
+    if (v >= KEY_F(13) && v <= KEY_F(22)) return Extended(scan::kShiftF1 + v - KEY_F(13));
     if (codes.ctrl_end >= 0 && v == codes.ctrl_end) return Extended(scan::kCtrlEnd);
     switch (v) {
       case KEY_UP:
@@ -283,9 +275,9 @@ std::optional<KeyText> DecodeTerminalInput(const TerminalInput& input,
       case KEY_EOL:  // rxvt's entry names its Ctrl-End (ESC [ 8 ^) "clear to end of line"
         return Extended(scan::kCtrlEnd);
       case KEY_IC:
-        return Extended(kScanInsert);
+        return Extended(scan::kInsert);
       case KEY_BTAB:
-        return Extended(kScanShiftTab);
+        return Extended(scan::kShiftTab);
       case KEY_BACKSPACE:
         return KeyText(1, kBackspace);
       case KEY_ENTER:
@@ -315,8 +307,8 @@ std::optional<KeyText> DecodeAltPair(const TerminalInput& after_escape) {
   if (after_escape.is_key_code) return std::nullopt;
   const int v = after_escape.value;
   if ((v >= 'a' && v <= 'z') || (v >= 'A' && v <= 'Z')) return AltLetter(static_cast<char>(v));
-  if (v >= '1' && v <= '9') return Extended(kScanAlt1 + v - '1');
-  if (v == '0') return Extended(kScanAlt1 + 9);
+  if (v >= '1' && v <= '9') return Extended(scan::kAlt1 + v - '1');
+  if (v == '0') return Extended(scan::kAlt1 + 9);
   return std::nullopt;
 }
 

@@ -8,10 +8,6 @@
 namespace qm::platform {
 namespace {
 
-// PC scan codes of the Alt-letters, A to Z.
-constexpr std::array<int, 26> kAltScanCodes = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                               49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 struct NamedScan {
   std::string_view name;
   int code;
@@ -67,14 +63,14 @@ KeyText Extended(int scan_code) {
 KeyText FunctionKey(int n) { return Extended(scan::kF1 + n - 1); }
 
 KeyText AltLetter(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  if (letter < 'A' || letter > 'Z') return {};
-  return Extended(kAltScanCodes[letter - 'A']);
+  const int code = scan::AltOf(letter);
+  if (code < 0) return {};
+  return Extended(code);
 }
 
 char AltLetterOf(int scan_code) {
-  for (size_t i = 0; i < kAltScanCodes.size(); ++i) {
-    if (kAltScanCodes[i] == scan_code) return static_cast<char>('A' + i);
+  for (size_t i = 0; i < scan::kAltLetters.size(); ++i) {
+    if (scan::kAltLetters[i] == scan_code) return static_cast<char>('A' + i);
   }
   return 0;
 }
@@ -128,5 +124,19 @@ std::string KeyName(const KeyText& key) {
   for (unsigned char c : key) shown += std::to_string(c) + ".";
   return shown;
 }
+
+Key Key::Of(const KeyText& text) {
+  if (IsExtended(text)) return Scan(ScanCode(text));
+  if (text.size() == 1) return Character(text[0]);
+  return Key();
+}
+
+KeyText Key::Text() const {
+  if (is_scan()) return Extended(code_);
+  if (is_character()) return KeyText(1, character());
+  return {};
+}
+
+std::string Key::Name() const { return none() ? "none" : KeyName(Text()); }
 
 }  // namespace qm::platform

@@ -12,6 +12,10 @@
 
 namespace qm::platform {
 
+// The printer's control byte ESC, which begins a printer command (ESC W n: double width);
+// a byte sent to the printer, unrelated to the keyboard's Esc key.
+constexpr char kPrinterEscape = 0x1B;
+
 constexpr uint8_t kStatusReady = 0x90;            // not busy, selected
 constexpr uint8_t kStatusNotReady = 0x08 | 0x01;  // I/O error, time-out
 

@@ -6,7 +6,6 @@
 namespace qm::platform {
 namespace {
 
-constexpr uint8_t kEscape = 27;
 constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kFormFeed = 12;
 
@@ -49,7 +48,7 @@ std::string PlainTextFilter::Take(uint8_t byte) {
     --skip_;
     return {};
   }
-  if (byte == kEscape) {
+  if (byte == static_cast<uint8_t>(kPrinterEscape)) {
     after_escape_ = true;
     return {};
   }

@@ -2,6 +2,7 @@
 #include "records/config_record.h"
 
 #include <cassert>
+#include <optional>
 
 namespace qm::records {
 
@@ -10,17 +11,6 @@ namespace {
 // The text members cover bytes 0 to 412 without gaps; LastInvoiceNumber takes the last four.
 static_assert(LayoutIsContiguous(kConfigLayout, kLastInvoiceNumberOffset));
 static_assert(kLastInvoiceNumberOffset + 4 == kConfigRecordLength);
-
-MoneyForm MoneyFormOf(ConfigForm form) {
-  switch (form) {
-    case ConfigForm::kMoney9:
-      return MoneyForm::kMoney9;
-    case ConfigForm::kMoney8Blank:
-      return MoneyForm::kMoney8Blank;
-    default:
-      return MoneyForm::kMoney8;
-  }
-}
 
 // The invoice number is the record's one binary member: 32 bits, least significant byte first.
 void Put32(std::string& bytes, int32_t value) {
@@ -40,6 +30,17 @@ int32_t Get32(std::string_view bytes, size_t offset) {
 }
 
 }  // namespace
+
+MoneyForm MoneyFormOf(ConfigForm form) {
+  switch (form) {
+    case ConfigForm::kMoney9:
+      return MoneyForm::kMoney9;
+    case ConfigForm::kMoney8Blank:
+      return MoneyForm::kMoney8Blank;
+    default:
+      return MoneyForm::kMoney8;
+  }
+}
 
 const ConfigMember& ConfigMemberOf(std::string ConfigRecord::*member) {
   for (const ConfigMember& entry : kConfigLayout) {
@@ -67,10 +68,17 @@ bool NeverSetUp(const ConfigRecord& record) {
   return record.BusinessName.empty() || record.BusinessName[0] == '\0';
 }
 
-void AddToTotal(ConfigRecord& record, std::string ConfigRecord::*member, double dollars) {
+bool AddToTotal(ConfigRecord& record, std::string ConfigRecord::*member, double dollars) {
   const ConfigMember& entry = ConfigMemberOf(member);
   assert(entry.form != ConfigForm::kText && "not a money member");
-  AddToMoney(record.*member, MoneyFormOf(entry.form), dollars);
+  const MoneyForm form = MoneyFormOf(entry.form);
+  // A Money8 in a 9-character member is followed by one blank.
+  const size_t width = form == MoneyForm::kMoney9 ? 9 : 8;
+  std::optional<std::string> text = ChangedAmount(record.*member, dollars, width);
+  if (!text) return false;
+  if (form == MoneyForm::kMoney8Blank) *text += ' ';
+  record.*member = *text;
+  return true;
 }
 
 void ClearPeriod(ConfigRecord& record, Period period) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "records/money.h"
 #include "records/record_layout.h"
 #include "records/text.h"
 
@@ -247,10 +248,16 @@ ConfigRecord UnpackConfig(std::string_view bytes);
 // True when the record was never set up (the first byte of BusinessName is 0, or it is empty).
 bool NeverSetUp(const ConfigRecord& record);
 
-// Changes a money member by an amount in dollars, in the member's own form (AddToMoney):
-// `DailyCashCollected` keeps its Money8 text and trailing blank, a Monthly total its Money9.
-// The member must be one of the money members.
-void AddToTotal(ConfigRecord& record, std::string ConfigRecord::*member, double dollars);
+// The money form a member of the record is written in (a text member counts as a Money8).
+MoneyForm MoneyFormOf(ConfigForm form);
+
+// Changes a money member by an amount in dollars, in the member's own form, the way every total
+// is changed: ChangedAmount of its text, `DailyCashCollected` keeping its Money8 text and trailing
+// blank, a Monthly total its Money9. A total that outgrows its form is written as AmountText
+// gives it; when even that cannot hold it, the member keeps its text and the answer is false
+// (the caller tells the clerk). The member must be one of the money members.
+[[nodiscard]] bool AddToTotal(ConfigRecord& record, std::string ConfigRecord::*member,
+                              double dollars);
 
 // Blanks every member that the clearing of `period` blanks: the eleven Daily members and
 // BusinessDate, or the ten Monthly, or the ten Yearly members. Period::kNone changes nothing.

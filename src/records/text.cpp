@@ -1,4 +1,4 @@
-// Fitting, upper-casing and right-aligning texts, rounding, the money forms and the date texts.
+// Fitting, upper-casing and right-aligning texts, rounding and the date texts.
 #include "records/text.h"
 
 #include <cmath>
@@ -36,8 +36,13 @@ std::string RightAlign(int64_t whole, size_t width) {
     if (whole > largest) whole = largest;
     if (whole < smallest) whole = smallest;
   }
-  const std::string digits = std::to_string(whole);
-  return std::string(width > digits.size() ? width - digits.size() : 0, ' ') + digits;
+  return RightAlignText(std::to_string(whole), width);
+}
+
+std::string RightAlignText(std::string_view text, size_t width) {
+  std::string aligned(width > text.size() ? width - text.size() : 0, ' ');
+  aligned += text;
+  return aligned;
 }
 
 double RoundHalfEven(double x) {
@@ -56,70 +61,6 @@ int64_t RoundToWhole(double x) {
   if (rounded >= static_cast<double>(kLimit)) return kLimit;
   if (rounded <= -static_cast<double>(kLimit)) return -kLimit;
   return static_cast<int64_t>(rounded);
-}
-
-int32_t ToCents(double dollars) {
-  const double cents = RoundHalfEven(dollars * 100.0);
-  if (cents >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-    return std::numeric_limits<int32_t>::max();
-  }
-  if (cents <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-    return std::numeric_limits<int32_t>::min();
-  }
-  return static_cast<int32_t>(cents);
-}
-
-size_t MoneyWidth(MoneyForm form) { return form == MoneyForm::kMoney8 ? 8 : 9; }
-
-bool FitsMoney(int32_t cents, MoneyForm form) {
-  if (form == MoneyForm::kMoney9) return cents >= kMoney9MinCents && cents <= kMoney9MaxCents;
-  return cents >= kMoney8MinCents && cents <= kMoney8MaxCents;
-}
-
-namespace {
-
-// Sign and units right-aligned in `units_width`, ".", two cent digits; cents already in range.
-std::string FormatMoney(int32_t cents, size_t units_width) {
-  const int64_t magnitude = cents < 0 ? -static_cast<int64_t>(cents) : cents;
-  std::string units;
-  if (magnitude / 100 != 0) units = std::to_string(magnitude / 100);
-  if (cents < 0) units.insert(0, "-");
-  std::string text(units_width - units.size(), ' ');
-  text += units;
-  text += '.';
-  text += static_cast<char>('0' + magnitude % 100 / 10);
-  text += static_cast<char>('0' + magnitude % 10);
-  return text;
-}
-
-int32_t Clamp(int32_t cents, int32_t smallest, int32_t largest) {
-  return cents < smallest ? smallest : cents > largest ? largest : cents;
-}
-
-}  // namespace
-
-std::string Money8(int32_t cents) {
-  return FormatMoney(Clamp(cents, kMoney8MinCents, kMoney8MaxCents), 5);
-}
-
-std::string Money9(int32_t cents) {
-  return FormatMoney(Clamp(cents, kMoney9MinCents, kMoney9MaxCents), 6);
-}
-
-std::string MoneyText(int32_t cents, MoneyForm form) {
-  switch (form) {
-    case MoneyForm::kMoney8:
-      return Money8(cents);
-    case MoneyForm::kMoney9:
-      return Money9(cents);
-    case MoneyForm::kMoney8Blank:
-      return Money8(cents) + ' ';
-  }
-  return Money8(cents);
-}
-
-void AddToMoney(std::string& member, MoneyForm form, double dollars) {
-  member = MoneyText(ToCents(TextValue(member) + dollars), form);
 }
 
 std::string ShortDate(std::string_view mmddyyyy) {

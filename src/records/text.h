@@ -1,6 +1,6 @@
 // The small text and number helpers every record and activity shares: fitting a text to a width,
-// upper-casing, whole numbers right-aligned, the value of a stored text, rounding to cents and the
-// two money forms, and the date texts the records hold.
+// upper-casing, right-aligning, the value of a stored text, rounding, and the date texts the
+// records hold. Amounts of money have their own helpers in records/money.h.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,9 @@ bool IsBlank(std::string_view text);
 // its member; a width of 0 gives an empty text.
 std::string RightAlign(int64_t whole, size_t width);
 
+// The text right-aligned in `width` blanks; a text of `width` characters or more is kept whole.
+std::string RightAlignText(std::string_view text, size_t width);
+
 // ---- Numbers -------------------------------------------------------------------------------
 
 // The numeric value of a stored text. Blanks, tabs and line feeds anywhere in the text are
@@ -45,50 +48,6 @@ double RoundHalfEven(double x);
 // RoundHalfEven(x) as an integer, held within plus or minus INT64_MAX / 2 so that it can be added
 // to without overflow (NaN gives 0). For quantities: RightAlign(RoundToWhole(old - sold), 5).
 int64_t RoundToWhole(double x);
-
-// Cents of an amount in dollars: RoundHalfEven(dollars * 100), both in double precision, exactly
-// as the totals are computed. Held within the 32-bit range (a value beyond it gives INT32_MAX or
-// INT32_MIN; NaN gives 0).
-int32_t ToCents(double dollars);
-
-// ---- Money texts ---------------------------------------------------------------------------
-
-// The forms a money member is written in.
-enum class MoneyForm {
-  kMoney8,       // 8 characters: units right-aligned in 5, ".", two cent digits
-  kMoney9,       // 9 characters: units right-aligned in 6, ".", two cent digits
-  kMoney8Blank,  // 9 characters: a Money8 text followed by one blank
-};
-
-// The number of characters of a form (8, 9, 9).
-size_t MoneyWidth(MoneyForm form);
-
-// The range of each form, in cents. A Money8 holds -9,999.99 to 99,999.99 and a Money9
-// -99,999.99 to 999,999.99.
-inline constexpr int32_t kMoney8MinCents = -999'999;
-inline constexpr int32_t kMoney8MaxCents = 9'999'999;
-inline constexpr int32_t kMoney9MinCents = -9'999'999;
-inline constexpr int32_t kMoney9MaxCents = 99'999'999;
-
-// True when `cents` can be written in the form without being held at a limit.
-bool FitsMoney(int32_t cents, MoneyForm form);
-
-// The money text of `cents`: the sign and the whole units (|c| / 100, no leading zeros, nothing
-// at all when 0, a minus sign directly before them when negative) right-aligned in 5 (Money8) or
-// 6 (Money9) characters, then ".", then the two cent digits of |c|. For example 12345 gives
-// "  123.45", 5 gives "     .05" and -50 gives "    -.50".
-// Outside the form's range the amount is held at the nearest limit (a Money8 of 100,000.00 is
-// written "99999.99"), so the text always keeps its width and reads back as a number; callers
-// that must know can ask FitsMoney first.
-std::string Money8(int32_t cents);
-std::string Money9(int32_t cents);
-std::string MoneyText(int32_t cents, MoneyForm form);
-
-// A money member changed by an amount, the way every total is changed: new cents :=
-// ToCents(TextValue(member) + dollars), then written back in the member's form (a blank member
-// counts 0 and becomes a written amount even when `dollars` is 0). `dollars` is the value of the
-// amount's text (TextValue), negative to take an amount off.
-void AddToMoney(std::string& member, MoneyForm form, double dollars);
 
 // ---- Dates ---------------------------------------------------------------------------------
 

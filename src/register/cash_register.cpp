@@ -20,11 +20,12 @@ namespace {
 
 constexpr std::string_view kCustomerPrompt =
     "      Enter Customers Name     =PO   =RA    [Alt-H] Help    [F1] to [F9]";
-constexpr int kAltC = 46;
-constexpr int kAltH = 35;
-constexpr int kAltQ = 16;
-// Alt-R (Reprint): no other command uses it at this prompt, and no global key uses it.
-constexpr int kAltR = 19;
+using platform::Key;
+// The prompt's own keys: Alt-C clears the name, Alt-H asks for help. Alt-R (Reprint): no other
+// command uses it at this prompt, and no global key uses it.
+constexpr Key kClearNameKey = Key::Alt('C');
+constexpr Key kHelpKey = Key::Alt('H');
+constexpr Key kReprintKey = Key::Alt('R');
 
 const std::string kBlankName(records::kCustomerNameWidth, ' ');
 
@@ -43,19 +44,19 @@ void OfferCashCustomer(shell::Program& p) {
 enum class Next { kPrompt, kStartOver, kItems, kLeave };
 
 // The keys that go on to the key classifier: Esc (as Alt-Q), F1 to F9, Alt-H (as H).
-Next Classify(shell::Program& p, int key) {
+Next Classify(shell::Program& p, Key key) {
   platform::KeyText text;
-  if (key == screen::kEscKey) {
-    text = platform::Extended(kAltQ);  // Esc here asks for the quit page
-  } else if (key == kAltH) {
+  if (key == platform::key::kEsc) {
+    text = Key::Alt('Q').Text();  // Esc here asks for the quit page
+  } else if (key == kHelpKey) {
     text = "H";
   } else {
-    text = platform::Extended(key);
+    text = key.Text();
   }
   std::string taken;
   shell::ClassifyKey(p, text, taken);
   if (taken == "Y") return Next::kLeave;
-  return key == kAltH ? Next::kStartOver : Next::kPrompt;
+  return key == kHelpKey ? Next::kStartOver : Next::kPrompt;
 }
 
 }  // namespace
@@ -84,12 +85,12 @@ void CashRegister(shell::Program& p) {
       // The customer's name.
       const std::string offered = CurrentCustomerName(p);
       // A name typed over the one offered replaces it whole.
-      const int key =
+      const Key key =
           p.screen.EditField(entry, offered, kCustomerField, screen::FirstKey::kReplaces);
 
       // What the name or its ending key asks for: the first match wins.
-      const bool function_key = key >= platform::scan::kF1 && key < platform::scan::kF10;
-      if (key == kAltC) {
+      const bool function_key = key.function_number() >= 1 && key.function_number() <= 9;
+      if (key == kClearNameKey) {
         CurrentCustomerName(p) = kBlankName;
       } else if (BeginsWith(entry.substr(0, 3), "=PO") || BeginsWith(entry.substr(0, 3), "=RA")) {
         const MoneyMovementOutcome outcome =
@@ -98,14 +99,14 @@ void CashRegister(shell::Program& p) {
           CurrentCustomerName(p).clear();
           next = Next::kStartOver;
         }
-      } else if (key == kAltR) {
+      } else if (key == kReprintKey) {
         // A finished transaction's receipt once more; the prompt starts over.
         ReprintReceipt(p);
-      } else if (key == screen::kEscKey || function_key || key == kAltH) {
+      } else if (key == platform::key::kEsc || function_key || key == kHelpKey) {
         next = Classify(p, key);
-      } else if (key == screen::kEnterKey && BeginsWith(entry.substr(0, 4), "CASH")) {
+      } else if (key == platform::key::kEnter && BeginsWith(entry.substr(0, 4), "CASH")) {
         // The cash customer is offered again.
-      } else if (key == screen::kEnterKey && entry == offered) {
+      } else if (key == platform::key::kEnter && entry == offered) {
         // The clerk accepted the customer.
         p.screen.PutField(kItemPrompt, kPromptField);
         if (offered == kBlankName) continue;
@@ -115,7 +116,7 @@ void CashRegister(shell::Program& p) {
         p.screen.PutField(offered, kCustomerField);
         t.currentLine = 1;
         EnterItems(p, t, rate);
-      } else if (key == screen::kEnterKey) {
+      } else if (key == platform::key::kEnter) {
         // Another name: the customer entry screen finds it, and what the clerk leaves there is
         // the customer offered next.
         p.HandoverName = entry;

@@ -7,6 +7,7 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "records/isbn.h"
+#include "records/money.h"
 #include "records/text.h"
 #include "register/cash_register.h"
 #include "register/posting.h"
@@ -49,8 +50,8 @@ void AskQuantity(shell::Program& p, SaleLine& line, int n) {
     p.screen.EditField(quantity, line.Get(SaleLine::lineQty), QtyField(n),
                        screen::FirstKey::kReplaces);
     line.Set(SaleLine::lineQty, quantity);
-    const std::optional<std::string> amount =
-        AmountText(Cents(line.Value(SaleLine::linePrice) * line.Value(SaleLine::lineQty)), 8);
+    const std::optional<std::string> amount = records::AmountText(
+        records::Cents(line.Value(SaleLine::linePrice) * line.Value(SaleLine::lineQty)), 8);
     if (amount) {
       line.Set(SaleLine::lineAmount, *amount);
       p.screen.PutField(*amount, AmountField(n));
@@ -83,20 +84,20 @@ void EnterItems(shell::Program& p, Transaction& t, float rate) {
     if (!refused) p.screen.PutField(kItemPrompt, kPromptField);
     refused = false;
     std::string typed(records::kIsbnEntryWidth, ' ');
-    const int key = p.screen.EditPastField(typed, "", IsbnField(n));
+    const platform::Key key = p.screen.EditPastField(typed, "", IsbnField(n));
     const records::IsbnEntry entry = records::ReadIsbnEntry(typed);
     line.Set(SaleLine::lineIsbn, entry.reading == records::IsbnReading::kKey ? entry.key : typed);
 
     // What follows depends on the ending key. A scanner ends its code with Enter or Tab.
-    if (key == screen::kEscKey) {  // the sale is dropped
+    if (key == platform::key::kEsc) {  // the sale is dropped
       p.screen.ShowScreen(kInvoiceScreen);
       return;
     }
-    if (key == platform::scan::kF10) {
+    if (key == platform::key::kF10) {
       if (Tender(p, t) == TenderOutcome::kItemEntry) continue;  // more items at line n
       return;
     }
-    if (key != screen::kEnterKey && key != screen::kTabKey) continue;
+    if (key != platform::key::kEnter && key != platform::key::kTab) continue;
     if (entry.reading != records::IsbnReading::kKey) {
       p.console().Bell();
       p.screen.PutField(records::IsbnRefusal(entry.reading), kPromptField);

@@ -3,15 +3,15 @@
 
 #include "platform/clock.h"
 #include "records/customer_record.h"
+#include "records/money.h"
 #include "records/text.h"
-#include "register/posting.h"
 #include "register/register_screen.h"
 
 namespace qm::cash {
 
 namespace {
 
-int64_t CentsOf(std::string_view text) { return Cents(records::TextValue(text)); }
+int64_t CentsOf(std::string_view text) { return records::Cents(records::TextValue(text)); }
 
 journal::EntryKind KindOf(TransactionKind kind) {
   switch (kind) {

@@ -43,7 +43,7 @@ std::optional<std::string> BeginMoneyMovement(shell::Program& p, Transaction& t,
   p.screen.PutField(what.field_label, IsbnField(kFirstLine));
   // 4. The description, in the title columns.
   std::string description(kDescriptionWidth, ' ');
-  if (p.screen.InputField(description, TitleField(kFirstLine)) == screen::kEscKey) {
+  if (p.screen.InputField(description, TitleField(kFirstLine)) == platform::key::kEsc) {
     p.screen.ShowScreen(kInvoiceScreen);
     return std::nullopt;
   }
@@ -51,7 +51,8 @@ std::optional<std::string> BeginMoneyMovement(shell::Program& p, Transaction& t,
   line.text.replace(SaleLine::lineCost.offset, 17, 17, ' ');
   // 5. The amount, in the Cost column.
   std::string amount(kAmountWidth, ' ');
-  if (p.screen.InputField(amount, AmountField(kFirstLine)) == screen::kEscKey) return std::nullopt;
+  if (p.screen.InputField(amount, AmountField(kFirstLine)) == platform::key::kEsc)
+    return std::nullopt;
   if (records::TextValue(amount) == 0) return std::nullopt;
   line.Set(SaleLine::lineAmount, amount);
   return amount;
@@ -61,7 +62,7 @@ bool AwaitFinalize(shell::Program& p, Transaction& t, std::string_view prompt) {
   p.screen.PutField(prompt, kPromptField);
   for (;;) {
     const platform::KeyText key = p.keyboard().ReadKey();
-    if (key == std::string(1, platform::kEsc)) {
+    if (key == platform::key::kEsc) {
       ClearSaleLines(t);
       p.screen.ShowScreen(kInvoiceScreen);
       return false;

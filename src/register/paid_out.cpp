@@ -2,6 +2,7 @@
 #include <string>
 
 #include "records/config_record.h"
+#include "records/config_totals.h"
 #include "records/customer_record.h"
 #include "records/text.h"
 #include "register/cash_register.h"
@@ -35,11 +36,10 @@ MoneyMovementOutcome PaidOut(shell::Program& p, Transaction& t) {
   // receipt. A posting that could not be kept waits for F10 again (or Esc).
   const double value = records::TextValue(*amount);
   const auto post_totals = [&](PostingNotes& notes) {
-    using records::ConfigRecord;
-    AddToTotal(p.config, &ConfigRecord::DailyCashInDrawer, -value, notes);
-    AddToTotal(p.config, &ConfigRecord::DailyPaidOuts, value, notes);
-    AddToTotal(p.config, &ConfigRecord::MonthlyPaidOuts, value, notes);
-    AddToTotal(p.config, &ConfigRecord::YearlyPaidOuts, value, notes);
+    PostToTotal(p.config, records::kCashInDrawer.daily, -value, notes);
+    for (const records::TotalPeriod period : records::kTotalPeriods) {
+      PostToTotal(p.config, records::kPaidOuts.*period, value, notes);
+    }
   };
   const std::string prompt =
       std::string(15, ' ') + "Press [F10] Key to Finalize PAID OUT and Print Receipt";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "records/config_record.h"
+#include "records/config_totals.h"
 #include "records/inventory_record.h"
 #include "records/text.h"
 #include "register/cash_register.h"
@@ -37,12 +38,12 @@ std::optional<PostingFailure> PostItems(shell::Program& p, const Transaction& t,
     if (auto text = ChangedQuantity(records::SpanText(record, on_hand), -q, on_hand.width)) {
       records::PutSpan(record, on_hand, *text);
     } else {
-      notes.Message(" qtyOnHand of " + isbn + " too large: left unchanged...Press Any Key");
+      notes.LeftUnchanged("qtyOnHand of " + isbn);
     }
     if (auto text = ChangedQuantity(records::SpanText(record, sold), q, sold.width)) {
       records::PutSpan(record, sold, *text);
     } else {
-      notes.Message(" qtySold of " + isbn + " too large: left unchanged...Press Any Key");
+      notes.LeftUnchanged("qtySold of " + isbn);
     }
     records::PutSpan(record, records::ItemSpan(&InventoryRecord::lastSaleDate), today);
 
@@ -68,66 +69,31 @@ void PostTotals(ConfigRecord& c, const Transaction& t, PostingNotes& notes) {
   const bool cash = t.tenderType == "CASH    ";
   const bool check = t.tenderType == "CHECK   ";
   const bool bank_card = t.tenderType == "BANKCARD";
-  auto add = [&](std::string ConfigRecord::*member, double amount) {
-    AddToTotal(c, member, amount, notes);
+  auto add = [&](records::ConfigText member, double amount) {
+    PostToTotal(c, member, amount, notes);
   };
 
-  // Rows 1 to 9.
   add(&ConfigRecord::InventoryValue, -cost);
-  add(&ConfigRecord::DailyCashInDrawer, due);
-  add(&ConfigRecord::DailyCostOfSales, cost);
-  add(&ConfigRecord::DailyTotalSales, sub);
-  add(&ConfigRecord::DailyDiscounts, discount);
-  add(&ConfigRecord::DailyPaidOuts, 0);
-  add(&ConfigRecord::DailyReceivedOnAccount, 0);
-  add(&ConfigRecord::DailyChargedSales, charged);
-  add(&ConfigRecord::DailySalesTax, tax);
-  // Rows 10 to 12. A check adds the whole amount tendered to the daily checks collected.
-  if (cash) add(&ConfigRecord::DailyCashCollected, due);
-  if (check) {
-    add(&ConfigRecord::DailyChecksCollected, tendered);
-    add(&ConfigRecord::DailyCashCollected, -change);
-  }
-  if (bank_card) {
-    add(&ConfigRecord::DailyBankCardsCollected, tendered - change);
-    add(&ConfigRecord::DailyCashCollected, -change);
-  }
-
-  // Rows 13 to 20: the monthly, then the yearly members. Here a check adds tendered less change.
-  struct Period {
-    std::string ConfigRecord::*cost_of_sales, ConfigRecord::*total_sales, ConfigRecord::*discounts,
-        ConfigRecord::*paid_outs, ConfigRecord::*received_on_account, ConfigRecord::*charged_sales,
-        ConfigRecord::*sales_tax, ConfigRecord::*cash_collected, ConfigRecord::*checks_collected,
-        ConfigRecord::*bank_cards_collected;
-  };
-  const Period periods[] = {
-      {&ConfigRecord::MonthlyCostOfSales, &ConfigRecord::MonthlyTotalSales,
-       &ConfigRecord::MonthlyDiscounts, &ConfigRecord::MonthlyPaidOuts,
-       &ConfigRecord::MonthlyReceivedOnAccount, &ConfigRecord::MonthlyChargedSales,
-       &ConfigRecord::MonthlySalesTax, &ConfigRecord::MonthlyCashCollected,
-       &ConfigRecord::MonthlyChecksCollected, &ConfigRecord::MonthlyBankCardsCollected},
-      {&ConfigRecord::YearlyCostOfSales, &ConfigRecord::YearlyTotalSales,
-       &ConfigRecord::YearlyDiscounts, &ConfigRecord::YearlyPaidOuts,
-       &ConfigRecord::YearlyReceivedOnAccount, &ConfigRecord::YearlyChargedSales,
-       &ConfigRecord::YearlySalesTax, &ConfigRecord::YearlyCashCollected,
-       &ConfigRecord::YearlyChecksCollected, &ConfigRecord::YearlyBankCardsCollected},
-  };
-  for (const Period& period : periods) {
-    add(period.cost_of_sales, cost);
-    add(period.total_sales, sub);
-    add(period.discounts, discount);
-    add(period.paid_outs, 0);
-    add(period.received_on_account, 0);
-    add(period.charged_sales, charged);
-    add(period.sales_tax, tax);
-    if (cash) add(period.cash_collected, due);
+  add(records::kCashInDrawer.daily, due);
+  // The Daily, then the Monthly, then the Yearly members. A check adds the whole amount tendered
+  // to the daily checks collected, but tendered less change to the monthly and yearly ones.
+  for (const records::TotalPeriod period : records::kTotalPeriods) {
+    const bool daily = period == records::kDailyTotal;
+    add(records::kCostOfSales.*period, cost);
+    add(records::kTotalSales.*period, sub);
+    add(records::kDiscounts.*period, discount);
+    add(records::kPaidOuts.*period, 0);
+    add(records::kReceivedOnAccount.*period, 0);
+    add(records::kChargedSales.*period, charged);
+    add(records::kSalesTax.*period, tax);
+    if (cash) add(records::kCashCollected.*period, due);
     if (check) {
-      add(period.checks_collected, tendered - change);
-      add(period.cash_collected, -change);
+      add(records::kChecksCollected.*period, daily ? tendered : tendered - change);
+      add(records::kCashCollected.*period, -change);
     }
     if (bank_card) {
-      add(period.bank_cards_collected, tendered - change);
-      add(period.cash_collected, -change);
+      add(records::kBankCardsCollected.*period, tendered - change);
+      add(records::kCashCollected.*period, -change);
     }
   }
 }

@@ -1,9 +1,6 @@
 // The shared steps of the register's postings.
 #include "register/posting.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "journal/sales_journal.h"
 #include "platform/clock.h"
 #include "records/customer_record.h"
@@ -15,66 +12,12 @@
 
 namespace qm::cash {
 
-namespace {
-
-constexpr double kCentsLimit = 4.6e18;  // about 2^62
-
-// The decimal text of a whole number of `units` with `decimals` (0 or 1) digits after a point,
-// from a count of 10^-decimals units.
-std::string DecimalText(int64_t count, int decimals) {
-  const bool negative = count < 0;
-  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(count) : count;
-  std::string text = negative ? "-" : "";
-  if (decimals == 0) return text + std::to_string(magnitude);
-  return text + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
-}
-
-std::string RightAligned(const std::string& text, size_t width) {
-  return std::string(width - text.size(), ' ') + text;
-}
-
-records::MoneyForm FormOf(records::ConfigForm form) {
-  switch (form) {
-    case records::ConfigForm::kMoney9:
-      return records::MoneyForm::kMoney9;
-    case records::ConfigForm::kMoney8Blank:
-      return records::MoneyForm::kMoney8Blank;
-    default:
-      return records::MoneyForm::kMoney8;
-  }
-}
-
-}  // namespace
-
-int64_t Cents(double dollars) {
-  const double cents = records::RoundHalfEven(dollars * 100);
-  if (std::isnan(cents)) return 0;
-  if (cents > kCentsLimit) return static_cast<int64_t>(kCentsLimit);
-  if (cents < -kCentsLimit) return -static_cast<int64_t>(kCentsLimit);
-  return static_cast<int64_t>(cents);
-}
-
-std::optional<std::string> AmountText(int64_t cents, size_t width) {
-  const records::MoneyForm form =
-      width >= 9 ? records::MoneyForm::kMoney9 : records::MoneyForm::kMoney8;
-  if (cents >= INT32_MIN && cents <= INT32_MAX &&
-      records::FitsMoney(static_cast<int32_t>(cents), form)) {
-    return records::MoneyText(static_cast<int32_t>(cents), form);
-  }
-  // Too large for two decimals: drop cents digits, rounding, before anything else.
-  const auto dimes = static_cast<int64_t>(records::RoundHalfEven(static_cast<double>(cents) / 10));
-  if (std::string text = DecimalText(dimes, 1); text.size() <= width) {
-    return RightAligned(text, width);
-  }
-  const auto units = static_cast<int64_t>(records::RoundHalfEven(static_cast<double>(cents) / 100));
-  if (std::string text = DecimalText(units, 0); text.size() <= width) {
-    return RightAligned(text, width);
-  }
-  return std::nullopt;
-}
-
 void PostingNotes::Tell(shell::Program& p) const {
   for (const std::string& note : notes_) MessageOnPromptLine(p, note, /*bell=*/true);
+}
+
+void PostingNotes::LeftUnchanged(std::string_view what) {
+  Message(" " + std::string(what) + " too large: left unchanged...Press Any Key");
 }
 
 PostingFailure WriteFailed(std::string_view file, store::StoreStatus status) {
@@ -169,20 +112,11 @@ bool PostTransaction(shell::Program& p, const Transaction& t, const std::string&
   return false;
 }
 
-void AddToTotal(records::ConfigRecord& config, std::string records::ConfigRecord::*member,
-                double dollars, PostingNotes& notes) {
-  const records::ConfigMember& layout = records::ConfigMemberOf(member);
-  const records::MoneyForm form = FormOf(layout.form);
-  const int64_t cents = Cents(records::TextValue(config.*member) + dollars);
-  // A Money8 in a 9-character member is followed by one blank.
-  const size_t width = form == records::MoneyForm::kMoney9 ? 9 : 8;
-  std::optional<std::string> text = AmountText(cents, width);
-  if (!text) {
-    notes.Message(" " + std::string(layout.name) + " too large: left unchanged...Press Any Key");
-    return;
+void PostToTotal(records::ConfigRecord& config, std::string records::ConfigRecord::*member,
+                 double dollars, PostingNotes& notes) {
+  if (!records::AddToTotal(config, member, dollars)) {
+    notes.LeftUnchanged(records::ConfigMemberOf(member).name);
   }
-  if (form == records::MoneyForm::kMoney8Blank) *text += ' ';
-  config.*member = *text;
 }
 
 std::optional<std::string> ChangedQuantity(std::string_view old, double delta, size_t width) {
@@ -223,11 +157,11 @@ std::optional<PostingFailure> PostToCustomer(shell::Program& p, double amount,
 
   using records::CustomerRecord;
   const records::Span total = records::CustomerSpan(&CustomerRecord::totalPurchases);
-  const int64_t cents = Cents(records::TextValue(records::SpanText(record, total)) + amount);
-  if (std::optional<std::string> text = AmountText(cents, total.width)) {
+  if (std::optional<std::string> text =
+          records::ChangedAmount(records::SpanText(record, total), amount, total.width)) {
     records::PutSpan(record, total, *text);
   } else {
-    notes.Message(" The customer's totalPurchases too large: left unchanged...Press Any Key");
+    notes.LeftUnchanged("The customer's totalPurchases");
   }
   records::PutSpan(record, records::CustomerSpan(&CustomerRecord::lastPurchaseDate),
                    records::ShortDate(Today(p)));

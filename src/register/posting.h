@@ -12,22 +12,13 @@
 #include <vector>
 
 #include "records/config_record.h"
+#include "records/money.h"
 #include "records/text.h"
 #include "register/transaction.h"
 #include "shell/program.h"
 #include "store/store_status.h"
 
 namespace qm::cash {
-
-// The text of an amount of `cents` for a member of `width` characters (8 or 9): the money form
-// of that width (Money8, Money9) while the amount fits it; beyond that the amount rounded to one
-// decimal, and then to whole units, right-aligned, whichever fits first. Nothing when even the
-// whole units need more than `width` characters.
-std::optional<std::string> AmountText(int64_t cents, size_t width);
-
-// round(dollars x 100) as a whole number of cents, a half going to the even neighbour; held
-// within plus or minus 2^62 so that it never overflows.
-int64_t Cents(double dollars);
 
 // The problems met while posting that do not stop it (a total or quantity too large for its
 // member keeps its text). Nothing is shown while the records are written, so that a posting is
@@ -37,6 +28,9 @@ class PostingNotes {
  public:
   // A message for the prompt line.
   void Message(std::string text) { notes_.push_back(std::move(text)); }
+  // " WHAT too large: left unchanged...Press Any Key", for a member that kept its text because
+  // its new value needs more characters than it has.
+  void LeftUnchanged(std::string_view what);
   bool empty() const { return notes_.empty(); }
 
   // Shows each problem in turn on the prompt line with a bell, each acknowledged with a key.
@@ -76,12 +70,10 @@ std::string NotRecordedMessage(TransactionKind kind, std::string_view cause);
 bool PostTransaction(shell::Program& p, const Transaction& t, const std::string& receipt,
                      const PostingSteps& steps, PostingNotes& notes);
 
-// Changes a money member of the configuration record by `dollars`, the way every total is
-// changed: round((value + dollars) x 100) cents written back in the member's own form. When the
-// result does not fit the form it is written as AmountText gives it; when even that fails the
-// member keeps its text and a note names it.
-void AddToTotal(records::ConfigRecord& config, std::string records::ConfigRecord::*member,
-                double dollars, PostingNotes& notes);
+// records::AddToTotal of a money member of the configuration record; a member that keeps its
+// text because its new value cannot be written is named in a note.
+void PostToTotal(records::ConfigRecord& config, std::string records::ConfigRecord::*member,
+                 double dollars, PostingNotes& notes);
 
 // A quantity member (`old` of `width` characters) changed by `delta`: round(value + delta),
 // right-aligned in the width. Nothing when the number needs more than the width.

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kPrinterPort = 1;
 constexpr std::string_view kNotReady = "Printer Not Ready...FIX...Then Press Any Key";
-constexpr char kEsc = 27;
 constexpr int kFeedLines = 7;  // empty lines that feed the receipt out
 
 constexpr std::string_view kDiskFull = "Disk Full...receipt NOT printed...Press Any Key";
@@ -99,8 +98,8 @@ std::string ReceiptBytes(shell::Program& p, const Transaction& t) {
   using records::ConfigRecord;
   const ConfigRecord& c = p.config;
   ReceiptText out;
-  out.Line(std::string(1, kEsc) + "W1" + "    " + Member(c, &ConfigRecord::BusinessName) + kEsc +
-           "W0");
+  out.Line(std::string(1, platform::kPrinterEscape) + "W1" + "    " +
+           Member(c, &ConfigRecord::BusinessName) + platform::kPrinterEscape + "W0");
   out.Line("   " + Member(c, &ConfigRecord::Address) + ", " + Member(c, &ConfigRecord::City) +
            ", " + Member(c, &ConfigRecord::State) + ".  " + Member(c, &ConfigRecord::Zip) + "  " +
            Member(c, &ConfigRecord::Phone));

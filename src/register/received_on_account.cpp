@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "records/config_record.h"
+#include "records/config_totals.h"
 #include "records/customer_record.h"
 #include "records/text.h"
 #include "register/cash_register.h"
@@ -51,9 +52,9 @@ MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t) {
   // How it is paid.
   for (;;) {
     std::string typed(8, ' ');
-    const int key = p.screen.EditField(typed, "CASH    ", kTypeField);
-    if (key == screen::kEscKey) return MoneyMovementOutcome::kStartOver;
-    if (key == platform::scan::kF1) {
+    const platform::Key key = p.screen.EditField(typed, "CASH    ", kTypeField);
+    if (key == platform::key::kEsc) return MoneyMovementOutcome::kStartOver;
+    if (key == platform::key::kF1) {
       // Dropped; the reserved customer stays current, and item entry refuses it.
       p.console().Bell();
       return MoneyMovementOutcome::kKeepCustomer;
@@ -69,27 +70,17 @@ MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t) {
   // receipt. A posting that could not be kept waits for F10 again (or Esc).
   const double value = records::TextValue(*amount);
   const auto post_totals = [&](PostingNotes& notes) {
-    using records::ConfigRecord;
-    auto add = [&](std::string ConfigRecord::*member) {
-      AddToTotal(p.config, member, value, notes);
-    };
-    if (t.tenderType == "CASH    ") {
-      add(&ConfigRecord::DailyCashCollected);
-      add(&ConfigRecord::MonthlyCashCollected);
-      add(&ConfigRecord::YearlyCashCollected);
-    } else if (t.tenderType == "CHECK   ") {
-      add(&ConfigRecord::DailyChecksCollected);
-      add(&ConfigRecord::MonthlyChecksCollected);
-      add(&ConfigRecord::YearlyChecksCollected);
-    } else {
-      add(&ConfigRecord::DailyBankCardsCollected);
-      add(&ConfigRecord::MonthlyBankCardsCollected);
-      add(&ConfigRecord::YearlyBankCardsCollected);
+    const records::TotalMembers& collected = t.tenderType == "CASH    " ? records::kCashCollected
+                                             : t.tenderType == "CHECK   "
+                                                 ? records::kChecksCollected
+                                                 : records::kBankCardsCollected;
+    for (const records::TotalPeriod period : records::kTotalPeriods) {
+      PostToTotal(p.config, collected.*period, value, notes);
     }
-    add(&ConfigRecord::DailyCashInDrawer);
-    add(&ConfigRecord::DailyReceivedOnAccount);
-    add(&ConfigRecord::MonthlyReceivedOnAccount);
-    add(&ConfigRecord::YearlyReceivedOnAccount);
+    PostToTotal(p.config, records::kCashInDrawer.daily, value, notes);
+    for (const records::TotalPeriod period : records::kTotalPeriods) {
+      PostToTotal(p.config, records::kReceivedOnAccount.*period, value, notes);
+    }
   };
   const std::string prompt =
       std::string(8, ' ') + "Press [F10] Key to Finalize *Rec'd on Acct* and Print Receipt";

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "records/config_record.h"
+#include "records/money.h"
 #include "records/text.h"
 #include "register/cash_register.h"
-#include "register/posting.h"
 #include "register/register_screen.h"
 
 namespace qm::cash {
@@ -49,10 +49,10 @@ bool UpdateRunningTotals(shell::Program& p, Transaction& t, int n, float rate) {
 
   // A sum too large for its field keeps the most digits the field can hold (AmountText); a sum
   // beyond even that is refused rather than shown and booked as a wrong number.
-  const std::optional<std::string> cost_text = AmountText(cost_cents, 8);
-  const std::optional<std::string> sub_text = AmountText(s, 8);
-  const std::optional<std::string> tax_text = AmountText(tax, 8);
-  const std::optional<std::string> total_text = AmountText(s + tax, 8);
+  const std::optional<std::string> cost_text = records::AmountText(cost_cents, 8);
+  const std::optional<std::string> sub_text = records::AmountText(s, 8);
+  const std::optional<std::string> tax_text = records::AmountText(tax, 8);
+  const std::optional<std::string> total_text = records::AmountText(s + tax, 8);
   if (!cost_text || !sub_text || !tax_text || !total_text) return false;
   t.costTotal = *cost_text;
   t.subTotal = *sub_text;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/keys.h"
+#include "records/money.h"
 #include "records/text.h"
 #include "register/cash_register.h"
 #include "register/posting.h"
@@ -15,14 +16,13 @@ namespace qm::cash {
 
 namespace {
 
-using screen::kEscKey;
-
 constexpr std::string_view kTypePrompt =
     "       Enter  CAsh  CHEck  BAnkcard  CHArge    [F1] Up  [F10] to Finalize";
 constexpr std::string_view kTenderedPrompt =
     " Enter Amount Tendered by Customer..Alt C to Clear or Press Enter Accept Default";
-constexpr int kAltC = 46;
-constexpr int kAltD = 32;
+// Alt-C clears the amount tendered, Alt-D the discount, for the amount typed afresh.
+constexpr platform::Key kClearTenderedKey = platform::Key::Alt('C');
+constexpr platform::Key kClearDiscountKey = platform::Key::Alt('D');
 
 std::string DiscountPrompt() {
   return std::string(19, ' ') + "Enter Credit or Discount Amount...IF ANY";
@@ -51,10 +51,10 @@ Step AskTenderType(shell::Program& p, Transaction& t) {
   for (;;) {
     t.tenderType = "CASH    ";
     std::string typed(8, ' ');
-    const int key = p.screen.EditField(typed, t.tenderType, kTypeField);
+    const platform::Key key = p.screen.EditField(typed, t.tenderType, kTypeField);
     t.tenderType = typed;
-    if (key == kEscKey) return Step::kCustomerPrompt;  // the screen is not redrawn
-    if (key == platform::scan::kF1 && t.currentLine < kSaleLines) return Step::kItemEntry;
+    if (key == platform::key::kEsc) return Step::kCustomerPrompt;  // the screen is not redrawn
+    if (key == platform::key::kF1 && t.currentLine < kSaleLines) return Step::kItemEntry;
     if (std::optional<std::string> word = TenderWord(typed)) {
       t.tenderType = *word;
       p.screen.PutField(t.tenderType, kTypeField);
@@ -69,24 +69,26 @@ Step AskDiscount(shell::Program& p, Transaction& t) {
     p.screen.PutField(DiscountPrompt(), kPromptField);
     t.discount = "0       ";
     std::string typed(8, ' ');
-    int key = p.screen.EditField(typed, t.discount, kDiscountField, screen::FirstKey::kReplaces);
+    platform::Key key =
+        p.screen.EditField(typed, t.discount, kDiscountField, screen::FirstKey::kReplaces);
     t.discount = typed;
-    if (key == kEscKey) {
+    if (key == platform::key::kEsc) {
       p.screen.ShowScreen(kInvoiceScreen);
       return Step::kCustomerPrompt;
     }
-    if (key == kAltD) {  // typed afresh; the second ending key decides
+    if (key == kClearDiscountKey) {  // typed afresh; the second ending key decides
       key = p.screen.InputField(typed, kDiscountField);
       t.discount = typed;
     }
-    if (key == platform::scan::kF1) return Step::kStartOver;
+    if (key == platform::key::kF1) return Step::kStartOver;
 
     if (Value(t.discount) == 0) {
       t.tendered = t.total;  // the amount due is the total already
       return Step::kOn;
     }
     // The discount comes off the total after tax; sub-total, tax and total stay.
-    std::optional<std::string> due = AmountText(Cents(Value(t.total) - Value(t.discount)), 8);
+    std::optional<std::string> due =
+        records::AmountText(records::Cents(Value(t.total) - Value(t.discount)), 8);
     if (!due) {  // a discount no amount due can show: asked again
       p.console().Bell();
       continue;
@@ -106,21 +108,22 @@ Step AskTendered(shell::Program& p, Transaction& t) {
     if (Value(t.tendered) < 0) return Step::kOn;
     p.screen.PutField(kTenderedPrompt, kPromptField);
     std::string typed(8, ' ');
-    int key = p.screen.EditField(typed, t.tendered, kTenderedField, screen::FirstKey::kReplaces);
+    platform::Key key =
+        p.screen.EditField(typed, t.tendered, kTenderedField, screen::FirstKey::kReplaces);
     t.tendered = typed;
-    if (key == kEscKey) {
+    if (key == platform::key::kEsc) {
       p.screen.ShowScreen(kInvoiceScreen);
       return Step::kCustomerPrompt;
     }
-    if (key == kAltC) {
+    if (key == kClearTenderedKey) {
       key = p.screen.InputField(typed, kTenderedField);
       t.tendered = typed;
     }
-    if (key == platform::scan::kF1) return Step::kStartOver;
+    if (key == platform::key::kF1) return Step::kStartOver;
 
     // Compared in whole cents, as all the register's money is.
-    const int64_t tendered = Cents(Value(t.tendered));
-    const int64_t due = Cents(Value(t.amountDue));
+    const int64_t tendered = records::Cents(Value(t.tendered));
+    const int64_t due = records::Cents(Value(t.amountDue));
     if (charge ? tendered == due : tendered >= due) return Step::kOn;
     p.console().Bell();  // asked again, the text just typed as the preset
   }
@@ -131,7 +134,7 @@ Step FinalPrompt(shell::Program& p, Transaction& t) {
   p.screen.PutField(FinalPrompt(), kPromptField);
   for (;;) {
     const platform::KeyText key = p.keyboard().ReadKey();
-    if (key == std::string(1, platform::kEsc)) {
+    if (key == platform::key::kEsc) {
       p.screen.ShowScreen(kInvoiceScreen);
       return Step::kCustomerPrompt;
     }
@@ -177,7 +180,7 @@ TenderOutcome Tender(shell::Program& p, Transaction& t) {
     if (step == Step::kOn) {
       // The change.
       std::optional<std::string> change =
-          AmountText(Cents(Value(t.tendered) - Value(t.amountDue)), 8);
+          records::AmountText(records::Cents(Value(t.tendered) - Value(t.amountDue)), 8);
       if (!change) {  // no change field can show it: tendering starts over
         p.console().Bell();
         continue;

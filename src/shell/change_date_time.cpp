@@ -68,7 +68,7 @@ void ChangeDateTime(Program& program) {
 
     // Date entry: exactly eight characters of "1234567890-/", or nothing at all.
     std::string date(8, ' ');
-    platform::KeyText ending = FieldEndKey(screen.InputField(date, kDateInput));
+    platform::KeyText ending = screen.InputField(date, kDateInput).Text();
     if (!records::IsBlank(date)) {
       if (!OnlyCharactersOf(date, "1234567890-/") || !SetClock(program, date, EnteredDate)) {
         program.console().Bell();

@@ -11,8 +11,7 @@ constexpr int kHelpScreen = 1;
 }  // namespace
 
 bool IsFunctionKey(const platform::KeyText& key) {
-  const int code = platform::ScanCode(key);
-  return code >= platform::scan::kF1 && code <= platform::scan::kF10;
+  return platform::Key::Of(key).function_number() != 0;
 }
 
 bool IsHelpKey(const platform::KeyText& key) {
@@ -30,19 +29,12 @@ void ClassifyKey(Program& program, platform::KeyText& key, std::string& taken) {
     taken = "Y";
     return;
   }
-  if (key == platform::KeyText(1, platform::kEsc) || key == platform::AltLetter('Q')) {
+  if (key == platform::key::kEsc || key == platform::AltLetter('Q')) {
     program.PendingKey = QuitRequest();
     taken = "Y";
   }
   if (key == platform::AltLetter('H')) key = "H";
   if (records::UpperCase(key) == "H") ShowHelp(program);
-}
-
-platform::KeyText FieldEndKey(int code) {
-  if (code == platform::kTab || code == platform::kEnter || code == platform::kEsc) {
-    return platform::KeyText(1, static_cast<char>(code));
-  }
-  return platform::Extended(code);
 }
 
 }  // namespace qm::shell

@@ -22,10 +22,6 @@ void ClassifyKey(Program& program, platform::KeyText& key, std::string& taken);
 // The help screen (screen 1), until any key; the key is discarded.
 void ShowHelp(Program& program);
 
-// The key text of a field edit's ending code: 9, 13 and 27 are Tab, Enter and Esc, every other
-// code is the scan code of an extended key (F3 ends an edit with 61, which becomes "\0" "=").
-platform::KeyText FieldEndKey(int code);
-
 // True for F1..F10.
 bool IsFunctionKey(const platform::KeyText& key);
 // True when the key asks for help: H, h or Alt-H.

@@ -95,9 +95,8 @@ bool StartUp(Program& program, FilesRefused* refused) {
 void MainLoop(Program& program) {
   for (;;) {
     if (program.PendingKey.size() < 2) program.PendingKey = platform::FunctionKey(5);
-    const int code = platform::ScanCode(program.PendingKey);
-    if (code >= platform::scan::kF1 && code <= platform::scan::kF10) {
-      RunActivity(program, code - platform::scan::kF1 + 1);
+    if (const int f = platform::Key::Of(program.PendingKey).function_number(); f != 0) {
+      RunActivity(program, f);
     } else if (program.PendingKey == QuitRequest()) {
       if (QuitPage(program)) return;
     } else {

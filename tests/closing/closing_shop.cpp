@@ -58,7 +58,7 @@ void ClosingShop::StoreDistinctTotals() {
     if (member.form == records::ConfigForm::kText) continue;
     ++place;
     config_.*member.member = std::string(member.span.width, ' ');
-    records::AddToTotal(config_, member.member, place * 1.01);
+    EXPECT_TRUE(records::AddToTotal(config_, member.member, place * 1.01));
   }
   StoreConfig();
 }

@@ -116,6 +116,20 @@ TEST(ExportValue, MembersAsPlainTextDecimalsAndDates) {
   EXPECT_EQ(ExportValue(Named(InventoryColumns(), "ISBN-13"), record), "");
 }
 
+// A total the posting wrote past its money form (fewer cents digits, or whole units) is given
+// as the amount it holds, however many cents that is.
+TEST(ExportValue, TotalsPastTheMoneyFormKeepTheirAmount) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"   13.95", "13.95"},      {"100003.0", "100003.00"},   {"99999999", "99999999.00"},
+      {" -999999", "-999999.00"}, {"21474836", "21474836.00"}, {"-9999999", "-9999999.00"},
+  };
+  for (const auto& [member, value] : cases) {
+    std::string record(200, ' ');
+    records::PutSpan(record, Named(CustomerColumns(), "Total purchases").span, member);
+    EXPECT_EQ(ExportValue(Named(CustomerColumns(), "Total purchases"), record), value) << member;
+  }
+}
+
 TEST(ReadHeader, CommonSpellingsUnknownColumnsAndColumnsNamedTwice) {
   const HeaderRow header = ReadHeader(
       {"ISBN_13", "Book Title", "QTY", "On-Hand", "Publisher", "Shelf"}, InventoryColumns());

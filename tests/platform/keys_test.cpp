@@ -96,5 +96,46 @@ TEST(KeysTest, ExtendedAndScanCode) {
   EXPECT_EQ(ScanCode("a"), -1);
 }
 
+// A key value is a character or a scan code, never one for the other: Esc (27) is not the scan
+// code 27, and Enter (13) not the scan code 13.
+TEST(KeyTest, CharactersAndScanCodesStayApart) {
+  struct Case {
+    Key key;
+    KeyText text;
+    std::string name;
+  };
+  const Case cases[] = {
+      {key::kEnter, KeyText(1, kEnter), "Enter"},
+      {key::kEsc, KeyText(1, kEsc), "Esc"},
+      {key::kTab, KeyText(1, kTab), "Tab"},
+      {key::kF3, FunctionKey(3), "F3"},
+      {key::F(10), FunctionKey(10), "F10"},
+      {key::kUp, Extended(scan::kUp), "Up"},
+      {key::kCtrlEnd, Extended(scan::kCtrlEnd), "Ctrl-End"},
+      {Key::Alt('H'), AltLetter('H'), "Alt-H"},
+      {Key::Alt('q'), AltLetter('Q'), "Alt-Q"},
+      {Key::Character('a'), "a", "a"},
+      {Key::Scan(27), Extended(27), "Ext-27"},
+      {Key::Scan(13), Extended(13), "Ext-13"},
+      {Key(), "", "none"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.key.Text(), c.text) << c.name;
+    EXPECT_EQ(c.key.Name(), c.name);
+    EXPECT_EQ(Key::Of(c.text), c.key) << c.name;
+    EXPECT_TRUE(c.key == c.text) << c.name;
+  }
+  EXPECT_NE(key::kEsc, Key::Scan(27));
+  EXPECT_NE(key::kEnter, Key::Scan(13));
+  EXPECT_NE(key::kTab, Key::Scan(9));
+  EXPECT_EQ(key::kF1.function_number(), 1);
+  EXPECT_EQ(key::kF10.function_number(), 10);
+  EXPECT_EQ(key::kEnter.function_number(), 0);
+  EXPECT_EQ(Key::Alt('Q').scan_code(), 16);
+  EXPECT_EQ(key::kEsc.character(), '\x1b');
+  EXPECT_EQ(key::kEsc.scan_code(), -1);
+  EXPECT_TRUE(Key::Of("ab").none()) << "not a key text";
+}
+
 }  // namespace
 }  // namespace qm::platform

@@ -45,7 +45,7 @@ TEST_F(ConfigFileTest, WritesRecordOneAndReadsItBack) {
   record.BusinessName = "Corner Books";
   record.TaxRate = "0775";
   record.LastInvoiceNumber = 41;
-  AddToTotal(record, &ConfigRecord::DailyTotalSales, 12.95);
+  EXPECT_TRUE(AddToTotal(record, &ConfigRecord::DailyTotalSales, 12.95));
   ASSERT_EQ(config_.Write(record), IoStatus::kOk);
   EXPECT_EQ(Bytes(), PackConfig(record));
 

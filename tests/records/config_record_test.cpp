@@ -109,24 +109,51 @@ TEST(ConfigUnpackTest, SetUpOnceTheNameHasAByte) {
 
 TEST(ConfigTotalsTest, EachTotalChangesInItsOwnForm) {
   ConfigRecord record = UnpackConfig("");
-  AddToTotal(record, &ConfigRecord::DailyTotalSales, 12.95);
-  AddToTotal(record, &ConfigRecord::DailyCashCollected, 13.95);
-  AddToTotal(record, &ConfigRecord::MonthlyCashCollected, 13.95);
-  AddToTotal(record, &ConfigRecord::InventoryValue, -8.00);
-  AddToTotal(record, &ConfigRecord::DailyPaidOuts, 0);
+  EXPECT_TRUE(AddToTotal(record, &ConfigRecord::DailyTotalSales, 12.95));
+  EXPECT_TRUE(AddToTotal(record, &ConfigRecord::DailyCashCollected, 13.95));
+  EXPECT_TRUE(AddToTotal(record, &ConfigRecord::MonthlyCashCollected, 13.95));
+  EXPECT_TRUE(AddToTotal(record, &ConfigRecord::InventoryValue, -8.00));
+  EXPECT_TRUE(AddToTotal(record, &ConfigRecord::DailyPaidOuts, 0));
   EXPECT_EQ(record.DailyTotalSales, "   12.95");
   EXPECT_EQ(record.DailyCashCollected, "   13.95 ");
   EXPECT_EQ(record.MonthlyCashCollected, "    13.95");
   EXPECT_EQ(record.InventoryValue, "    -8.00");
   EXPECT_EQ(record.DailyPaidOuts, "     .00");  // a blank total becomes a written zero
   // A check sale of 13.95 paid with 20.00: the change comes out of cash collected.
-  AddToTotal(record, &ConfigRecord::DailyChecksCollected, 20.00);
-  AddToTotal(record, &ConfigRecord::DailyCashCollected, -6.05);
+  EXPECT_TRUE(AddToTotal(record, &ConfigRecord::DailyChecksCollected, 20.00));
+  EXPECT_TRUE(AddToTotal(record, &ConfigRecord::DailyCashCollected, -6.05));
   EXPECT_EQ(record.DailyChecksCollected, "   20.00 ");
   EXPECT_EQ(record.DailyCashCollected, "    7.90 ");
   const std::string bytes = PackConfig(record);
   EXPECT_EQ(bytes.substr(200, 9), "    7.90 ");
   EXPECT_EQ(bytes.substr(209, 9), "   20.00 ");
+}
+
+// A total past its form is written with fewer cents digits, in its member's width; one that not
+// even whole units can hold keeps its text and says so.
+TEST(ConfigTotalsTest, ATotalPastItsFormNeverLies) {
+  struct Case {
+    std::string ConfigRecord::*member;
+    std::string before;
+    double dollars;
+    bool added;
+    std::string after;
+  };
+  const Case cases[] = {
+      {&ConfigRecord::DailyTotalSales, "99999.99", 0.01, true, "100000.0"},
+      {&ConfigRecord::DailyCashCollected, "99999.00 ", 13.95, true, "100013.0 "},
+      {&ConfigRecord::MonthlyTotalSales, "999990.00", 12.95, true, "1000003.0"},
+      {&ConfigRecord::InventoryValue, "-99999.99", -0.01, true, "-100000.0"},
+      {&ConfigRecord::DailyCostOfSales, "99999999", 1.00, false, "99999999"},
+      {&ConfigRecord::DailyCashInDrawer, "-9999999", -1.00, false, "-9999999"},
+      {&ConfigRecord::YearlyPaidOuts, "999999999", 1.00, false, "999999999"},
+  };
+  for (const Case& c : cases) {
+    ConfigRecord record = UnpackConfig("");
+    record.*c.member = c.before;
+    EXPECT_EQ(AddToTotal(record, c.member, c.dollars), c.added) << c.before;
+    EXPECT_EQ(record.*c.member, c.after) << c.before;
+  }
 }
 
 TEST(ConfigTotalsTest, EveryMoneyMemberHasAForm) {
@@ -137,7 +164,7 @@ TEST(ConfigTotalsTest, EveryMoneyMemberHasAForm) {
     if (entry.form != ConfigForm::kText) {
       EXPECT_EQ(entry.span.width, width) << entry.name;
       ConfigRecord record = UnpackConfig("");
-      AddToTotal(record, entry.member, -1.5);
+      EXPECT_TRUE(AddToTotal(record, entry.member, -1.5));
       EXPECT_EQ((record.*entry.member).size(), entry.span.width) << entry.name;
       EXPECT_EQ(TextValue(record.*entry.member), -1.5) << entry.name;
     }

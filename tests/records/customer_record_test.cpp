@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "records/money.h"
+
 namespace qm::records {
 namespace {
 
@@ -149,9 +151,7 @@ TEST(CustomerRecordTest, PostingRewritesTheTailInPlace) {
   std::string record = PackCustomer(NamedFields("! CASH")).record;
   const std::string before = record;
   const Span total = CustomerSpan(&CustomerRecord::totalPurchases);
-  std::string purchases(SpanText(record, total));
-  AddToMoney(purchases, MoneyForm::kMoney8, 13.95);
-  PutSpan(record, total, purchases);
+  PutSpan(record, total, ChangedAmount(SpanText(record, total), 13.95, total.width).value());
   PutSpan(record, CustomerSpan(&CustomerRecord::lastPurchaseDate), "03-07-94");
   PutSpan(record, CustomerSpan(&CustomerRecord::lastPurchaseAmount), Money8(1395).substr(1));
   EXPECT_EQ(record.substr(0, 173), before.substr(0, 173));

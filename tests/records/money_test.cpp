@@ -1,8 +1,12 @@
-// Rounding to cents with halves to even, and the Money8 and Money9 texts.
+// Rounding to cents with halves to even, the Money8 and Money9 texts, and the texts of amounts
+// that outgrow them.
+#include "records/money.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "records/text.h"
@@ -53,10 +57,10 @@ TEST(RoundToWholeTest, RoundsAndStaysAddable) {
 // The cents come from the binary double of the amount times 100, as the totals are computed:
 // an amount whose double lies just below a half cent goes down even when the even neighbour is
 // above, and one just above goes up.
-TEST(ToCentsTest, FollowsTheDoubleArithmetic) {
+TEST(CentsTest, FollowsTheDoubleArithmetic) {
   struct Case {
     const char* text;
-    int32_t cents;
+    int64_t cents;
   };
   const Case cases[] = {
       {"0.125", 12},     // exactly 12.5: even
@@ -77,25 +81,31 @@ TEST(ToCentsTest, FollowsTheDoubleArithmetic) {
       {"", 0},
       {"21474836.47", 2147483647},
       {"-21474836.48", -2147483647 - 1},
+      {"999999999", 99'999'999'900},  // the widest total a 9-character member can hold
+      {"-99999999", -9'999'999'900},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ToCents(TextValue(c.text)), c.cents) << c.text;
+    EXPECT_EQ(Cents(TextValue(c.text)), c.cents) << c.text;
     // The same as the hardware's round-to-nearest-even of the product.
-    EXPECT_EQ(ToCents(TextValue(c.text)), std::nearbyint(TextValue(c.text) * 100)) << c.text;
+    EXPECT_EQ(Cents(TextValue(c.text)), std::nearbyint(TextValue(c.text) * 100)) << c.text;
   }
 }
 
-TEST(ToCentsTest, HeldWithinThirtyTwoBits) {
-  EXPECT_EQ(ToCents(1e12), INT32_MAX);
-  EXPECT_EQ(ToCents(-1e12), INT32_MIN);
-  EXPECT_EQ(ToCents(std::numeric_limits<double>::infinity()), INT32_MAX);
-  EXPECT_EQ(ToCents(-std::numeric_limits<double>::infinity()), INT32_MIN);
-  EXPECT_EQ(ToCents(std::nan("")), 0);
+// Held far beyond anything a member shows, yet so that two amounts still add without overflow.
+TEST(CentsTest, HeldWhereTwoAmountsStillAdd) {
+  constexpr int64_t kLimit = 4'600'000'000'000'000'000;
+  EXPECT_EQ(Cents(1e12), 100'000'000'000'000);
+  EXPECT_EQ(Cents(-1e12), -100'000'000'000'000);
+  EXPECT_EQ(Cents(1e17), kLimit);
+  EXPECT_EQ(Cents(-1e17), -kLimit);
+  EXPECT_EQ(Cents(std::numeric_limits<double>::infinity()), kLimit);
+  EXPECT_EQ(Cents(-std::numeric_limits<double>::infinity()), -kLimit);
+  EXPECT_EQ(Cents(std::nan("")), 0);
 }
 
 TEST(MoneyTextTest, ExamplesOfBothForms) {
   struct Case {
-    int32_t cents;
+    int64_t cents;
     const char* money8;
     const char* money9;
   };
@@ -119,10 +129,10 @@ TEST(MoneyTextTest, ExamplesOfBothForms) {
 }
 
 TEST(MoneyTextTest, ReadsBackAsItsValue) {
-  for (int32_t cents : {0, 5, -5, 50, -50, 99, 12345, -123, 9999999, -999999, 1, -1, 100}) {
-    EXPECT_EQ(ToCents(TextValue(Money8(cents))), cents) << cents;
-    EXPECT_EQ(ToCents(TextValue(Money9(cents))), cents) << cents;
-    EXPECT_EQ(ToCents(TextValue(Money8(cents) + " ")), cents) << cents;
+  for (int64_t cents : {0, 5, -5, 50, -50, 99, 12345, -123, 9999999, -999999, 1, -1, 100}) {
+    EXPECT_EQ(Cents(TextValue(Money8(cents))), cents) << cents;
+    EXPECT_EQ(Cents(TextValue(Money9(cents))), cents) << cents;
+    EXPECT_EQ(Cents(TextValue(Money8(cents) + " ")), cents) << cents;
   }
 }
 
@@ -130,7 +140,7 @@ TEST(MoneyTextTest, ReadsBackAsItsValue) {
 // still reads as a number.
 TEST(MoneyTextTest, OutOfRangeIsHeldAtTheLimit) {
   struct Case {
-    int32_t cents;
+    int64_t cents;
     const char* money8;
     const char* money9;
   };
@@ -138,6 +148,7 @@ TEST(MoneyTextTest, OutOfRangeIsHeldAtTheLimit) {
       {10000000, "99999.99", "100000.00"},  {-1000000, "-9999.99", "-10000.00"},
       {100000000, "99999.99", "999999.99"}, {-10000000, "-9999.99", "-99999.99"},
       {INT32_MAX, "99999.99", "999999.99"}, {INT32_MIN, "-9999.99", "-99999.99"},
+      {INT64_MAX, "99999.99", "999999.99"}, {INT64_MIN, "-9999.99", "-99999.99"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Money8(c.cents), c.money8) << c.cents;
@@ -152,41 +163,70 @@ TEST(MoneyTextTest, OutOfRangeIsHeldAtTheLimit) {
   EXPECT_FALSE(FitsMoney(-10000000, MoneyForm::kMoney9));
 }
 
-TEST(AddToMoneyTest, ChangesATotalInItsForm) {
+struct AmountCase {
+  int64_t cents;
+  size_t width;
+  std::optional<std::string> text;
+};
+
+class AmountTextTest : public ::testing::TestWithParam<AmountCase> {};
+
+TEST_P(AmountTextTest, KeepsTheMostDigitsTheMemberHolds) {
+  EXPECT_EQ(AmountText(GetParam().cents, GetParam().width), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, AmountTextTest,
+    ::testing::Values(AmountCase{12345, 8, "  123.45"}, AmountCase{0, 8, "     .00"},
+                      AmountCase{-50, 8, "    -.50"}, AmountCase{9999999, 8, "99999.99"},
+                      AmountCase{-999999, 8, "-9999.99"},
+                      // Beyond the money form: one decimal, rounded half to even, then none.
+                      AmountCase{10000000, 8, "100000.0"}, AmountCase{10000295, 8, "100003.0"},
+                      AmountCase{10000025, 8, "100000.2"}, AmountCase{-1000000, 8, "-10000.0"},
+                      AmountCase{9999999949, 8, "99999999"}, AmountCase{-99999949, 8, " -999999"},
+                      AmountCase{9999999950, 8, std::nullopt}, AmountCase{12345, 9, "   123.45"},
+                      AmountCase{99999999, 9, "999999.99"}, AmountCase{100000000, 9, "1000000.0"},
+                      AmountCase{-100000000, 9, " -1000000"},
+                      AmountCase{99999999999, 9, std::nullopt},
+                      // Beyond 32 bits, where the texts are past the money forms anyway.
+                      AmountCase{2147483648, 9, " 21474836"},
+                      AmountCase{-2147483649, 9, "-21474836"},
+                      AmountCase{4'600'000'000'000'000'000, 9, std::nullopt}));
+
+TEST(ChangedAmountTest, ChangesATotalTheWayEveryTotalChanges) {
   struct Case {
     std::string member;
-    MoneyForm form;
     double dollars;
-    std::string after;
+    std::optional<std::string> after;
   };
   const Case cases[] = {
-      {"        ", MoneyForm::kMoney8, 0.05, "     .05"},
-      {"        ", MoneyForm::kMoney8, -0.05, "    -.05"},
-      {std::string(8, '\0'), MoneyForm::kMoney8, 0, "     .00"},  // never written: now zero
-      {"        ", MoneyForm::kMoney8, 0, "     .00"},
-      {"   12.95", MoneyForm::kMoney8, 1.00, "   13.95"},
-      {"         ", MoneyForm::kMoney8Blank, 13.95, "   13.95 "},
-      {"   13.95 ", MoneyForm::kMoney8Blank, -20.00, "   -6.05 "},
-      {"      .00", MoneyForm::kMoney9, -8.00, "    -8.00"},
-      {"  1234.56", MoneyForm::kMoney9, 0.004, "  1234.56"},
-      {"  1234.56", MoneyForm::kMoney9, 0.005, "  1234.56"},  // 123456.5: even
-      {"99999.99", MoneyForm::kMoney8, 0.01, "99999.99"},     // held at the limit
-      {"-9999.99", MoneyForm::kMoney8, -5, "-9999.99"},
-      {"99999.99", MoneyForm::kMoney8, -0.99, "99999.00"},
+      {"        ", 0.05, "     .05"},
+      {"        ", -0.05, "    -.05"},
+      {std::string(8, '\0'), 0, "     .00"},  // never written: now zero
+      {"        ", 0, "     .00"},
+      {"   12.95", 1.00, "   13.95"},
+      {"      .00", -8.00, "    -8.00"},
+      {"  1234.56", 0.004, "  1234.56"},
+      {"  1234.56", 0.005, "  1234.56"},  // 123456.5: even
+      {"99999.99", -0.99, "99999.00"},
+      // Past the form: cents digits dropped, never a wrong amount; past even that, nothing.
+      {"99999.99", 0.01, "100000.0"},
+      {"-9999.99", -5, "-10005.0"},
+      {"999999.99", 0.01, "1000000.0"},
+      {"99999999", 1, std::nullopt},
+      {"999999999", 1, std::nullopt},
   };
   for (const Case& c : cases) {
-    std::string member = c.member;
-    AddToMoney(member, c.form, c.dollars);
-    EXPECT_EQ(member, c.after) << "\"" << c.member << "\" + " << c.dollars;
-    EXPECT_EQ(member.size(), MoneyWidth(c.form));
+    EXPECT_EQ(ChangedAmount(c.member, c.dollars, c.member.size()), c.after)
+        << "\"" << c.member << "\" + " << c.dollars;
   }
 }
 
-TEST(AddToMoneyTest, ReadsBackTheAmountAdded) {
+TEST(ChangedAmountTest, ReadsBackTheAmountAdded) {
   std::string total = "        ";
-  AddToMoney(total, MoneyForm::kMoney8, 0.05);
+  total = ChangedAmount(total, 0.05, 8).value();
   EXPECT_EQ(TextValue(total), 0.05);
-  AddToMoney(total, MoneyForm::kMoney8, -0.10);
+  total = ChangedAmount(total, -0.10, 8).value();
   EXPECT_EQ(TextValue(total), -0.05);
 }
 

@@ -21,32 +21,6 @@ using records::ConfigRecord;
 using records::CustomerRecord;
 using records::InventoryRecord;
 
-struct AmountCase {
-  int64_t cents;
-  size_t width;
-  std::optional<std::string> text;
-};
-
-class AmountTextTest : public ::testing::TestWithParam<AmountCase> {};
-
-TEST_P(AmountTextTest, KeepsTheMostDigitsTheMemberHolds) {
-  EXPECT_EQ(AmountText(GetParam().cents, GetParam().width), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Widths, AmountTextTest,
-    ::testing::Values(AmountCase{12345, 8, "  123.45"}, AmountCase{0, 8, "     .00"},
-                      AmountCase{-50, 8, "    -.50"}, AmountCase{9999999, 8, "99999.99"},
-                      AmountCase{-999999, 8, "-9999.99"},
-                      // Beyond the money form: one decimal, rounded half to even, then none.
-                      AmountCase{10000000, 8, "100000.0"}, AmountCase{10000295, 8, "100003.0"},
-                      AmountCase{10000025, 8, "100000.2"}, AmountCase{-1000000, 8, "-10000.0"},
-                      AmountCase{9999999949, 8, "99999999"}, AmountCase{-99999949, 8, " -999999"},
-                      AmountCase{9999999950, 8, std::nullopt}, AmountCase{12345, 9, "   123.45"},
-                      AmountCase{99999999, 9, "999999.99"}, AmountCase{100000000, 9, "1000000.0"},
-                      AmountCase{-100000000, 9, " -1000000"},
-                      AmountCase{99999999999, 9, std::nullopt}));
-
 TEST(ChangedQuantityTest, RightAlignedOrNothingWhenTooWide) {
   EXPECT_EQ(ChangedQuantity("5    ", -1, 5), "    4");
   EXPECT_EQ(ChangedQuantity("     ", -3, 5), "   -3");

@@ -23,11 +23,6 @@ constexpr int k10Cells = 1;
 // Field 26 is the whole-width prompt line.
 constexpr int kPromptLine = 26;
 
-constexpr int kF3 = 61;
-constexpr int kUp = 72;
-constexpr int kPgUp = 73;
-constexpr int kAltQ = 16;
-
 class FieldEditorTest : public ::testing::Test {
  protected:
   void SetUp() override { engine_.ShowScreen(kInventoryScreen); }
@@ -62,7 +57,7 @@ struct InputCase {
   const char* keys;
   size_t length;
   std::string returned;
-  int key;
+  const char* key;  // the name of the key that ends the edit
   int bells;
   std::string shown;
 };
@@ -80,7 +75,7 @@ TEST_P(InputFieldTest, ReturnsTheTextUpToTheCursor) {
   engine_.PutField("old text in it", c.field);
   Type(c.keys);
   std::string destination(c.length, '?');
-  EXPECT_EQ(engine_.InputField(destination, c.field), c.key);
+  EXPECT_EQ(engine_.InputField(destination, c.field).Name(), c.key);
   EXPECT_EQ(destination, Padded(c.returned, c.length));
   EXPECT_EQ(console_.Bells(), c.bells);
   EXPECT_EQ(FieldText(console_, field), Padded(c.shown, field.length));
@@ -91,42 +86,45 @@ TEST_P(InputFieldTest, ReturnsTheTextUpToTheCursor) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, InputFieldTest,
     ::testing::Values(
-        In{"EnterAtOnce", k5Cells, "Enter", 5, "", 13, 0, ""},
-        In{"ThreeCharacters", k10Cells, "abc Enter", 10, "abc", 13, 0, "abc"},
-        In{"SixIntoFive", k5Cells, "abcdef Enter", 8, "abcde", 13, 1, "abcde"},
-        In{"ErasedCharacterIsGone", k5Cells, "ab Backspace End Enter", 5, "a", 13, 0, "a"},
-        In{"LeftAtFirstCell", k5Cells, "Left x Enter", 5, "x", 13, 1, "x"},
-        In{"RightAfterLastCell", k5Cells, "abcde Right Enter", 5, "abcde", 13, 1, "abcde"},
-        In{"EndThenRight", k5Cells, "End Right Enter", 5, "", 13, 1, ""},
-        In{"HomeReturnsNothing", k10Cells, "abc Home Enter", 10, "", 13, 0, "abc"},
-        In{"EndReturnsTheWholeWidth", k10Cells, "abc End Enter", 12, "abc", 13, 0, "abc"},
-        In{"RightOfTheCursorIsDropped", k10Cells, "abcd Left Left Enter", 10, "ab", 13, 0, "abcd"},
-        In{"RightPassesOver", k10Cells, "abc Home Right Right Right Right Enter", 10, "abc", 13, 0,
-           "abc"},
-        In{"TypingOverwrites", k10Cells, "abc Home X End Enter", 10, "Xbc", 13, 0, "Xbc"},
-        In{"BlankTyped", k5Cells, "a Space b Enter", 5, "a b", 13, 0, "a b"},
-        In{"BackspaceAtFirstCell", k5Cells, "Backspace Enter", 5, "", 13, 1, ""},
-        In{"DelAtFirstCell", k5Cells, "Del Enter", 5, "", 13, 1, ""},
-        In{"DeleteCharacterAtFirstCell", k5Cells, "\x7f Enter", 5, "", 13, 1, ""},
-        In{"DelErasesBackwards", k5Cells, "abc Del Enter", 5, "ab", 13, 0, "ab"},
-        In{"DeleteCharacterErasesBackwards", k5Cells, "abc \x7f \x7f End Enter", 5, "a", 13, 0,
+        In{"EnterAtOnce", k5Cells, "Enter", 5, "", "Enter", 0, ""},
+        In{"ThreeCharacters", k10Cells, "abc Enter", 10, "abc", "Enter", 0, "abc"},
+        In{"SixIntoFive", k5Cells, "abcdef Enter", 8, "abcde", "Enter", 1, "abcde"},
+        In{"ErasedCharacterIsGone", k5Cells, "ab Backspace End Enter", 5, "a", "Enter", 0, "a"},
+        In{"LeftAtFirstCell", k5Cells, "Left x Enter", 5, "x", "Enter", 1, "x"},
+        In{"RightAfterLastCell", k5Cells, "abcde Right Enter", 5, "abcde", "Enter", 1, "abcde"},
+        In{"EndThenRight", k5Cells, "End Right Enter", 5, "", "Enter", 1, ""},
+        In{"HomeReturnsNothing", k10Cells, "abc Home Enter", 10, "", "Enter", 0, "abc"},
+        In{"EndReturnsTheWholeWidth", k10Cells, "abc End Enter", 12, "abc", "Enter", 0, "abc"},
+        In{"RightOfTheCursorIsDropped", k10Cells, "abcd Left Left Enter", 10, "ab", "Enter", 0,
+           "abcd"},
+        In{"RightPassesOver", k10Cells, "abc Home Right Right Right Right Enter", 10, "abc",
+           "Enter", 0, "abc"},
+        In{"TypingOverwrites", k10Cells, "abc Home X End Enter", 10, "Xbc", "Enter", 0, "Xbc"},
+        In{"BlankTyped", k5Cells, "a Space b Enter", 5, "a b", "Enter", 0, "a b"},
+        In{"BackspaceAtFirstCell", k5Cells, "Backspace Enter", 5, "", "Enter", 1, ""},
+        In{"DelAtFirstCell", k5Cells, "Del Enter", 5, "", "Enter", 1, ""},
+        In{"DeleteCharacterAtFirstCell", k5Cells, "\x7f Enter", 5, "", "Enter", 1, ""},
+        In{"DelErasesBackwards", k5Cells, "abc Del Enter", 5, "ab", "Enter", 0, "ab"},
+        In{"DeleteCharacterErasesBackwards", k5Cells, "abc \x7f \x7f End Enter", 5, "a", "Enter", 0,
            "a"},
-        In{"BackspaceInTheMiddle", k10Cells, "abcd Left Backspace End Enter", 10, "ab d", 13, 0,
-           "ab d"},
+        In{"BackspaceInTheMiddle", k10Cells, "abcd Left Backspace End Enter", 10, "ab d", "Enter",
+           0, "ab d"},
         In{"CtrlEndBlanksToTheEnd", k10Cells, "abcdef Home Right Right Ctrl-End Enter", 10, "ab",
-           13, 0, "ab"},
-        In{"ControlCharactersIgnored", k5Cells, "a \x01 \x1f \x0a b Enter", 5, "ab", 13, 0, "ab"},
-        In{"HighCharactersTyped", k5Cells, "\x80 \xff Enter", 5, "\x80\xff", 13, 0, "\x80\xff"},
-        In{"EscEnds", k5Cells, "ab Esc", 5, "ab", 27, 0, "ab"},
-        In{"TabEnds", k5Cells, "ab Tab", 5, "ab", 9, 0, "ab"},
-        In{"F3Ends", k10Cells, "abc F3", 10, "abc", kF3, 0, "abc"},
-        In{"UpEnds", k10Cells, "abc Left Up", 10, "ab", kUp, 0, "abc"},
-        In{"PgUpEnds", k10Cells, "PgUp", 10, "", kPgUp, 0, ""},
-        In{"AltQEnds", k10Cells, "x Alt-Q", 10, "x", kAltQ, 0, "x"},
-        In{"ShortDestination", k10Cells, "abcdef Enter", 3, "abc", 13, 0, "abcdef"},
-        In{"EmptyDestination", k10Cells, "abc Enter", 0, "", 13, 0, "abc"},
+           "Enter", 0, "ab"},
+        In{"ControlCharactersIgnored", k5Cells, "a \x01 \x1f \x0a b Enter", 5, "ab", "Enter", 0,
+           "ab"},
+        In{"HighCharactersTyped", k5Cells, "\x80 \xff Enter", 5, "\x80\xff", "Enter", 0,
+           "\x80\xff"},
+        In{"EscEnds", k5Cells, "ab Esc", 5, "ab", "Esc", 0, "ab"},
+        In{"TabEnds", k5Cells, "ab Tab", 5, "ab", "Tab", 0, "ab"},
+        In{"F3Ends", k10Cells, "abc F3", 10, "abc", "F3", 0, "abc"},
+        In{"UpEnds", k10Cells, "abc Left Up", 10, "ab", "Up", 0, "abc"},
+        In{"PgUpEnds", k10Cells, "PgUp", 10, "", "PgUp", 0, ""},
+        In{"AltQEnds", k10Cells, "x Alt-Q", 10, "x", "Alt-Q", 0, "x"},
+        In{"ShortDestination", k10Cells, "abcdef Enter", 3, "abc", "Enter", 0, "abcdef"},
+        In{"EmptyDestination", k10Cells, "abc Enter", 0, "", "Enter", 0, "abc"},
         In{"WholeScreenWidth", kPromptLine, "End Backspace z Enter", 80, std::string(79, ' ') + "z",
-           13, 0, std::string(79, ' ') + "z"}),
+           "Enter", 0, std::string(79, ' ') + "z"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // EditField on the 10-cell field: as InputCase, with the initial text in place of the field.
@@ -136,7 +134,7 @@ struct EditCase {
   const char* keys;
   size_t length;
   std::string returned;
-  int key;
+  const char* key;  // the name of the key that ends the edit
   int bells;
   std::string shown;
   FirstKey first = FirstKey::kOvertypes;
@@ -155,9 +153,10 @@ TEST_P(EditFieldTest, ReturnsTheInitialTextAsEdited) {
   const ScreenField& field = engine_.Field(k10Cells);
   Type(c.keys);
   std::string destination(c.length, '?');
-  const int key = c.past_field ? engine_.EditPastField(destination, c.initial, k10Cells)
-                               : engine_.EditField(destination, c.initial, k10Cells, c.first);
-  EXPECT_EQ(key, c.key);
+  const platform::Key key = c.past_field
+                                ? engine_.EditPastField(destination, c.initial, k10Cells)
+                                : engine_.EditField(destination, c.initial, k10Cells, c.first);
+  EXPECT_EQ(key.Name(), c.key);
   EXPECT_EQ(destination, Padded(c.returned, c.length));
   EXPECT_EQ(console_.Bells(), c.bells);
   EXPECT_EQ(FieldText(console_, field), Padded(c.shown, field.length));
@@ -168,27 +167,27 @@ TEST_P(EditFieldTest, ReturnsTheInitialTextAsEdited) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, EditFieldTest,
     ::testing::Values(
-        Ed{"EnterAtOnce", "HELLO", "Enter", 10, "HELLO", 13, 0, "HELLO"},
-        Ed{"TypingOverwritesTheStart", "HELLO", "ab Enter", 10, "abLLO", 13, 0, "abLLO"},
-        Ed{"CtrlEndShortens", "HELLO", "ab Ctrl-End Enter", 10, "ab", 13, 0, "ab"},
-        Ed{"TypingPastTheInitialText", "HE", "abcd Enter", 10, "abcd", 13, 0, "abcd"},
-        Ed{"EndReturnsTheWholeWidth", "HELLO", "End Enter", 12, "HELLO     ", 13, 0, "HELLO"},
-        Ed{"HomeKeepsTheInitialText", "HELLO", "End Home Enter", 10, "HELLO", 13, 0, "HELLO"},
-        Ed{"ShortDestination", "HELLO", "Enter", 3, "HEL", 13, 0, "HELLO"},
-        Ed{"BackspaceAtFirstCell", "HELLO", "Backspace Enter", 10, "HELLO", 13, 1, "HELLO"},
-        Ed{"BackspaceBlanksInside", "HELLO", "Right Right Backspace Enter", 10, "H LLO", 13, 0,
+        Ed{"EnterAtOnce", "HELLO", "Enter", 10, "HELLO", "Enter", 0, "HELLO"},
+        Ed{"TypingOverwritesTheStart", "HELLO", "ab Enter", 10, "abLLO", "Enter", 0, "abLLO"},
+        Ed{"CtrlEndShortens", "HELLO", "ab Ctrl-End Enter", 10, "ab", "Enter", 0, "ab"},
+        Ed{"TypingPastTheInitialText", "HE", "abcd Enter", 10, "abcd", "Enter", 0, "abcd"},
+        Ed{"EndReturnsTheWholeWidth", "HELLO", "End Enter", 12, "HELLO     ", "Enter", 0, "HELLO"},
+        Ed{"HomeKeepsTheInitialText", "HELLO", "End Home Enter", 10, "HELLO", "Enter", 0, "HELLO"},
+        Ed{"ShortDestination", "HELLO", "Enter", 3, "HEL", "Enter", 0, "HELLO"},
+        Ed{"BackspaceAtFirstCell", "HELLO", "Backspace Enter", 10, "HELLO", "Enter", 1, "HELLO"},
+        Ed{"BackspaceBlanksInside", "HELLO", "Right Right Backspace Enter", 10, "H LLO", "Enter", 0,
            "H LLO"},
-        Ed{"FullField", "0306406152", "X End y Enter", 10, "X306406152", 13, 1, "X306406152"},
-        Ed{"F3AfterTyping", "HELLO", "x F3", 10, "xELLO", kF3, 0, "xELLO"},
-        Ed{"EscKeepsTheEdits", "HELLO", "x Esc", 10, "xELLO", 27, 0, "xELLO"},
-        Ed{"TabEnds", "HELLO", "Tab", 10, "HELLO", 9, 0, "HELLO"},
-        Ed{"InitialWiderThanTheField", "ABCDEFGHIJKLMNO", "x Enter", 20, "xBCDEFGHIJKLMNO", 13, 0,
-           "xBCDEFGHIJ"},
-        Ed{"InitialWithZero", std::string("AB\0CD", 5), "Enter", 6, std::string("AB\0CD", 5), 13, 0,
-           "AB"},
-        Ed{"EmptyInitial", "", "Enter", 4, "", 13, 0, ""},
+        Ed{"FullField", "0306406152", "X End y Enter", 10, "X306406152", "Enter", 1, "X306406152"},
+        Ed{"F3AfterTyping", "HELLO", "x F3", 10, "xELLO", "F3", 0, "xELLO"},
+        Ed{"EscKeepsTheEdits", "HELLO", "x Esc", 10, "xELLO", "Esc", 0, "xELLO"},
+        Ed{"TabEnds", "HELLO", "Tab", 10, "HELLO", "Tab", 0, "HELLO"},
+        Ed{"InitialWiderThanTheField", "ABCDEFGHIJKLMNO", "x Enter", 20, "xBCDEFGHIJKLMNO", "Enter",
+           0, "xBCDEFGHIJ"},
+        Ed{"InitialWithZero", std::string("AB\0CD", 5), "Enter", 6, std::string("AB\0CD", 5),
+           "Enter", 0, "AB"},
+        Ed{"EmptyInitial", "", "Enter", 4, "", "Enter", 0, ""},
         // Callers pass at most 80 characters; more are cut at the edit buffer's width.
-        Ed{"InitialOver80", std::string(100, 'z'), "Enter", 90, std::string(80, 'z'), 13, 0,
+        Ed{"InitialOver80", std::string(100, 'z'), "Enter", 90, std::string(80, 'z'), "Enter", 0,
            std::string(10, 'z')}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -197,24 +196,26 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr FirstKey kReplaces = FirstKey::kReplaces;
 INSTANTIATE_TEST_SUITE_P(
     ReplaceOnFirstKey, EditFieldTest,
-    ::testing::Values(
-        Ed{"TypedFirstReplaces", "   13.95", "20 Enter", 8, "20", 13, 0, "20", kReplaces},
-        Ed{"EnterAtOnceKeeps", "   13.95", "Enter", 8, "   13.95", 13, 0, "   13.95", kReplaces},
-        Ed{"OnlyTheFirstCharacterBlanks", "HELLO", "ab Left c Enter", 10, "ac", 13, 0, "ac",
-           kReplaces},
-        Ed{"RightFirstOvertypes", "HELLO", "Right ab Enter", 10, "HabLO", 13, 0, "HabLO",
-           kReplaces},
-        Ed{"HomeFirstOvertypes", "HELLO", "Home ab Enter", 10, "abLLO", 13, 0, "abLLO", kReplaces},
-        Ed{"BackspaceFirstOvertypes", "HELLO", "Backspace ab Enter", 10, "abLLO", 13, 1, "abLLO",
-           kReplaces},
-        Ed{"CtrlEndFirstBlanks", "HELLO", "Ctrl-End Home ab Enter", 10, "ab", 13, 0, "ab",
-           kReplaces},
-        Ed{"F3FirstKeeps", "HELLO", "F3", 10, "HELLO", kF3, 0, "HELLO", kReplaces},
-        Ed{"FullFieldAfterReplacing", "0306406152", "abcdefghijk Enter", 10, "abcdefghij", 13, 1,
-           "abcdefghij", kReplaces},
-        // What stood beyond the field's width goes too.
-        Ed{"InitialWiderThanTheField", "ABCDEFGHIJKLMNO", "x Enter", 20, "x", 13, 0, "x",
-           kReplaces}),
+    ::testing::Values(Ed{"TypedFirstReplaces", "   13.95", "20 Enter", 8, "20", "Enter", 0, "20",
+                         kReplaces},
+                      Ed{"EnterAtOnceKeeps", "   13.95", "Enter", 8, "   13.95", "Enter", 0,
+                         "   13.95", kReplaces},
+                      Ed{"OnlyTheFirstCharacterBlanks", "HELLO", "ab Left c Enter", 10, "ac",
+                         "Enter", 0, "ac", kReplaces},
+                      Ed{"RightFirstOvertypes", "HELLO", "Right ab Enter", 10, "HabLO", "Enter", 0,
+                         "HabLO", kReplaces},
+                      Ed{"HomeFirstOvertypes", "HELLO", "Home ab Enter", 10, "abLLO", "Enter", 0,
+                         "abLLO", kReplaces},
+                      Ed{"BackspaceFirstOvertypes", "HELLO", "Backspace ab Enter", 10, "abLLO",
+                         "Enter", 1, "abLLO", kReplaces},
+                      Ed{"CtrlEndFirstBlanks", "HELLO", "Ctrl-End Home ab Enter", 10, "ab", "Enter",
+                         0, "ab", kReplaces},
+                      Ed{"F3FirstKeeps", "HELLO", "F3", 10, "HELLO", "F3", 0, "HELLO", kReplaces},
+                      Ed{"FullFieldAfterReplacing", "0306406152", "abcdefghijk Enter", 10,
+                         "abcdefghij", "Enter", 1, "abcdefghij", kReplaces},
+                      // What stood beyond the field's width goes too.
+                      Ed{"InitialWiderThanTheField", "ABCDEFGHIJKLMNO", "x Enter", 20, "x", "Enter",
+                         0, "x", kReplaces}),
     [](const auto& info) { return std::string(info.param.name); });
 
 constexpr FirstKey kOvertypes = FirstKey::kOvertypes;
@@ -223,33 +224,34 @@ constexpr bool kPastField = true;
 // the field scrolls to show the characters before the cursor; the limits are the text's.
 INSTANTIATE_TEST_SUITE_P(
     PastField, EditFieldTest,
-    ::testing::Values(Ed{"ShortTextAsEditField", "", "abc Enter", 24, "abc", 13, 0, "abc",
+    ::testing::Values(Ed{"ShortTextAsEditField", "", "abc Enter", 24, "abc", "Enter", 0, "abc",
                          kOvertypes, kPastField},
-                      Ed{"ThirteenDigits", "", "9780140449136 Enter", 24, "9780140449136", 13, 0,
+                      Ed{"ThirteenDigits", "", "9780140449136 Enter", 24, "9780140449136", "Enter",
+                         0, "0140449136", kOvertypes, kPastField},
+                      Ed{"TabEndsAScan", "", "9780140449136 Tab", 24, "9780140449136", "Tab", 0,
                          "0140449136", kOvertypes, kPastField},
-                      Ed{"TabEndsAScan", "", "9780140449136 Tab", 24, "9780140449136", 9, 0,
-                         "0140449136", kOvertypes, kPastField},
-                      Ed{"BackToTheStartScrollsBack", "", "9780140449136 Home Enter", 24, "", 13, 0,
-                         "9780140449", kOvertypes, kPastField},
+                      Ed{"BackToTheStartScrollsBack", "", "9780140449136 Home Enter", 24, "",
+                         "Enter", 0, "9780140449", kOvertypes, kPastField},
                       Ed{"BackspaceScrollsBack", "",
                          "9780140449136 Backspace Backspace Backspace Backspace "
                          "Enter",
-                         24, "978014044", 13, 0, "978014044", kOvertypes, kPastField},
+                         24, "978014044", "Enter", 0, "978014044", kOvertypes, kPastField},
                       Ed{"FullText", "", "123456789012345678901234 5 Enter", 24,
-                         "123456789012345678901234", 13, 1, "5678901234", kOvertypes, kPastField},
+                         "123456789012345678901234", "Enter", 1, "5678901234", kOvertypes,
+                         kPastField},
                       Ed{"EndAfterTheLastTyped", "", "978014044913690000 Home End Enter", 24,
-                         "978014044913690000", 13, 0, "4913690000", kOvertypes, kPastField},
-                      Ed{"EndOnAShortTextIsTheFieldsEnd", "", "abc Home End Enter", 24, "abc", 13,
-                         0, "abc", kOvertypes, kPastField},
+                         "978014044913690000", "Enter", 0, "4913690000", kOvertypes, kPastField},
+                      Ed{"EndOnAShortTextIsTheFieldsEnd", "", "abc Home End Enter", 24, "abc",
+                         "Enter", 0, "abc", kOvertypes, kPastField},
                       Ed{"CtrlEndBlanksTheRest", "",
-                         "9780140449136 Home Right Right Ctrl-End Enter", 24, "97", 13, 0, "97",
-                         kOvertypes, kPastField},
-                      Ed{"PresetKeptAndOvertyped", "0140449132", "978 Enter", 24, "9780449132", 13,
-                         0, "9780449132", kOvertypes, kPastField},
+                         "9780140449136 Home Right Right Ctrl-End Enter", 24, "97", "Enter", 0,
+                         "97", kOvertypes, kPastField},
+                      Ed{"PresetKeptAndOvertyped", "0140449132", "978 Enter", 24, "9780449132",
+                         "Enter", 0, "9780449132", kOvertypes, kPastField},
                       Ed{"PresetRunOn", "0140449132", "9780140449136 Enter", 24, "9780140449136",
-                         13, 0, "0140449136", kOvertypes, kPastField},
-                      Ed{"NarrowDestinationIsTheField", "", "abcdefghijk Enter", 4, "abcd", 13, 1,
-                         "abcdefghij", kOvertypes, kPastField}),
+                         "Enter", 0, "0140449136", kOvertypes, kPastField},
+                      Ed{"NarrowDestinationIsTheField", "", "abcdefghijk Enter", 4, "abcd", "Enter",
+                         1, "abcdefghij", kOvertypes, kPastField}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FieldEditorTest, CursorSitsOnTheEditPositionInTheEditShape) {

@@ -27,7 +27,7 @@ TEST_F(ScreenEngineTest, NothingIsCurrentBeforeTheFirstScreen) {
   keyboard_.Type("a", "Enter");
   engine_.PutField("text", 1);
   std::string destination(4, '?');
-  EXPECT_EQ(engine_.InputField(destination, 1), 0);
+  EXPECT_TRUE(engine_.InputField(destination, 1).none());
   EXPECT_EQ(destination, "????");
   EXPECT_EQ(keyboard_.Remaining(), 2u);
   EXPECT_EQ(console_.RowText(0), std::string(80, ' '));
@@ -76,7 +76,7 @@ TEST_F(ScreenEngineTest, FieldOutsideTheTableIsIgnored) {
   engine_.ClearField(-3);
   std::string destination = "  ";
   keyboard_.Type("Enter");
-  EXPECT_EQ(engine_.EditField(destination, "ab", 99), 0);
+  EXPECT_TRUE(engine_.EditField(destination, "ab", 99).none());
   EXPECT_EQ(destination, "  ");
   EXPECT_EQ(keyboard_.Remaining(), 1u);
   EXPECT_EQ(console_.RowText(5), row5);

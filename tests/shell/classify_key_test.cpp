@@ -93,16 +93,6 @@ TEST(ClassifyKey, OtherKeysChangeNothing) {
   }
 }
 
-TEST(FieldEndKey, CodesBecomeKeyTexts) {
-  EXPECT_EQ(FieldEndKey(13), KeyText(1, platform::kEnter));
-  EXPECT_EQ(FieldEndKey(27), KeyText(1, platform::kEsc));
-  EXPECT_EQ(FieldEndKey(9), KeyText(1, platform::kTab));
-  EXPECT_EQ(FieldEndKey(61), platform::FunctionKey(3));
-  EXPECT_EQ(FieldEndKey(72), platform::Extended(platform::scan::kUp));
-  EXPECT_EQ(FieldEndKey(35), platform::AltLetter('H'));
-  EXPECT_EQ(FieldEndKey(16), platform::AltLetter('Q'));
-}
-
 TEST(ClearPageLines, BlanksTheTextLinesAndLeavesFrameTitleAndPrompt) {
   Shop shop;
   std::string title;

@@ -93,7 +93,7 @@ EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard
           p = std::max(p, length);
           break;
         default:
-          return EditOutcome{platform::ScanCode(key), p};
+          return EditOutcome{platform::Key::Scan(platform::ScanCode(key)), p};
       }
       replaces = false;  // every extended key the editor consumes moves or erases
       continue;
@@ -104,7 +104,7 @@ EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard
     const uint8_t character = static_cast<uint8_t>(key[0]);
     if (character == platform::kEnter || character == platform::kEsc ||
         character == platform::kTab) {
-      return EditOutcome{character, p};
+      return EditOutcome{platform::Key::Character(key[0]), p};
     }
     if (character == platform::kBackspace || character == kDelete) {
       replaces = false;

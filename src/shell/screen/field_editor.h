@@ -24,8 +24,8 @@ enum class FirstKey {
 };
 
 struct EditOutcome {
-  int key = 0;       // 13 Enter, 27 Esc, 9 Tab, or the scan code of an extended key
-  int position = 0;  // where the cursor stood when the edit ended, 0..field length (or width)
+  platform::Key key;  // Enter, Esc, Tab, or an extended key the editor does not consume
+  int position = 0;   // where the cursor stood when the edit ended, 0..field length (or width)
 };
 
 // Edits buffer (kEditWidth characters, its first cells mirroring the field) from position 0 until

@@ -79,8 +79,8 @@ void ScreenEngine::ReturnEdit(std::string& destination, int count) const {
   std::fill(std::copy_n(edit_.begin(), taken, destination.begin()), destination.end(), ' ');
 }
 
-int ScreenEngine::InputField(std::string& destination, int field) {
-  if (!HasField(field)) return 0;
+platform::Key ScreenEngine::InputField(std::string& destination, int field) {
+  if (!HasField(field)) return {};
   const ScreenField where = Field(field);
   ClearField(field);
   edit_.assign(kEditWidth, ' ');
@@ -90,19 +90,20 @@ int ScreenEngine::InputField(std::string& destination, int field) {
   return outcome.key;
 }
 
-int ScreenEngine::EditField(std::string& destination, std::string_view initial, int field,
-                            FirstKey first) {
+platform::Key ScreenEngine::EditField(std::string& destination, std::string_view initial, int field,
+                                      FirstKey first) {
   return Edit(destination, initial, field, first, 0);
 }
 
-int ScreenEngine::EditPastField(std::string& destination, std::string_view initial, int field) {
+platform::Key ScreenEngine::EditPastField(std::string& destination, std::string_view initial,
+                                          int field) {
   return Edit(destination, initial, field, FirstKey::kOvertypes,
               static_cast<int>(destination.size()));
 }
 
-int ScreenEngine::Edit(std::string& destination, std::string_view initial, int field,
-                       FirstKey first, int width) {
-  if (!HasField(field)) return 0;
+platform::Key ScreenEngine::Edit(std::string& destination, std::string_view initial, int field,
+                                 FirstKey first, int width) {
+  if (!HasField(field)) return {};
   const ScreenField where = Field(field);
   // The field shows the text up to a character 0; the buffer keeps it exactly as it is.
   PutField(initial, field);

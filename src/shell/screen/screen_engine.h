@@ -18,12 +18,6 @@
 
 namespace qm::screen {
 
-// Codes of the keys that end a field edit: the character for Enter, Esc and Tab, otherwise the
-// extended key's scan code (platform/keys.h names them).
-constexpr int kEnterKey = 13;
-constexpr int kEscKey = 27;
-constexpr int kTabKey = 9;
-
 class ScreenEngine {
  public:
   // Shows the stored screens.
@@ -46,13 +40,13 @@ class ScreenEngine {
 
   // Blanks the field, lets the clerk type into it, and returns the key that ended the edit.
   // The destination keeps its length: it receives what was typed up to the cursor, then blanks.
-  int InputField(std::string& destination, int field);
+  platform::Key InputField(std::string& destination, int field);
 
   // EditField (overtyping) for a text that may run past the field's cells: up to
   // destination.size() characters (at most kEditWidth, at least the field's length). Once the
   // cursor passes the field's end the field scrolls, showing the characters before the cursor.
   // The destination receives the edit as EditField returns it.
-  int EditPastField(std::string& destination, std::string_view initial, int field);
+  platform::Key EditPastField(std::string& destination, std::string_view initial, int field);
 
   // Fills the field with blanks in its attribute and puts the cursor on its first cell.
   void ClearField(int field);
@@ -63,22 +57,22 @@ class ScreenEngine {
   // key that ended the edit. With FirstKey::kReplaces (the fields of amounts and quantities) a
   // character typed before any moving or erasing key replaces the initial text instead of
   // overwriting its start: the destination then holds what was typed, then blanks.
-  int EditField(std::string& destination, std::string_view initial, int field,
-                FirstKey first = FirstKey::kOvertypes);
+  platform::Key EditField(std::string& destination, std::string_view initial, int field,
+                          FirstKey first = FirstKey::kOvertypes);
 
   // The image last shown; 0 before the first ShowScreen.
   int CurrentScreen() const { return current_; }
   // Field `field` (1-based) of the current screen; an empty field (length 0) for a number
   // outside 1..FieldCount(). The field operations do nothing for such a number (or before the
-  // first ShowScreen), and the edits then read no key and return 0.
+  // first ShowScreen), and the edits then read no key and return no key (Key::none()).
   const ScreenField& Field(int field) const;
   int FieldCount() const { return static_cast<int>(fields_.size()); }
 
  private:
   bool HasField(int field) const { return field >= 1 && field <= FieldCount(); }
   void FillField(const ScreenField& field, std::string_view text);
-  int Edit(std::string& destination, std::string_view initial, int field, FirstKey first,
-           int width);
+  platform::Key Edit(std::string& destination, std::string_view initial, int field, FirstKey first,
+                     int width);
   // Copies the first `count` characters of the edit buffer into destination, then blanks.
   void ReturnEdit(std::string& destination, int count) const;
 
