@@ -1,5 +1,7 @@
-// A file system for tests that fails on purpose: the Nth read, write or sync from now answers an
-// error, or the disk is full. Everything else passes on to the wrapped file system.
+// A file system for tests that fails on purpose: the Nth read, write, fsync or free-space query
+// answers an error, a full disk, or a short write (part of the bytes reach the file, then the
+// error); a fault may last, as a disk that has given up. Everything else passes on to the wrapped
+// file system.
 #pragma once
 
 #include <memory>
@@ -8,6 +10,16 @@
 #include "platform/file_system.h"
 
 namespace qm::platform {
+
+enum class FaultKind { kRead, kWrite, kShortWrite, kSync, kFreeSpace };
+
+// One planned fault, counted from the start of the file system (or its last ResetCounts).
+struct FaultPlan {
+  FaultKind kind = FaultKind::kWrite;
+  int at = 0;  // the operation of that kind that fails, counting from 1; 0: none
+  IoStatus status = IoStatus::kError;
+  bool lasting = false;  // every later operation of the kind fails too
+};
 
 class FaultyFileSystem : public ForwardingFileSystem {
  public:
@@ -27,33 +39,44 @@ class FaultyFileSystem : public ForwardingFileSystem {
   // A full disk: writes that would grow a file answer kNoSpace and write nothing, free space is 0.
   // Writes inside a file's present size still succeed.
   void SetDiskFull(bool full) { disk_full_ = full; }
+  // Replaces every planned fault with this one, its count taken from the start rather than from
+  // now; counting goes on from where it is (ResetCounts starts it again).
+  void Plan(const FaultPlan& plan);
   // Forgets every planned fault.
   void Heal();
+  // Starts the counts of every kind again and forgets that a fault fired.
+  void ResetCounts();
 
-  // Operations seen so far, failed ones included.
+  // Operations seen so far, failed ones included (a short write counts as a write).
   int Reads() const { return reads_.seen; }
   int Writes() const { return writes_.seen; }
   int Syncs() const { return syncs_.seen; }
+  int Seen(FaultKind kind) const;
+  // True once a planned fault has fired.
+  bool Fired() const { return fired_; }
 
   // One kind of operation and its planned fault.
-  struct Plan {
+  struct Countdown {
     int seen = 0;
     int fail_at = 0;  // 0: no fault planned
     bool every_after = false;
+    bool short_write = false;  // writes only: the first half of the bytes reach the file
     IoStatus status = IoStatus::kError;
-    // Counts the operation; true when it must fail.
-    bool Fails();
   };
 
  private:
   friend class FaultyFile;
-  static void Arm(Plan& plan, int n, IoStatus status, bool every_after);
+  static void Arm(Countdown& countdown, int fail_at, IoStatus status, bool every_after);
+  // Counts the operation; true when it must fail.
+  bool Fails(Countdown& countdown);
 
-  Plan reads_;
-  Plan writes_;
-  Plan syncs_;
+  Countdown reads_;
+  Countdown writes_;
+  Countdown syncs_;
+  Countdown free_space_;
   IoStatus open_fault_ = IoStatus::kOk;
   bool disk_full_ = false;
+  bool fired_ = false;
 };
 
 }  // namespace qm::platform
