@@ -125,20 +125,21 @@ int FaultyFileSystem::Seen(FaultKind kind) const {
   return 0;
 }
 
-IoStatus FaultyFileSystem::Create(const std::string& name, std::unique_ptr<File>* file) {
+IoStatus FaultyFileSystem::Reach(OpenOperation operation, const std::string& name,
+                                 std::unique_ptr<File>* file) {
   if (open_fault_ != IoStatus::kOk) return std::exchange(open_fault_, IoStatus::kOk);
   std::unique_ptr<File> inner;
-  IoStatus status = target_.Create(name, &inner);
+  IoStatus status = (target_.*operation)(name, &inner);
   if (status == IoStatus::kOk) *file = std::make_unique<FaultyFile>(std::move(inner), *this);
   return status;
 }
 
+IoStatus FaultyFileSystem::Create(const std::string& name, std::unique_ptr<File>* file) {
+  return Reach(&FileSystem::Create, name, file);
+}
+
 IoStatus FaultyFileSystem::Open(const std::string& name, std::unique_ptr<File>* file) {
-  if (open_fault_ != IoStatus::kOk) return std::exchange(open_fault_, IoStatus::kOk);
-  std::unique_ptr<File> inner;
-  IoStatus status = target_.Open(name, &inner);
-  if (status == IoStatus::kOk) *file = std::make_unique<FaultyFile>(std::move(inner), *this);
-  return status;
+  return Reach(&FileSystem::Open, name, file);
 }
 
 IoStatus FaultyFileSystem::QueryFreeSpace(const std::string& name, FreeSpace* space) {

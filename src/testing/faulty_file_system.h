@@ -66,6 +66,9 @@ class FaultyFileSystem : public ForwardingFileSystem {
 
  private:
   friend class FaultyFile;
+  using OpenOperation = IoStatus (FileSystem::*)(const std::string&, std::unique_ptr<File>*);
+  // Create or Open of the wrapped file system, failed when planned, the file wrapped otherwise.
+  IoStatus Reach(OpenOperation operation, const std::string& name, std::unique_ptr<File>* file);
   static void Arm(Countdown& countdown, int fail_at, IoStatus status, bool every_after);
   // Counts the operation; true when it must fail.
   bool Fails(Countdown& countdown);
