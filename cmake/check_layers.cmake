@@ -6,8 +6,8 @@
 #
 # A layer is a folder of src/ (src/shell/screen apart from src/shell), a header's own unit where a
 # folder holds a library of its own (records/shop_stores over the store, register/last_receipt
-# below the register), or a file of tools/ (tools/shop_check, used by the backups). A file belongs
-# to the longest layer its path starts with.
+# below the register), or tools/ (its commands, at the top beside app/). A file belongs to the
+# longest layer its path starts with.
 cmake_minimum_required(VERSION 3.20)
 
 # layer: the layers it may include besides itself.
@@ -25,8 +25,8 @@ set(rules
   "customers:shell shell/screen settings records store platform"
   "inventory:shell shell/screen settings records store platform"
   "register:customers register/last_receipt journal shell shell/screen settings records store platform"
-  "tools/shop_check:register/last_receipt journal shell records/shop_stores settings records store platform"
-  "backup:tools/shop_check settings store platform"
+  "check:register/last_receipt journal shell records/shop_stores settings records store platform"
+  "backup:check settings store platform"
   "exchange:journal records store platform"
   # The closing reads the register's money forms (register/posting.h) until they move to records.
   "closing:backup inventory register register/last_receipt customers journal shell shell/screen records/shop_stores settings records store platform"
@@ -34,7 +34,7 @@ set(rules
   "testing:platform"
   # The top: the program's wiring and the shipped commands know every library, never the doubles.
   "app:closing backup exchange register register/last_receipt customers inventory journal shell shell/screen records/shop_stores cli settings records store platform"
-  "tools:tools/shop_check closing backup exchange register register/last_receipt customers inventory journal shell shell/screen records/shop_stores cli settings records store platform"
+  "tools:check closing backup exchange register register/last_receipt customers inventory journal shell shell/screen records/shop_stores cli settings records store platform"
 )
 
 set(layers "")

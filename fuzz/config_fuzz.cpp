@@ -17,7 +17,7 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "scripted_day.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qm;

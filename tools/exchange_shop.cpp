@@ -10,7 +10,7 @@
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 
 namespace qm::tools {
 

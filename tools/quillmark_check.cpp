@@ -15,7 +15,7 @@
 #include "platform/shop_lock.h"
 #include "platform/system_clock.h"
 #include "records/shop_stores.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 #include "store/key_rebuild.h"
 #include "store/record_store.h"
 

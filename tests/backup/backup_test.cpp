@@ -11,7 +11,7 @@
 #include "backup_shop.h"
 #include "journal/sales_journal.h"
 #include "platform/file_system.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 
 namespace qm::backup::testing {
 namespace {

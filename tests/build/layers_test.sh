@@ -25,6 +25,8 @@ printf '#pragma once\n' >"$tree/src/shell/beside.h"
 printf '#pragma once\n#include "platform/file_system.h"\n' >"$tree/src/testing/testing.h"
 printf '#include "shell/program.h"\n#include "shop_check.h"\n' >"$tree/tools/shop_check.cpp"
 printf '#pragma once\n' >"$tree/tools/shop_check.h"
+mkdir -p "$tree/src/check"
+printf '#pragma once\n#include "shell/program.h"\n' >"$tree/src/check/shop_check.h"
 
 run_check "$tree"
 [ "$status" -eq 0 ] || fail "a clean tree is refused: $(cat "$work/out")"
@@ -45,7 +47,9 @@ check_refused src/store/up.cpp '// up\n#include "store/data_file.h"\n#include "s
 check_refused src/shell/double.cpp '#include "testing/testing.h"\n' \
   'src/shell/double.cpp:1: error: layer shell may not include "testing/testing.h" (testing)'
 check_refused src/platform/tool.cpp '\n\n#include "shop_check.h"\n' \
-  'src/platform/tool.cpp:3: error: layer platform may not include "shop_check.h" (tools/shop_check); platform uses only nothing else.'
+  'src/platform/tool.cpp:3: error: layer platform may not include "shop_check.h" (tools); platform uses only nothing else.'
+check_refused src/shell/checks.cpp '#include "check/shop_check.h"\n' \
+  'src/shell/checks.cpp:1: error: layer shell may not include "check/shop_check.h" (check)'
 check_refused src/elsewhere.cpp '#include "platform/file_system.h"\n' \
   'src/elsewhere.cpp:1: error: the file is in no layer'
 

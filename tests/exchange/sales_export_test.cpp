@@ -12,7 +12,7 @@
 #include "journal/sales_journal.h"
 #include "platform/shop_lock.h"
 #include "register_shop.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 
 namespace qm::exchange::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "journal/journal_check.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 
 namespace qm::journal {
 namespace {

@@ -17,7 +17,7 @@
 #include "register/last_receipt.h"
 #include "register/transaction.h"
 #include "register_shop.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 #include "testing/counting_file_system.h"
 
 namespace qm::cash::testing {

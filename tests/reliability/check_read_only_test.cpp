@@ -18,7 +18,7 @@
 #include "records/customer_record.h"
 #include "scripted_day.h"
 #include "shell/run.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 #include "store/record_store.h"
 #include "store/redo_log.h"
 

@@ -13,7 +13,7 @@
 #include "platform/shop_lock.h"
 #include "process.h"
 #include "scripted_day.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 
 namespace qm::reliability {
 namespace {

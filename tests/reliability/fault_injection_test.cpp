@@ -13,7 +13,7 @@
 #include "platform/memory_file_system.h"
 #include "scripted_day.h"
 #include "shell/run.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 #include "store/store_status.h"
 #include "stored_counts.h"
 #include "testing/faulty_file_system.h"

@@ -15,7 +15,7 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "scripted_day.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 #include "store/key_file.h"
 
 namespace qm::reliability {

@@ -14,7 +14,7 @@
 #include "platform/memory_file_system.h"
 #include "scripted_day.h"
 #include "shell/run.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 #include "stored_counts.h"
 
 namespace qm::reliability {

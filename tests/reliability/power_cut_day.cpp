@@ -10,7 +10,7 @@
 #include "records/config_record.h"
 #include "scripted_day.h"
 #include "shell/run.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 #include "shop_dump.h"
 
 namespace qm::reliability {

@@ -9,7 +9,7 @@
 #include "records/config_record.h"
 #include "records/inventory_record.h"
 #include "shell/run.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 #include "stored_counts.h"
 
 namespace qm::reliability {
