@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "check/shop_check.h"
 #include "journal/sales_journal.h"
 #include "platform/file_system.h"
 #include "records/config_record.h"
@@ -17,7 +18,6 @@
 #include "register/last_receipt.h"
 #include "register/transaction.h"
 #include "register_shop.h"
-#include "check/shop_check.h"
 #include "testing/counting_file_system.h"
 
 namespace qm::cash::testing {

@@ -9,11 +9,11 @@
 #include <map>
 #include <string>
 
+#include "check/shop_check.h"
 #include "headless_program.h"
 #include "platform/memory_file_system.h"
 #include "scripted_day.h"
 #include "shell/run.h"
-#include "check/shop_check.h"
 #include "store/store_status.h"
 #include "stored_counts.h"
 #include "testing/faulty_file_system.h"
