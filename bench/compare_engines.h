@@ -7,7 +7,7 @@
 #include <string>
 
 #include "compare_items.h"
-#include "counting_file_system.h"
+#include "testing/counting_file_system.h"
 
 namespace qm::bench {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "counting_file_system.h"
 #include "platform/file_system.h"
 #include "store/record_store.h"
+#include "testing/counting_file_system.h"
 
 namespace qm::store {
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "check/shop_check.h"
 #include "headless_program.h"
 #include "monkey_keys.h"
 #include "platform/memory_file_system.h"
@@ -17,7 +18,6 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "scripted_day.h"
-#include "shop_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qm;

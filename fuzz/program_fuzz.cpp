@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "check/shop_check.h"
 #include "headless_program.h"
 #include "monkey_keys.h"
 #include "platform/memory_file_system.h"
 #include "scripted_day.h"
-#include "shop_check.h"
 #include "store/store_checker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,13 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "check/shop_check.h"
 #include "cli/command_line.h"
 #include "cli/shop_folder.h"
 #include "exchange_commands.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
-#include "shop_check.h"
 
 namespace qm::tools {
 

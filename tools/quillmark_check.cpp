@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "check/shop_check.h"
 #include "cli/command_line.h"
 #include "cli/shop_folder.h"
 #include "platform/file_system.h"
 #include "platform/shop_lock.h"
 #include "platform/system_clock.h"
 #include "records/shop_stores.h"
-#include "shop_check.h"
 #include "store/key_rebuild.h"
 #include "store/record_store.h"
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "check/shop_check.h"
 #include "platform/shop_lock.h"
 #include "settings/settings.h"
-#include "shop_check.h"
 #include "store/key_rebuild.h"
 
 namespace qm::backup {

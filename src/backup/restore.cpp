@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "backup/backup.h"
-#include "shop_check.h"
+#include "check/shop_check.h"
 
 namespace qm::backup {
 

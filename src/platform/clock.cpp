@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-#include "platform/manual_clock.h"
-
 namespace qm::platform {
 namespace {
 
@@ -75,23 +73,6 @@ DateTime FromCivilSeconds(int64_t seconds) {
   when.minute = static_cast<int>(rest / 60 % 60);
   when.second = static_cast<int>(rest % 60);
   return when;
-}
-
-bool ManualClock::Set(const DateTime& when) {
-  if (!IsValidDateTime(when)) return false;
-  offset_ += ToCivilSeconds(when) - ToCivilSeconds(now_);
-  now_ = when;
-  ++sets_;
-  return true;
-}
-
-void ManualClock::Advance(int64_t seconds) {
-  now_ = FromCivilSeconds(ToCivilSeconds(now_) + seconds);
-}
-
-void ManualClock::SetOffsetSeconds(int64_t seconds) {
-  now_ = FromCivilSeconds(ToCivilSeconds(now_) - offset_ + seconds);
-  offset_ = seconds;
 }
 
 }  // namespace qm::platform

@@ -9,9 +9,9 @@
 
 #include "backup/restore.h"
 #include "backup_shop.h"
+#include "check/shop_check.h"
 #include "journal/sales_journal.h"
 #include "platform/file_system.h"
-#include "shop_check.h"
 
 namespace qm::backup::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include "closing/config_screen.h"
 #include "closing/password.h"
 #include "closing_shop.h"
-#include "platform/faulty_file_system.h"
 #include "records/config_record.h"
 #include "shell/program.h"
+#include "testing/faulty_file_system.h"
 
 namespace qm::closing::testing {
 namespace {

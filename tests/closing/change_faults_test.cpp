@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "closing_shop.h"
-#include "fault_file_system.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
@@ -18,12 +17,13 @@
 #include "shell/stored_config.h"
 #include "store/redo_log.h"
 #include "store/store_status.h"
+#include "testing/faulty_file_system.h"
 
 namespace qm::closing::testing {
 namespace {
 
-using reliability::FaultKind;
-using reliability::FaultPlan;
+using platform::FaultKind;
+using platform::FaultPlan;
 
 // The six files of the shop, by name, byte for byte, as the program sees them. (The store's log
 // beside them is the store's own business and is left out.)
@@ -176,7 +176,7 @@ Seen RunCase(const ChangeCase& change, const FaultPlan& plan) {
   shop.AddCustomer("Jones", "   3.00");
   if (change.prepare) change.prepare(shop);
   WatchedFiles watched(shop.files());
-  reliability::FaultFileSystem faulty(watched);
+  platform::FaultyFileSystem faulty(watched);
   shop.UseFiles(faulty);
 
   Seen seen;

@@ -7,8 +7,8 @@
 
 #include "closing/config_screen.h"
 #include "closing_shop.h"
-#include "platform/faulty_file_system.h"
 #include "records/config_record.h"
+#include "testing/faulty_file_system.h"
 
 namespace qm::closing::testing {
 namespace {
@@ -119,9 +119,9 @@ TEST_F(ClearingTest, ARecordWhoseFileCannotBeReadAnyMoreIsNotClearedAndIsTold) {
   shop.Then([&] { faulty.FailNthRead(1, platform::IoStatus::kError, true); });
   shop.Type("C");
   shop.Then([&] {
-    EXPECT_EQ(shop.Row(kBottomRow),
-              records::FitText(" QMKCNFG.DAT could not be written: totals not saved...Press Any Key",
-                               80))
+    EXPECT_EQ(
+        shop.Row(kBottomRow),
+        records::FitText(" QMKCNFG.DAT could not be written: totals not saved...Press Any Key", 80))
         << shop.Screen();
   });
   shop.Type("Space");

@@ -5,9 +5,9 @@
 
 #include <sstream>
 
+#include "check/shop_check.h"
 #include "platform/shop_lock.h"
 #include "records/config_record.h"
-#include "shop_check.h"
 #include "shop_store.h"
 
 namespace qm::exchange::testing {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "check/shop_check.h"
 #include "exchange_shop.h"
 #include "journal/sales_journal.h"
 #include "platform/shop_lock.h"
 #include "register_shop.h"
-#include "shop_check.h"
 
 namespace qm::exchange::testing {
 namespace {

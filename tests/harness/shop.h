@@ -19,13 +19,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/activities.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
-#include "platform/testing.h"
-#include "shell/activities.h"
 #include "shell/program.h"
 #include "stored_records.h"
+#include "testing/testing.h"
 
 namespace qm::harness {
 

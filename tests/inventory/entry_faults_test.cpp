@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "inventory_shop.h"
-#include "platform/faulty_file_system.h"
+#include "testing/faulty_file_system.h"
 
 namespace qm::inventory::testing {
 namespace {

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/faulty_file_system.h"
 #include "platform/memory_file_system.h"
-#include "platform/power_cut_file_system.h"
+#include "testing/faulty_file_system.h"
+#include "testing/power_cut_file_system.h"
 
 namespace qm::platform {
 namespace {
@@ -219,6 +219,57 @@ TEST_F(FaultyFileSystemTest, NextOpenFailsOnce) {
   EXPECT_EQ(faulty_.Open("F", &other), IoStatus::kError);
   EXPECT_EQ(faulty_.Open("F", &other), IoStatus::kOk);
   EXPECT_EQ(faulty_.Create("F", &other), IoStatus::kExists);
+}
+
+// A planned fault counts from the start (or the last ResetCounts), not from the moment it is
+// planned; one table for every kind, once or lasting.
+struct PlannedFault {
+  const char* what;
+  FaultPlan plan;
+  const char* contents;  // of F after five writes "ab" at 0, 2, 4, 6, 8 over 0123456789
+  int failed_writes;
+  int failed_syncs;
+};
+
+TEST_F(FaultyFileSystemTest, APlannedFaultFiresAtItsCountFromTheStart) {
+  const PlannedFault cases[] = {
+      {"third write", {FaultKind::kWrite, 3}, "abab45abab", 1, 0},
+      {"third write on", {FaultKind::kWrite, 3, IoStatus::kNoSpace, true}, "abab456789", 3, 0},
+      {"short third write", {FaultKind::kShortWrite, 3}, "ababa5abab", 1, 0},
+      {"second sync", {FaultKind::kSync, 2}, "ababababab", 0, 1},
+      {"no fault", {FaultKind::kWrite, 0}, "ababababab", 0, 0},
+  };
+  for (const PlannedFault& c : cases) {
+    SCOPED_TRACE(c.what);
+    memory_.SetContents("F", "0123456789");
+    faulty_.ResetCounts();
+    ASSERT_EQ(Write(0), IoStatus::kOk);  // counted before the plan is made
+    faulty_.Plan(c.plan);
+    int failed_writes = 0;
+    int failed_syncs = 0;
+    for (uint64_t offset = 2; offset <= 8; offset += 2) {
+      if (Write(offset) != IoStatus::kOk) ++failed_writes;
+      if (file_->Sync() != IoStatus::kOk) ++failed_syncs;
+    }
+    EXPECT_EQ(memory_.Contents("F"), c.contents);
+    EXPECT_EQ(failed_writes, c.failed_writes);
+    EXPECT_EQ(failed_syncs, c.failed_syncs);
+    EXPECT_EQ(faulty_.Fired(), c.failed_writes + c.failed_syncs > 0);
+    EXPECT_EQ(faulty_.Seen(FaultKind::kWrite), 5);
+    EXPECT_EQ(faulty_.Seen(FaultKind::kShortWrite), 5);
+    EXPECT_EQ(faulty_.Seen(FaultKind::kSync), 4);
+  }
+}
+
+TEST_F(FaultyFileSystemTest, APlannedFreeSpaceQueryFailsAndANewPlanReplacesTheOld) {
+  faulty_.FailNthWrite(1);
+  faulty_.Plan({FaultKind::kFreeSpace, 1, IoStatus::kError});
+  EXPECT_EQ(Write(), IoStatus::kOk);  // the plan replaced the earlier write fault
+  FreeSpace space;
+  EXPECT_EQ(faulty_.QueryFreeSpace("F", &space), IoStatus::kError);
+  EXPECT_EQ(faulty_.QueryFreeSpace("F", &space), IoStatus::kOk);
+  EXPECT_EQ(faulty_.Seen(FaultKind::kFreeSpace), 2);
+  EXPECT_TRUE(faulty_.Fired());
 }
 
 }  // namespace

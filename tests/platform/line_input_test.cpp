@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scripted_keyboard.h"
+#include "testing/scripted_keyboard.h"
 
 namespace qm::platform {
 namespace {

@@ -1,7 +1,7 @@
 // The scripted keyboard and the capturing printer that other layers' tests rely on.
 #include <gtest/gtest.h>
 
-#include "platform/testing.h"
+#include "testing/testing.h"
 
 namespace qm::platform {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/capturing_printer.h"
+#include "testing/capturing_printer.h"
 
 namespace qm::platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/counting_file_system.h"
+#include "check/shop_check.h"
 #include "journal/sales_journal.h"
 #include "platform/file_system.h"
 #include "records/config_record.h"
@@ -18,7 +18,7 @@
 #include "register/last_receipt.h"
 #include "register/transaction.h"
 #include "register_shop.h"
-#include "shop_check.h"
+#include "testing/counting_file_system.h"
 
 namespace qm::cash::testing {
 namespace {

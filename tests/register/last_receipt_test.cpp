@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "check/shop_check.h"
 #include "damaged_receipts.h"
 #include "platform/memory_file_system.h"
 #include "register_shop.h"
-#include "shop_check.h"
 
 namespace qm::cash::testing {
 namespace {

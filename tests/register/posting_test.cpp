@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/faulty_file_system.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "register/register_screen.h"
 #include "register_shop.h"
+#include "testing/faulty_file_system.h"
 
 namespace qm::cash::testing {
 namespace {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "fault_file_system.h"
 #include "platform/printer.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
@@ -17,15 +16,16 @@
 #include "register/posting.h"
 #include "register/register_screen.h"
 #include "register_shop.h"
+#include "testing/faulty_file_system.h"
 
 namespace qm::cash::testing {
 namespace {
 
+using platform::FaultKind;
+using platform::FaultPlan;
+using platform::FaultyFileSystem;
 using records::CustomerRecord;
 using records::InventoryRecord;
-using reliability::FaultFileSystem;
-using reliability::FaultKind;
-using reliability::FaultPlan;
 
 std::string Pad(const std::string& text, size_t width) {
   return text + std::string(width - text.size(), ' ');
@@ -87,7 +87,7 @@ bool operator==(const Memory& a, const Memory& b) {
          a.customer_record == b.customer_record && a.customer_name == b.customer_name;
 }
 
-// A shop whose program works on a fault-planning file system.
+// A shop whose program works on a fault-injecting file system.
 struct FaultyShop {
   FaultyShop() : faults(shop.files()) {
     shop.clock().Set({2026, 12, 23, 9, 30, 15});
@@ -123,7 +123,7 @@ struct FaultyShop {
   }
 
   RegisterShop shop;
-  FaultFileSystem faults;
+  FaultyFileSystem faults;
 };
 
 // The operations of each kind the posting of that sale makes, from F10 to the next prompt.
@@ -209,7 +209,7 @@ TEST(SaleTransactionTest, AFailingSyncInThePostingLeavesNothingOfTheSale) {
 TEST(SaleTransactionTest, TheMessageSaysWhatFailed) {
   FaultyShop t;
   RegisterShop& shop = t.shop;
-  FaultFileSystem& faults = t.faults;
+  FaultyFileSystem& faults = t.faults;
   // The posting's records are written in memory; its one write of the disk is the commit's.
   t.RingCashSale();
   shop.Then([&] {
@@ -304,7 +304,7 @@ TEST(SaleTransactionTest, TheSaleIsOnFileBeforeItsReceiptStartsPrinting) {
 TEST(SaleTransactionTest, APaidOutThatCannotBePostedWaitsForF10Again) {
   FaultyShop t;
   RegisterShop& shop = t.shop;
-  FaultFileSystem& faults = t.faults;
+  FaultyFileSystem& faults = t.faults;
   shop.Type("=PO", "Enter", "Delivery", "Enter", "25", "Enter")
       .Then([&] {
         faults.ResetCounts();
@@ -337,7 +337,7 @@ TEST(SaleTransactionTest, APaidOutThatCannotBePostedWaitsForF10Again) {
 TEST(SaleTransactionTest, AReceiptOnAccountThatCannotBePostedCanBeDropped) {
   FaultyShop t;
   RegisterShop& shop = t.shop;
-  FaultFileSystem& faults = t.faults;
+  FaultyFileSystem& faults = t.faults;
   shop.Type("=RA", "Enter", "Smith pays", "Enter", "40", "Enter", "Enter")
       .Then([&] {
         faults.ResetCounts();

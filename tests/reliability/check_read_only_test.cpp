@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "check/shop_check.h"
 #include "headless_program.h"
 #include "platform/file_system.h"
 #include "process.h"
@@ -18,7 +19,6 @@
 #include "records/customer_record.h"
 #include "scripted_day.h"
 #include "shell/run.h"
-#include "shop_check.h"
 #include "store/record_store.h"
 #include "store/redo_log.h"
 

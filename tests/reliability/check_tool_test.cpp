@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "check/shop_check.h"
 #include "headless_program.h"
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
 #include "platform/shop_lock.h"
 #include "process.h"
 #include "scripted_day.h"
-#include "shop_check.h"
 
 namespace qm::reliability {
 namespace {

@@ -9,18 +9,20 @@
 #include <map>
 #include <string>
 
-#include "fault_file_system.h"
+#include "check/shop_check.h"
 #include "headless_program.h"
 #include "platform/memory_file_system.h"
 #include "scripted_day.h"
 #include "shell/run.h"
-#include "shop_check.h"
 #include "store/store_status.h"
 #include "stored_counts.h"
+#include "testing/faulty_file_system.h"
 
 namespace qm::reliability {
 namespace {
 
+using platform::FaultKind;
+using platform::FaultPlan;
 using platform::IoStatus;
 
 const char* KindName(FaultKind kind) {
@@ -71,7 +73,7 @@ struct Outcome {
 Outcome WorkTheDay(const FaultPlan& plan) {
   platform::MemoryFileSystem memory;
   WriteSetUpConfig(memory);
-  FaultFileSystem files(memory);
+  platform::FaultyFileSystem files(memory);
   Outcome outcome;
   {
     HeadlessProgram program(files);
@@ -116,7 +118,7 @@ TEST(FaultInjection, TheDayWithoutFaultsShowsNoFailure) {
 std::map<FaultKind, int> CountOperations() {
   platform::MemoryFileSystem memory;
   WriteSetUpConfig(memory);
-  FaultFileSystem files(memory);
+  platform::FaultyFileSystem files(memory);
   HeadlessProgram program(files);
   program.clock().Set(DayDate());
   program.Run(DayKeys());

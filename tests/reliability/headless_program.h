@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/activities.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
-#include "platform/testing.h"
-#include "shell/activities.h"
+#include "testing/testing.h"
 
 namespace qm::reliability {
 

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "app/activities.h"
 #include "platform/console.h"
 #include "platform/shop_lock.h"
-#include "platform/testing.h"
 #include "records/config_record.h"
 #include "scripted_day.h"
-#include "shell/activities.h"
 #include "shell/program.h"
 #include "shell/run.h"
+#include "testing/testing.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "check/shop_check.h"
 #include "headless_program.h"
 #include "platform/file_system.h"
 #include "platform/shop_lock.h"
@@ -15,7 +16,6 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "scripted_day.h"
-#include "shop_check.h"
 #include "store/key_file.h"
 
 namespace qm::reliability {

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "check/shop_check.h"
 #include "headless_program.h"
 #include "monkey_keys.h"
 #include "platform/memory_file_system.h"
 #include "scripted_day.h"
 #include "shell/run.h"
-#include "shop_check.h"
 #include "stored_counts.h"
 
 namespace qm::reliability {

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "check/shop_check.h"
 #include "headless_program.h"
 #include "platform/keyboard.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
 #include "scripted_day.h"
 #include "shell/run.h"
-#include "shop_check.h"
 #include "shop_dump.h"
 
 namespace qm::reliability {

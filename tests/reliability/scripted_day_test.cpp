@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "check/shop_check.h"
 #include "headless_program.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
 #include "records/inventory_record.h"
 #include "shell/run.h"
-#include "shop_check.h"
 #include "stored_counts.h"
 
 namespace qm::reliability {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/scripted_keyboard.h"
 #include "screen_test_util.h"
 #include "shell/screen/screen_engine.h"
+#include "testing/scripted_keyboard.h"
 
 namespace qm::screen {
 namespace {

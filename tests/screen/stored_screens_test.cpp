@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/scripted_keyboard.h"
 #include "screen_test_util.h"
 #include "shell/screen/image_coder.h"
 #include "shell/screen/picture_source.h"
 #include "shell/screen/screen_engine.h"
 #include "shell/screen/screen_images.h"
+#include "testing/scripted_keyboard.h"
 
 namespace qm::screen {
 namespace {

@@ -10,9 +10,9 @@
 #include "logical_bytes.h"
 #include "planned_writes.h"
 #include "platform/memory_file_system.h"
-#include "platform/power_cut_file_system.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
+#include "testing/power_cut_file_system.h"
 
 namespace qm::store {
 namespace {

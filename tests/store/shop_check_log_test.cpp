@@ -5,14 +5,14 @@
 
 #include <string>
 
+#include "check/shop_check.h"
 #include "planned_writes.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
-#include "shop_check.h"
-#include "store/redo_log.h"
 #include "store/record_store.h"
+#include "store/redo_log.h"
 
 namespace qm::store {
 namespace {

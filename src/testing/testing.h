@@ -2,8 +2,8 @@
 // printer, in-memory and fault-injecting file systems.
 #pragma once
 
-#include "platform/capturing_printer.h"
-#include "platform/faulty_file_system.h"
-#include "platform/manual_clock.h"
 #include "platform/memory_file_system.h"
-#include "platform/scripted_keyboard.h"
+#include "testing/capturing_printer.h"
+#include "testing/faulty_file_system.h"
+#include "testing/manual_clock.h"
+#include "testing/scripted_keyboard.h"

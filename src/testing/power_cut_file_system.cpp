@@ -1,5 +1,5 @@
 // The power-cut file system of the tests.
-#include "platform/power_cut_file_system.h"
+#include "testing/power_cut_file_system.h"
 
 #include <algorithm>
 #include <cstring>

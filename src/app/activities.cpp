@@ -1,5 +1,5 @@
 // The activity table: the procedure of each function key and the start-up steps.
-#include "shell/activities.h"
+#include "app/activities.h"
 
 #include "closing/closing.h"
 #include "closing/program_backups.h"

@@ -1,5 +1,5 @@
 // The shop folder's check: the store checker over both stores, keys rebuilt from their records.
-#include "shop_check.h"
+#include "check/shop_check.h"
 
 #include <algorithm>
 #include <memory>

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/activities.h"
 #include "cli/command_line.h"
 #include "cli/shop_folder.h"
 #include "platform/console.h"
@@ -23,7 +24,6 @@
 #include "platform/terminal.h"
 #include "platform/text_printer.h"
 #include "settings/settings_file.h"
-#include "shell/activities.h"
 #include "shell/files_refused.h"
 #include "shell/printer_output.h"
 #include "shell/program.h"
@@ -116,9 +116,9 @@ int main(int argc, char** argv) {
   int status = 0;
   shell::FilesRefused refused;
   {
-    shell::Program program(
-        shell::Machine{console, *terminal, clock, *printer, *files, folder, &platform::RealFolders()},
-        shell::StandardActivities());
+    shell::Program program(shell::Machine{console, *terminal, clock, *printer, *files, folder,
+                                          &platform::RealFolders()},
+                           shell::StandardActivities());
     program.settings = shop_settings;
     program.environment = environment;
     status = shell::Run(program, &refused);

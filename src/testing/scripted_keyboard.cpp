@@ -1,5 +1,5 @@
 // The scripted keyboard of the tests.
-#include "platform/scripted_keyboard.h"
+#include "testing/scripted_keyboard.h"
 
 namespace qm::platform {
 
