@@ -28,8 +28,7 @@ set(rules
   "check:register/last_receipt journal shell records/shop_stores settings records store platform"
   "backup:check settings store platform"
   "exchange:journal records store platform"
-  # The closing reads the register's money forms (register/posting.h) until they move to records.
-  "closing:backup inventory register register/last_receipt customers journal shell shell/screen records/shop_stores settings records store platform"
+  "closing:backup inventory shell shell/screen records/shop_stores settings records store platform"
   # The test doubles wrap the platform's interfaces.
   "testing:platform"
   # The top: the program's wiring and the shipped commands know every library, never the doubles.
