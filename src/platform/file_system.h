@@ -10,7 +10,7 @@
 
 namespace qm::platform {
 
-enum class IoStatus {
+enum class [[nodiscard]] IoStatus {
   kOk,
   kNotFound,   // no such file
   kExists,     // create of a file that is already there
@@ -99,6 +99,12 @@ inline bool ReadWhole(File& file, std::string* bytes) {
 inline bool ReadWhole(FileSystem& files, const std::string& name, std::string* bytes) {
   std::unique_ptr<File> file;
   return files.Open(name, &file) == IoStatus::kOk && ReadWhole(*file, bytes);
+}
+
+// Removes a file that a failed step left behind, as far as it can: a file that cannot be removed
+// stays, and what the caller reports is the failure of the step itself.
+inline void RemoveLeftover(FileSystem& files, const std::string& name) {
+  static_cast<void>(files.Remove(name));
 }
 
 // The IoStatus of an operating-system error number (errno), for the platform's own sources.

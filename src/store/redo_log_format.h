@@ -61,7 +61,7 @@ inline uint32_t ChainStart(uint32_t previous_crc) {
 }
 
 inline StoreStatus StatusOf(IoStatus io) {
-  return io == IoStatus::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kInvalidRecordNumber;
+  return io == IoStatus::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kIoFailed;
 }
 
 // Up to one page of a file at page number `page`, zero past its end; false on a failed read.

@@ -23,8 +23,8 @@ class FaultFile : public platform::File {
   IoStatus WriteAt(uint64_t offset, const void* buffer, size_t n) override {
     const bool short_write = owner_.plan_.kind == FaultKind::kShortWrite;
     if (owner_.Fails(short_write ? FaultKind::kShortWrite : FaultKind::kWrite)) {
-      // A short write: the first half of the bytes reach the file, then the error.
-      if (short_write && n > 1) target_->WriteAt(offset, buffer, n / 2);
+      // A short write: the first half of the bytes reach the file, then the fault's own error.
+      if (short_write && n > 1) static_cast<void>(target_->WriteAt(offset, buffer, n / 2));
       return owner_.plan_.status;
     }
     return target_->WriteAt(offset, buffer, n);

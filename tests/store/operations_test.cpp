@@ -171,8 +171,8 @@ TEST_F(Operations, FreeSpaceCheckAndNegativeSlots) {
   fs_.SetFreeSpace({0, 0});
   k = "UNKNOWN";
   EXPECT_EQ(store_.AddRecord(1, 1, k, r), StoreStatus::kVolumeNotFound);
-  store_.CloseKeyFile(1);
-  store_.CloseDataFile(1);
+  EXPECT_EQ(store_.CloseKeyFile(1), StoreStatus::kOk);
+  EXPECT_EQ(store_.CloseDataFile(1), StoreStatus::kOk);
   Reopen();
 }
 

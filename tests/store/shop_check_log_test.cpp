@@ -11,8 +11,8 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "shop_check.h"
-#include "store/redo_log.h"
 #include "store/record_store.h"
+#include "store/redo_log.h"
 
 namespace qm::store {
 namespace {
@@ -81,7 +81,7 @@ TEST_F(ShopWithLog, CommittedChangesAreCheckedAsTheNextStartWillWriteThemBack) {
   EXPECT_EQ(FormatFindings(tools::CheckShop(memory_)), WriteBackWarning(changes));
   // The program dies part way through the commit of an add: nothing of it counts.
   planned_.Arm(1, Fault::kDies, true);
-  AddCustomer(500);
+  static_cast<void>(AddCustomer(500));  // it never answers: the program is gone
   EXPECT_EQ(InspectLog(memory_).transactions, changes);
   EXPECT_EQ(FormatFindings(tools::CheckShop(memory_)), WriteBackWarning(changes));
   // The check wrote nothing.
