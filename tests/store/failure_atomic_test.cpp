@@ -211,7 +211,7 @@ TEST(FailureAtomic, AFailedWriteLeavesTheFilesAsTheyWereBeforeTheOperation) {
           break;  // the operation made fewer writes than n
         }
         StoreStatus expected =
-            f.fault == Fault::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kInvalidRecordNumber;
+            f.fault == Fault::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kIoFailed;
         EXPECT_EQ(s, expected);
         shop.planned.Heal();
         // A fault that came and went is undone at once; a lasting one at the next start.
@@ -279,8 +279,7 @@ TEST(FailureAtomic, AFailedCreateLeavesNoFileBehind) {
       planned.Arm(1, fault, false);
       StoreStatus s = key_file ? store.CreateKeyFile(kKeyName, kKeyLength)
                                : store.CreateDataFile(kDataName, kRecordLength);
-      EXPECT_EQ(
-          s, fault == Fault::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kInvalidRecordNumber);
+      EXPECT_EQ(s, fault == Fault::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kIoFailed);
       EXPECT_FALSE(memory.Exists(key_file ? kKeyName : kDataName));
       // The next try creates it as new.
       EXPECT_EQ(key_file ? store.CreateKeyFile(kKeyName, kKeyLength)
@@ -298,12 +297,12 @@ TEST(FailureAtomic, ACommitThatCannotBeTakenBackStopsEveryWriteOfTheRun) {
   const std::string before = shop.Bytes();
   // The append of the commit fails, and so does cutting the log back.
   shop.planned.Arm(1, Fault::kError, true);
-  EXPECT_EQ(shop.Add(100), StoreStatus::kInvalidRecordNumber);
+  EXPECT_EQ(shop.Add(100), StoreStatus::kIoFailed);
   EXPECT_TRUE(shop.store->log().stuck());
   // Every write of this run is refused now, on any slot: the next start decides.
   shop.planned.Heal();
-  EXPECT_EQ(shop.store->FlushKeyFile(0, 0), StoreStatus::kInvalidRecordNumber);
-  EXPECT_EQ(shop.store->BeginTransaction(), StoreStatus::kInvalidRecordNumber);
+  EXPECT_EQ(shop.store->FlushKeyFile(0, 0), StoreStatus::kLogStuck);
+  EXPECT_EQ(shop.store->BeginTransaction(), StoreStatus::kLogStuck);
   shop.store.reset();
   // The next start fails to open while the log cannot be written back, and changes nothing.
   platform::MemoryFileSystem& memory = shop.memory;
@@ -312,7 +311,7 @@ TEST(FailureAtomic, ACommitThatCannotBeTakenBackStopsEveryWriteOfTheRun) {
   failing.Arm(1, Fault::kError, true);
   {
     RecordStore next(failing);
-    EXPECT_EQ(next.OpenDataFile(kDataName, 0), StoreStatus::kInvalidRecordNumber);
+    EXPECT_EQ(next.OpenDataFile(kDataName, 0), StoreStatus::kIoFailed);
     EXPECT_FALSE(next.recovery_problem().empty());
     EXPECT_TRUE(LogHoldsChanges(memory));
     EXPECT_EQ(memory.Contents(kLogFileName).value_or(""), log_before);

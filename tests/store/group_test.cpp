@@ -92,7 +92,7 @@ struct TwoIndexes {
 TEST(StoreGroup, EndGroupKeepsEveryOperationOfTheGroup) {
   TwoIndexes shop;
   ASSERT_EQ(shop.store->BeginTransaction(), StoreStatus::kOk);
-  EXPECT_EQ(shop.store->BeginTransaction(), StoreStatus::kNoMoreHandles);  // one group at a time
+  EXPECT_EQ(shop.store->BeginTransaction(), StoreStatus::kTransactionOpen);  // one group at a time
   ASSERT_EQ(shop.AddBoth(100), StoreStatus::kOk);
   ASSERT_EQ(shop.DeleteBoth(3), StoreStatus::kOk);
   EXPECT_EQ(shop.store->CommitTransaction(), StoreStatus::kOk);
@@ -151,7 +151,7 @@ TEST(StoreGroup, AFailedWriteAnywhereInTheGroupUndoesAllOfIt) {
         EXPECT_EQ(ended, StoreStatus::kOk);
         break;  // the group made fewer writes than n
       }
-      EXPECT_EQ(ended, StoreStatus::kInvalidRecordNumber);
+      EXPECT_EQ(ended, StoreStatus::kIoFailed);
       shop.planned.Heal();
       if (!lasting) {
         // Undone at once, and the slots take further operations.

@@ -132,7 +132,7 @@ TEST_F(KeyRebuildTest, ALostIndexIsRebuiltFromTheLiveRecordsAlone) {
        StoreStatus::kWrongSignature, true},
       {"header cut short",
        [](platform::MemoryFileSystem& f) { f.SetContents(kByCode, std::string("*\1", 2)); },
-       StoreStatus::kInvalidRecordNumber, true},
+       StoreStatus::kFileDamaged, true},
   };
   const std::string sound = Bytes(files_, kByCode);
   for (const Case& c : cases) {

@@ -122,8 +122,7 @@ TEST_F(ShopWithLog, ALogThatDoesNotBelongToTheFilesIsNeverApplied) {
   // The next start refuses it and writes nothing.
   {
     RecordStore next(memory_);
-    EXPECT_EQ(next.OpenDataFile(records::kCustomerDataFileName, 0),
-              StoreStatus::kInvalidRecordNumber);
+    EXPECT_EQ(next.OpenDataFile(records::kCustomerDataFileName, 0), StoreStatus::kLogStuck);
     EXPECT_NE(next.recovery_problem().find("does not belong"), std::string::npos);
   }
   EXPECT_EQ(Folder(memory_), folder);
