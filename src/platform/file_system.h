@@ -88,7 +88,7 @@ class ForwardingFileSystem : public FileSystem {
 };
 
 // Reads the whole of a file into *bytes; false when its size or its bytes cannot be read.
-inline bool ReadWhole(File& file, std::string* bytes) {
+[[nodiscard]] inline bool ReadWhole(File& file, std::string* bytes) {
   uint64_t size = 0;
   if (file.Size(&size) != IoStatus::kOk) return false;
   bytes->assign(size, '\0');
@@ -96,7 +96,7 @@ inline bool ReadWhole(File& file, std::string* bytes) {
 }
 
 // The same for the named file of files; false also when it cannot be opened.
-inline bool ReadWhole(FileSystem& files, const std::string& name, std::string* bytes) {
+[[nodiscard]] inline bool ReadWhole(FileSystem& files, const std::string& name, std::string* bytes) {
   std::unique_ptr<File> file;
   return files.Open(name, &file) == IoStatus::kOk && ReadWhole(*file, bytes);
 }

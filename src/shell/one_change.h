@@ -9,7 +9,7 @@ namespace qm::shell {
 class Program;
 
 // What became of a change run by MakeChange.
-enum class ChangeEnd {
+enum class [[nodiscard]] ChangeEnd {
   kOnFile,      // every step went well and the commit kept them
   kStepFailed,  // a step failed or was refused (and told the clerk itself): nothing is on file
   kNotKept,     // the transaction could not begin (no step ran) or its commit failed and undid

@@ -175,12 +175,12 @@ void RecordStore::RestoreGroupSlots() {
   }
 }
 
-RedoLog::Outcome RecordStore::UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d) {
-  RedoLog::Outcome outcome = log_.End(true);
+void RecordStore::UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d) {
+  // An undo writes nothing, so it cannot fail: done or undone, the files are as before.
+  static_cast<void>(log_.End(true));
   // The files are as they were when the transaction began, and so are the slots.
   RestoreGroupSlots();
   MarkSlotsDamaged(damaged_k, damaged_d);
-  return outcome;
 }
 
 StoreStatus RecordStore::CommitTransaction() {

@@ -54,8 +54,7 @@ class LostIndexTest : public ::testing::Test {
 
   std::string Bytes(const std::string& name) {
     std::string bytes;
-    platform::ReadWhole(*files_, name, &bytes);
-    return bytes;
+    return platform::ReadWhole(*files_, name, &bytes) ? bytes : "";  // "" for a file not there
   }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(folder_ + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
