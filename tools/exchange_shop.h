@@ -32,7 +32,8 @@ struct OpenedShop {
 // False when the command cannot go on: the reason is on `err`, followed by `nothing_done` ("nothing
 // was exported"), and *status says the exit status.
 [[nodiscard]] bool OpenShop(const std::string& command, const std::string& folder, Exchanged kind,
-              const std::string& nothing_done, std::ostream& err, int* status, OpenedShop* shop);
+                            const std::string& nothing_done, std::ostream& err, int* status,
+                            OpenedShop* shop);
 
 // The files `kind` needs (the data file first; QMKCNFG.DAT for the sales), and a message when
 // one is missing.

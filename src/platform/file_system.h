@@ -10,6 +10,7 @@
 
 namespace qm::platform {
 
+// clang-format off
 enum class [[nodiscard]] IoStatus {
   kOk,
   kNotFound,   // no such file
@@ -19,6 +20,7 @@ enum class [[nodiscard]] IoStatus {
   kDenied,     // the system refuses this access: no permission, or a read-only file system
   kError,      // any other failure reported by the system
 };
+// clang-format on
 
 class File {
  public:
@@ -96,7 +98,8 @@ class ForwardingFileSystem : public FileSystem {
 }
 
 // The same for the named file of files; false also when it cannot be opened.
-[[nodiscard]] inline bool ReadWhole(FileSystem& files, const std::string& name, std::string* bytes) {
+[[nodiscard]] inline bool ReadWhole(FileSystem& files, const std::string& name,
+                                    std::string* bytes) {
   std::unique_ptr<File> file;
   return files.Open(name, &file) == IoStatus::kOk && ReadWhole(*file, bytes);
 }

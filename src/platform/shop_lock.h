@@ -14,12 +14,14 @@ namespace qm::platform {
 
 class ShopLock {
  public:
+  // clang-format off
   enum class [[nodiscard]] Outcome {
     kLocked,       // this process holds the lock until the ShopLock is destroyed
     kHeld,         // another process holds it; holder_pid tells which when it can be found
     kUnsupported,  // the folder's file system takes no locks (the program may go on unlocked)
     kError,        // the folder cannot be opened
   };
+  // clang-format on
 
   struct [[nodiscard]] Result {
     Outcome outcome = Outcome::kError;

@@ -9,7 +9,9 @@ namespace qm::store {
 // The numbers and the texts are the stored system's. Where the system answers one number for
 // several causes, each cause has a name of its own with that number (224 and 225 below), so that
 // the code says which cause it means; equal numbers compare equal, so a check for one of them
-// is true for all the names of its number, and a `switch` takes one case per number.
+// is true for all the names of its number, and a `switch` takes one case per number. (The
+// formatter of this build misreads an enum's attribute, hence the markers around it.)
+// clang-format off
 enum class [[nodiscard]] StoreStatus : uint16_t {
   kOk = 0,
   kKeyNotFound = 200,
@@ -29,13 +31,13 @@ enum class [[nodiscard]] StoreStatus : uint16_t {
   kInvalidRecordNumber = 224,  // a record number outside the records the file holds
   kFileDamaged = 224,          // the file's bytes make no sense, or its slot was sealed by damage
   kIoFailed = 224,             // the system failed a read or a write (other than a full disk)
-  kLogStuck = 224,  // the redo log holds a change neither finished nor undone: no writes till restart
+  kLogStuck = 224,             // the log holds an unfinished change: no writes till restart
   // 225, "No more handles": a slot, or the transaction, is already taken, or a flush's commit to
   // the disk failed.
-  kNoMoreHandles = 225,   // the canonical name of the number
-  kSlotInUse = 225,       // the slot asked for already holds an open file
-  kTransactionOpen = 225, // a transaction was begun while another one is open
-  kSyncFailed = 225,      // the data reached the file, but forcing it to the disk failed
+  kNoMoreHandles = 225,    // the system's own name of the number
+  kSlotInUse = 225,        // the slot asked for already holds an open file
+  kTransactionOpen = 225,  // a transaction was begun while another one is open
+  kSyncFailed = 225,       // the data reached the file, but forcing it to the disk failed
   kVolumeNotFound = 226,
   kNeedsConversion = 227,
   kWrongSignature = 228,
@@ -44,6 +46,7 @@ enum class [[nodiscard]] StoreStatus : uint16_t {
   kFileNotFound = 231,
   kGeneralLockFailure = 232
 };
+// clang-format on
 
 // True for every answer numbered 224, whatever its cause: the file it came from can no longer be
 // trusted, so the operation is undone and its slot stops writing.
