@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backup/backup.h"
+#include "bench_setup.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "records/config_record.h"
@@ -51,9 +52,10 @@ const std::string& Shop() {
         }
         records::PackedItem packed = records::PackItem(fields);
         std::string key = packed.nameKey;
-        store.AddRecord(records::NameIndex, records::kInventoryDataSlot, key, packed.record);
+        QM_BENCH_REQUIRE(
+            store.AddRecord(records::NameIndex, records::kInventoryDataSlot, key, packed.record));
         key = packed.isbnKey;
-        store.AddKey(records::IsbnIndex, records::kInventoryDataSlot, key);
+        QM_BENCH_REQUIRE(store.AddKey(records::IsbnIndex, records::kInventoryDataSlot, key));
       }
       for (int i = 0; i < kCustomers; ++i) {
         records::CustomerFields fields = records::CustomerFields::Blank();
@@ -64,13 +66,14 @@ const std::string& Shop() {
         }
         records::PackedCustomer packed = records::PackCustomer(fields);
         std::string key = packed.key;
-        store.AddRecord(records::CustomerIndex, records::kCustomerDataSlot, key, packed.record);
+        QM_BENCH_REQUIRE(store.AddRecord(records::CustomerIndex, records::kCustomerDataSlot, key,
+                                         packed.record));
       }
     }
     std::unique_ptr<platform::File> config;
-    files->Create(records::kConfigFileName, &config);
+    QM_BENCH_REQUIRE(files->Create(records::kConfigFileName, &config));
     const std::string record(records::kConfigRecordLength, ' ');
-    config->WriteAt(0, record.data(), record.size());
+    QM_BENCH_REQUIRE(config->WriteAt(0, record.data(), record.size()));
     return made;
   }();
   return *folder;

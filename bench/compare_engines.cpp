@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench_setup.h"
 #include "platform/file_system.h"
 #include "sqlite_counting_vfs.h"
-#include "store/redo_log.h"
 #include "store/record_store.h"
+#include "store/redo_log.h"
 
 namespace qm::bench {
 namespace {
@@ -30,12 +31,13 @@ class OurStore : public Engine {
 
   void Create() override {
     for (const char* name : {"BENCH.DAT", "BENCH1.KEY", "BENCH2.KEY", store::kLogFileName}) {
-      posix_->Remove(name);
+      platform::RemoveLeftover(*posix_, name);
     }
     store_ = std::make_unique<RecordStore>(counting_);
-    store_->CreateDataFile("BENCH.DAT", shape_.record_length);
-    store_->CreateKeyFile("BENCH1.KEY", shape_.lookup_key_length);
-    if (inventory_) store_->CreateKeyFile("BENCH2.KEY", shape_.order_key_length);
+    QM_BENCH_REQUIRE_CREATED(store_->CreateDataFile("BENCH.DAT", shape_.record_length));
+    QM_BENCH_REQUIRE_CREATED(store_->CreateKeyFile("BENCH1.KEY", shape_.lookup_key_length));
+    if (inventory_)
+      QM_BENCH_REQUIRE_CREATED(store_->CreateKeyFile("BENCH2.KEY", shape_.order_key_length));
     Open();
   }
   void Reopen() override {
@@ -45,9 +47,9 @@ class OurStore : public Engine {
   }
   void Close() override {
     if (!store_) return;
-    store_->CloseKeyFile(kLookup);
-    if (inventory_) store_->CloseKeyFile(kOrder);
-    store_->CloseDataFile(kData);
+    QM_BENCH_REQUIRE(store_->CloseKeyFile(kLookup));
+    if (inventory_) QM_BENCH_REQUIRE(store_->CloseKeyFile(kOrder));
+    QM_BENCH_REQUIRE(store_->CloseDataFile(kData));
     store_.reset();
   }
 
@@ -106,9 +108,9 @@ class OurStore : public Engine {
     return store_->CommitTransaction() == StoreStatus::kOk && ok;
   }
   void Open() {
-    store_->OpenDataFile("BENCH.DAT", kData);
-    store_->OpenKeyFile("BENCH1.KEY", kLookup);
-    if (inventory_) store_->OpenKeyFile("BENCH2.KEY", kOrder);
+    QM_BENCH_REQUIRE(store_->OpenDataFile("BENCH.DAT", kData));
+    QM_BENCH_REQUIRE(store_->OpenKeyFile("BENCH1.KEY", kLookup));
+    if (inventory_) QM_BENCH_REQUIRE(store_->OpenKeyFile("BENCH2.KEY", kOrder));
   }
 
   static constexpr int kData = 1, kLookup = 1, kOrder = 2;

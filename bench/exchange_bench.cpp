@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_setup.h"
 #include "exchange_commands.h"
 #include "journal/sales_journal.h"
 #include "platform/file_system.h"
@@ -36,11 +37,16 @@ std::string NewShop() {
   const std::string folder = mkdtemp(name);
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
   store::RecordStore store(*files);
-  store.CreateDataFile(records::kCustomerDataFileName, records::kCustomerRecordLength);
-  store.CreateKeyFile(records::kCustomerIndexFileName, records::kCustomerKeyLength);
-  store.CreateDataFile(records::kInventoryDataFileName, records::kInventoryRecordLength);
-  store.CreateKeyFile(records::kIsbnIndexFileName, records::kIsbnKeyLength);
-  store.CreateKeyFile(records::kNameIndexFileName, records::kNameKeyLength);
+  QM_BENCH_REQUIRE_CREATED(
+      store.CreateDataFile(records::kCustomerDataFileName, records::kCustomerRecordLength));
+  QM_BENCH_REQUIRE_CREATED(
+      store.CreateKeyFile(records::kCustomerIndexFileName, records::kCustomerKeyLength));
+  QM_BENCH_REQUIRE_CREATED(
+      store.CreateDataFile(records::kInventoryDataFileName, records::kInventoryRecordLength));
+  QM_BENCH_REQUIRE_CREATED(
+      store.CreateKeyFile(records::kIsbnIndexFileName, records::kIsbnKeyLength));
+  QM_BENCH_REQUIRE_CREATED(
+      store.CreateKeyFile(records::kNameIndexFileName, records::kNameKeyLength));
   return folder;
 }
 

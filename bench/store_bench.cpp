@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_setup.h"
 #include "platform/file_system.h"
 #include "store/record_store.h"
 #include "testing/counting_file_system.h"
@@ -69,14 +70,14 @@ void BuildOnce(int n, int key_length) {
   auto posix = platform::MakePosixFileSystem(Folder());
   RecordStore store(*posix);
   std::string data = Name(n, key_length, ".DAT"), key = Name(n, key_length, ".KEY");
-  store.CreateDataFile(data, kRecordLength);
-  store.CreateKeyFile(key, key_length);
-  store.OpenDataFile(data, 0);
-  store.OpenKeyFile(key, 0);
+  QM_BENCH_REQUIRE_CREATED(store.CreateDataFile(data, kRecordLength));
+  QM_BENCH_REQUIRE_CREATED(store.CreateKeyFile(key, key_length));
+  QM_BENCH_REQUIRE(store.OpenDataFile(data, 0));
+  QM_BENCH_REQUIRE(store.OpenKeyFile(key, 0));
   std::string record(kRecordLength, 'r');
-  for (std::string k : Keys(n, key_length)) store.AddRecord(0, 0, k, record);
-  store.CloseKeyFile(0);
-  store.CloseDataFile(0);
+  for (std::string k : Keys(n, key_length)) QM_BENCH_REQUIRE(store.AddRecord(0, 0, k, record));
+  QM_BENCH_REQUIRE(store.CloseKeyFile(0));
+  QM_BENCH_REQUIRE(store.CloseDataFile(0));
 }
 
 struct Opened {
@@ -99,11 +100,11 @@ Opened Open(int n, int key_length, bool filled) {
   o.counting = std::make_unique<CountingFileSystem>(*o.posix);
   o.store = std::make_unique<RecordStore>(*o.counting);
   if (!filled) {
-    o.store->CreateDataFile("RUN.DAT", kRecordLength);
-    o.store->CreateKeyFile("RUN.KEY", key_length);
+    QM_BENCH_REQUIRE_CREATED(o.store->CreateDataFile("RUN.DAT", kRecordLength));
+    QM_BENCH_REQUIRE_CREATED(o.store->CreateKeyFile("RUN.KEY", key_length));
   }
-  o.store->OpenDataFile("RUN.DAT", 0);
-  o.store->OpenKeyFile("RUN.KEY", 0);
+  QM_BENCH_REQUIRE(o.store->OpenDataFile("RUN.DAT", 0));
+  QM_BENCH_REQUIRE(o.store->OpenKeyFile("RUN.KEY", 0));
   return o;
 }
 
@@ -134,8 +135,8 @@ void BM_Insert(benchmark::State& state) {
     state.PauseTiming();
     Report(state, o, ops);
     state.counters["stored"] = static_cast<double>(ops);
-    o.store->CloseKeyFile(0);
-    o.store->CloseDataFile(0);
+    QM_BENCH_REQUIRE(o.store->CloseKeyFile(0));
+    QM_BENCH_REQUIRE(o.store->CloseDataFile(0));
     state.ResumeTiming();
   }
 }

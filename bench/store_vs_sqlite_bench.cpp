@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_setup.h"
 #include "compare_engines.h"
 #include "compare_items.h"
 #include "platform/file_system.h"
@@ -127,20 +128,20 @@ Results Run(Engine& engine, const std::vector<Item>& items, int* count, int dura
 // Writes of one block, each forced to disk: what one fsync costs in this folder.
 double DiskSyncsPerSecond(const std::string& folder) {
   auto files = platform::MakePosixFileSystem(folder);
-  files->Remove("SYNC.TMP");
+  platform::RemoveLeftover(*files, "SYNC.TMP");
   std::unique_ptr<platform::File> file;
-  files->Create("SYNC.TMP", &file);
+  QM_BENCH_REQUIRE(files->Create("SYNC.TMP", &file));
   char block[512] = {};
   constexpr int kSyncs = 200;
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kSyncs; ++i) {
     block[0] = static_cast<char>(i);
-    file->WriteAt(0, block, sizeof block);
-    file->Sync();
+    QM_BENCH_REQUIRE(file->WriteAt(0, block, sizeof block));
+    QM_BENCH_REQUIRE(file->Sync());
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   file.reset();
-  files->Remove("SYNC.TMP");
+  platform::RemoveLeftover(*files, "SYNC.TMP");
   return kSyncs / seconds;
 }
 
@@ -240,9 +241,9 @@ int main(int argc, char** argv) {
                   (w.durable_insert.syncs_per_op + w.durable_remove.syncs_per_op) / 2);
     }
   }
-  for (const char* name : {"BENCH.DAT", "BENCH1.KEY", "BENCH2.KEY", qm::store::kLogFileName,
-                           "bench.sqlite", "bench.sqlite-wal", "bench.sqlite-shm",
-                           "bench.sqlite-journal"}) {
+  for (const char* name :
+       {"BENCH.DAT", "BENCH1.KEY", "BENCH2.KEY", qm::store::kLogFileName, "bench.sqlite",
+        "bench.sqlite-wal", "bench.sqlite-shm", "bench.sqlite-journal"}) {
     std::filesystem::remove(options.dir + "/" + name);
   }
   if (temporary) std::filesystem::remove(options.dir);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_answers.h"
 #include "platform/memory_file_system.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
@@ -18,17 +19,17 @@ const std::string& SoundKeyFile() {
   static const std::string bytes = [] {
     qm::platform::MemoryFileSystem files;
     RecordStore store(files);
-    store.CreateDataFile("QMKCUST.DAT", 196);
-    store.CreateKeyFile("QMKCUST.KEY", 31);
-    store.OpenDataFile("QMKCUST.DAT", 0);
-    store.OpenKeyFile("QMKCUST.KEY", 0);
+    qm::fuzz::Seeded(store.CreateDataFile("QMKCUST.DAT", 196));
+    qm::fuzz::Seeded(store.CreateKeyFile("QMKCUST.KEY", 31));
+    qm::fuzz::Seeded(store.OpenDataFile("QMKCUST.DAT", 0));
+    qm::fuzz::Seeded(store.OpenKeyFile("QMKCUST.KEY", 0));
     for (int i = 0; i < 20; ++i) {
       std::string key = "CUSTOMER " + std::to_string(100 + i) + "~";
       std::string record = key;
-      store.AddRecord(0, 0, key, record);
+      qm::fuzz::Seeded(store.AddRecord(0, 0, key, record));
     }
-    store.CloseKeyFile(0);
-    store.CloseDataFile(0);
+    qm::fuzz::Seeded(store.CloseKeyFile(0));
+    qm::fuzz::Seeded(store.CloseDataFile(0));
     return *files.Contents("QMKCUST.KEY");
   }();
   return bytes;
@@ -44,27 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   RecordStore store(files);
   if (store.OpenDataFile("QMKCUST.DAT", 0) != StoreStatus::kOk) return 0;
-  store.OpenKeyFile("QMKCUST.KEY", 0);
+  qm::fuzz::AnyAnswer(store.OpenKeyFile("QMKCUST.KEY", 0));
   std::string key, record;
   StoreStatus s = store.GetFirst(0, 0, key, record);
   for (int i = 0; i < 40 && s == StoreStatus::kOk; ++i) {
-    if (i % 3 == 0) store.UpdateRecord(0, record);
+    if (i % 3 == 0) qm::fuzz::AnyAnswer(store.UpdateRecord(0, record));
     s = store.GetNext(0, 0, key, record);
   }
   key = "CUSTOMER 105~";
-  store.FindRecord(0, 0, key, record);
-  store.DeleteRecord(0, 0, key);
+  qm::fuzz::AnyAnswer(store.FindRecord(0, 0, key, record));
+  qm::fuzz::AnyAnswer(store.DeleteRecord(0, 0, key));
   key = "NEW CUSTOMER~";
   record.assign(196, 'x');
-  store.AddRecord(0, 0, key, record);
+  qm::fuzz::AnyAnswer(store.AddRecord(0, 0, key, record));
   key = "CUSTOMER 110~";
-  store.DeleteRecord(0, 0, key);
+  qm::fuzz::AnyAnswer(store.DeleteRecord(0, 0, key));
   key = "ANOTHER~";
-  store.AddRecord(0, 0, key, record);
+  qm::fuzz::AnyAnswer(store.AddRecord(0, 0, key, record));
   int length = 0, handle = 0;
   int32_t count = 0;
-  store.DataFileInfo(0, length, count, handle);
-  store.CloseKeyFile(0);
-  store.CloseDataFile(0);
+  qm::fuzz::AnyAnswer(store.DataFileInfo(0, length, count, handle));
+  qm::fuzz::AnyAnswer(store.CloseKeyFile(0));
+  qm::fuzz::AnyAnswer(store.CloseDataFile(0));
   return 0;
 }

@@ -31,8 +31,9 @@ struct OpenedShop {
 // Takes the lock (LockShop), checks that the store files of `kind` are there and makes the copies.
 // False when the command cannot go on: the reason is on `err`, followed by `nothing_done` ("nothing
 // was exported"), and *status says the exit status.
-bool OpenShop(const std::string& command, const std::string& folder, Exchanged kind,
-              const std::string& nothing_done, std::ostream& err, int* status, OpenedShop* shop);
+[[nodiscard]] bool OpenShop(const std::string& command, const std::string& folder, Exchanged kind,
+                            const std::string& nothing_done, std::ostream& err, int* status,
+                            OpenedShop* shop);
 
 // The files `kind` needs (the data file first; QMKCNFG.DAT for the sales), and a message when
 // one is missing.

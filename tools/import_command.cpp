@@ -110,7 +110,8 @@ bool RunOnStore(platform::FileSystem& files, Exchanged kind, const std::string& 
   }
   *report = kind == Exchanged::kInventory ? exchange::ImportInventory(store, csv, options)
                                           : exchange::ImportCustomers(store, csv, options);
-  CloseStoreFiles(store, kind);
+  // What was committed is in the log: a close that fails is written back by the next start.
+  static_cast<void>(CloseStoreFiles(store, kind));
   return true;
 }
 

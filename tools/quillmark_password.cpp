@@ -53,7 +53,7 @@ bool WriteRecord(qm::store::RecordStore& store, qm::records::ConfigFile& file,
   if (store.CommitTransaction() != StoreStatus::kOk) return false;
   // The commit is safe in the log; writing it back now leaves the files as the program's quit
   // would (a failure here is written back by the next start).
-  store.Checkpoint();
+  static_cast<void>(store.Checkpoint());
   return true;
 }
 

@@ -65,7 +65,7 @@ void RemovePartials(platform::Folders& folders, const std::string& folder) {
   const std::string prefix = kPartialPrefix;
   for (const std::string& name : names) {
     if (name.rfind(prefix, 0) == 0 && IsBackupName(std::string_view(name).substr(prefix.size()))) {
-      folders.RemoveTree(folder + "/" + name);
+      folders.RemoveLeftoverTree(folder + "/" + name);
     }
   }
 }
@@ -219,7 +219,7 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
   RemovePartials(folders, folder);
   // A failed backup leaves nothing: not even the backups folder when it made it.
   const auto fail = [&](std::string problem, std::string short_problem) {
-    if (made_folder) folders.RemoveTree(folder);
+    if (made_folder) folders.RemoveLeftoverTree(folder);
     return Failure(std::move(problem), std::move(short_problem));
   };
 
@@ -240,7 +240,7 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
       const std::string words =
           IoProblem(status, copy->LastError().empty() ? shop_files.LastError() : copy->LastError());
       copy.reset();
-      folders.RemoveTree(partial);
+      folders.RemoveLeftoverTree(partial);
       return fail("cannot copy " + file + " into " + folder + ": " + words, ShortIoProblem(status));
     }
   }
@@ -250,7 +250,7 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
   const std::string damage = status == IoStatus::kOk ? FirstError(tools::CheckShop(*copy)) : "";
   copy.reset();
   if (status != IoStatus::kOk || !damage.empty()) {
-    folders.RemoveTree(partial);
+    folders.RemoveLeftoverTree(partial);
     if (!damage.empty()) {
       return fail("the copy does not check: " + damage, "copy damaged");
     }
@@ -264,7 +264,7 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
   status = folders.Rename(partial, path);
   if (status == IoStatus::kOk) status = folders.Sync(folder);
   if (status != IoStatus::kOk) {
-    folders.RemoveTree(folders.IsFolder(path) ? path : partial);
+    folders.RemoveLeftoverTree(folders.IsFolder(path) ? path : partial);
     return fail(
         "cannot name the backup in " + folder + ": " + IoProblem(status, folders.LastError()),
         ShortIoProblem(status));

@@ -61,7 +61,7 @@ bool IsBackupName(std::string_view name);
 // the folder is not there.
 std::vector<std::string> ListBackups(platform::Folders& folders, const std::string& folder);
 
-struct BackupResult {
+struct [[nodiscard]] BackupResult {
   bool taken = false;
   std::string path;                  // the backup's folder, when taken
   std::string problem;               // in plain words, when not taken

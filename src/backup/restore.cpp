@@ -18,15 +18,16 @@ using platform::IoStatus;
 void PutBack(platform::Folders& folders, platform::FileSystem& shop,
              const std::vector<std::string>& copied, const std::vector<std::string>& moved,
              const std::string& shop_folder, const std::string& replaced) {
-  for (const std::string& file : copied) shop.Remove(file);
+  for (const std::string& file : copied) platform::RemoveLeftover(shop, file);
   bool all_back = true;
   for (const std::string& file : moved) {
     if (folders.Rename(replaced + "/" + file, shop_folder + "/" + file) != IoStatus::kOk) {
       all_back = false;
     }
   }
-  if (all_back) folders.RemoveTree(replaced);
-  folders.Sync(shop_folder);
+  if (all_back) folders.RemoveLeftoverTree(replaced);
+  // Best effort on a way out that already failed: the caller reports that failure.
+  static_cast<void>(folders.Sync(shop_folder));
 }
 
 }  // namespace
@@ -100,7 +101,7 @@ RestoreResult RestoreBackup(platform::Folders& folders, const std::string& backu
   }
   result.restored = true;
   if (moved.empty()) {
-    folders.RemoveTree(replaced);
+    folders.RemoveLeftoverTree(replaced);
   } else {
     result.replaced = replaced;
   }

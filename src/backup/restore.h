@@ -12,7 +12,7 @@ namespace qm::backup {
 
 inline constexpr const char* kReplacedPrefix = "replaced-";
 
-struct RestoreResult {
+struct [[nodiscard]] RestoreResult {
   bool restored = false;
   std::string replaced;  // the folder the shop's earlier files were moved into (when there were)
   std::string problem;   // in plain words, when not restored

@@ -37,8 +37,9 @@ std::vector<store::Finding> CheckShop(platform::FileSystem& files,
 // the log still holds written back on the copies. The folder is only read. False, with *problem in
 // plain words, when a file cannot be read or the log does not belong to the files or cannot be
 // written back.
-bool CopyShopAsNextStartFindsIt(platform::FileSystem& folder, platform::MemoryFileSystem* copies,
-                                std::string* problem);
+[[nodiscard]] bool CopyShopAsNextStartFindsIt(platform::FileSystem& folder,
+                                              platform::MemoryFileSystem* copies,
+                                              std::string* problem);
 
 // The findings in plain words, one a line, then one closing sentence that says whether the
 // files are sound.

@@ -29,7 +29,7 @@ backup::BackupResult TakeProgramBackup(shell::Program& program, backup::Reason r
   // The six files then hold every committed change and the log only its header. Should the
   // checkpoint fail, the log still holds what the files lack and is copied with them, so the
   // copy is whole either way (its check says so).
-  program.store.Checkpoint();
+  static_cast<void>(program.store.Checkpoint());
   return backup::TakeBackup(*program.machine.folders, program.machine.folder, program.files(),
                             ProgramBackupOptions(program), reason, program.clock().Now());
 }

@@ -51,7 +51,7 @@ bool RewriteCurrentCustomer(shell::Program& p) {
       kept_name +
       records::PackCustomer(p.customerFields).record.substr(records::kCustomerKeyLength);
   // Position on the customer first, so that the rewrite goes to its record.
-  FindCustomerKey(p, records::CustomerKey(kept_name));
+  static_cast<void>(FindCustomerKey(p, records::CustomerKey(kept_name)));  // in p.status
   if (!ShowIfFailed(p)) return false;
   p.status = p.store.UpdateRecord(kCustomerDataSlot, record);
   return ShowIfFailed(p);
@@ -78,7 +78,7 @@ void AddCustomer(shell::Program& p) {
   // Nothing stored: the customer that was current is shown again, with the store put back on it
   // first, so that the list is walked from it and not from where the refused add left off.
   if (!records::IsBlank(p.customerBuffer.record)) {
-    FindCustomerKey(p, records::CustomerKey(p.customerBuffer.record));
+    static_cast<void>(FindCustomerKey(p, records::CustomerKey(p.customerBuffer.record)));
     ShowIfFailed(p);
   }
   Repaint(p);
@@ -103,7 +103,7 @@ void ChangeCustomer(shell::Program& p) {
   }
 
   // Read the current customer again (the changed one, or the old one when the rename failed).
-  FindCustomerKey(p, records::CustomerKey(p.customerBuffer.record));
+  static_cast<void>(FindCustomerKey(p, records::CustomerKey(p.customerBuffer.record)));
   ShowIfFailed(p);
   Repaint(p);
 }

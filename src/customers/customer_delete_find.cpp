@@ -21,7 +21,7 @@ void DeleteCustomer(shell::Program& p) {
       return ShowIfFailed(p);
     });
     // The first customer is shown next; with none left, "Empty file" and blank fields.
-    FirstCustomer(p);
+    static_cast<void>(FirstCustomer(p));  // its status is in p.status, shown next
     ShowIfFailed(p);
   }
   Repaint(p);
@@ -44,7 +44,7 @@ void FindCustomer(shell::Program& p) {
   // position just before the first customer at or after the name.
   if (FindCustomerKey(p, name) != store::StoreStatus::kOk &&
       NextCustomer(p) == store::StoreStatus::kEndOfFile) {
-    LastCustomer(p);
+    static_cast<void>(LastCustomer(p));  // its status is in p.status
   }
 
   p.screen.ShowScreen(kCustomerScreen);

@@ -55,7 +55,7 @@ void FillCustomerList(shell::Program& p) {
 
   // Back to the shown customer, so that it is the current record again.
   if (FindCustomerKey(p, shown_key) != store::StoreStatus::kOk) {
-    FirstCustomer(p);
+    static_cast<void>(FirstCustomer(p));  // its status is in p.status, shown next
     ShowIfFailed(p);
   }
 }

@@ -37,16 +37,17 @@ platform::KeyText ReadCommandKey(shell::Program& p) {
   return key;
 }
 
-// Up and PgUp: `steps` customers back, the first one when the top is passed.
+// Up and PgUp: `steps` customers back, the first one when the top is passed. The status of each
+// step is in p.status, which the caller shows.
 void BrowseBack(shell::Program& p, int steps) {
-  for (int i = 0; i < steps; ++i) PreviousCustomer(p);
-  if (p.status == StoreStatus::kTopOfFile) FirstCustomer(p);
+  for (int i = 0; i < steps; ++i) static_cast<void>(PreviousCustomer(p));
+  if (p.status == StoreStatus::kTopOfFile) static_cast<void>(FirstCustomer(p));
 }
 
-// Down and PgDn: `steps` customers on, the last one when the end is passed.
+// Down and PgDn: `steps` customers on, the last one when the end is passed (as BrowseBack).
 void BrowseOn(shell::Program& p, int steps) {
-  for (int i = 0; i < steps; ++i) NextCustomer(p);
-  if (p.status == StoreStatus::kEndOfFile) LastCustomer(p);
+  for (int i = 0; i < steps; ++i) static_cast<void>(NextCustomer(p));
+  if (p.status == StoreStatus::kEndOfFile) static_cast<void>(LastCustomer(p));
 }
 
 // Acts on one command key. Browsing shows a status the ends do not explain, then repaints.
@@ -89,11 +90,12 @@ void RunCommand(shell::Program& p, const platform::KeyText& key) {
     case platform::scan::kPgDn:
       BrowseOn(p, kBrowsePage);
       break;
+    // The status of a browse is in p.status, shown below.
     case platform::scan::kHome:
-      FirstCustomer(p);
+      static_cast<void>(FirstCustomer(p));
       break;
     case platform::scan::kEnd:
-      LastCustomer(p);
+      static_cast<void>(LastCustomer(p));
       break;
     default:
       p.console().Bell();

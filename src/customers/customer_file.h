@@ -33,7 +33,7 @@ int CustomerCount(shell::Program& p);
 
 // Writes the headers of the customer index and data file to disk (after an add or a delete).
 // True when both went well; the first that fails is shown and the other is not made.
-bool FlushCustomerFiles(shell::Program& p);
+[[nodiscard]] bool FlushCustomerFiles(shell::Program& p);
 
 // Runs `steps`, the store calls of one change of the customer file (answering true when all went
 // well), and after them the flushes when `flush` is set, as one transaction of the record store.

@@ -57,7 +57,7 @@ StoredItem StoreThroughNameIndex(InventoryStore& store, const records::ItemField
 
 // Writes the headers of both inventory key files and of the data file and forces them to disk.
 // True when all three went well; the first that fails is shown and the others are not made.
-bool FlushInventory(InventoryStore& store);
+[[nodiscard]] bool FlushInventory(InventoryStore& store);
 
 // The storing part of Add, Change and Delete, each with its flushes one transaction of the record
 // store. Each leaves both indexes agreeing with the data file whatever the store answers: a step

@@ -66,7 +66,8 @@ void RestorePosition(InventoryStore& store, EntryState& state) {
   if (!IsItem(state.record)) return;
   std::string key = NameKeyOf(state.record);
   std::string found;
-  store.FindRecord(NameIndex, key, found);
+  // Nothing is shown here: the status stays in program.status for the caller's own message.
+  static_cast<void>(store.FindRecord(NameIndex, key, found));
 }
 
 }  // namespace qm::inventory

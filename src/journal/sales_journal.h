@@ -133,7 +133,9 @@ class JournalFile {
   // so a create outside the transaction leaves nothing to undo).
   platform::IoStatus Open(platform::FileSystem& files);
 
-  enum class Appended { kOk, kNotJournal, kFailed };
+  // clang-format off
+  enum class [[nodiscard]] Appended { kOk, kNotJournal, kFailed };
+  // clang-format on
   // Appends the entry at the end (after a new header when the file is empty). kNotJournal when
   // the file does not begin with a journal's header (nothing is written then); kFailed with
   // `io` set when a read or write failed. The caller then undoes its transaction.

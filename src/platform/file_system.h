@@ -10,7 +10,8 @@
 
 namespace qm::platform {
 
-enum class IoStatus {
+// clang-format off
+enum class [[nodiscard]] IoStatus {
   kOk,
   kNotFound,   // no such file
   kExists,     // create of a file that is already there
@@ -19,6 +20,7 @@ enum class IoStatus {
   kDenied,     // the system refuses this access: no permission, or a read-only file system
   kError,      // any other failure reported by the system
 };
+// clang-format on
 
 class File {
  public:
@@ -88,7 +90,7 @@ class ForwardingFileSystem : public FileSystem {
 };
 
 // Reads the whole of a file into *bytes; false when its size or its bytes cannot be read.
-inline bool ReadWhole(File& file, std::string* bytes) {
+[[nodiscard]] inline bool ReadWhole(File& file, std::string* bytes) {
   uint64_t size = 0;
   if (file.Size(&size) != IoStatus::kOk) return false;
   bytes->assign(size, '\0');
@@ -96,9 +98,16 @@ inline bool ReadWhole(File& file, std::string* bytes) {
 }
 
 // The same for the named file of files; false also when it cannot be opened.
-inline bool ReadWhole(FileSystem& files, const std::string& name, std::string* bytes) {
+[[nodiscard]] inline bool ReadWhole(FileSystem& files, const std::string& name,
+                                    std::string* bytes) {
   std::unique_ptr<File> file;
   return files.Open(name, &file) == IoStatus::kOk && ReadWhole(*file, bytes);
+}
+
+// Removes a file that a failed step left behind, as far as it can: a file that cannot be removed
+// stays, and what the caller reports is the failure of the step itself.
+inline void RemoveLeftover(FileSystem& files, const std::string& name) {
+  static_cast<void>(files.Remove(name));
 }
 
 // The IoStatus of an operating-system error number (errno), for the platform's own sources.

@@ -31,6 +31,9 @@ class Folders {
   virtual IoStatus Sync(const std::string& path);
   // Removes a folder and everything in it.
   virtual IoStatus RemoveTree(const std::string& path);
+  // Removes a folder that a failed or finished step left behind, as far as it can: what the caller
+  // reports is the outcome of the step itself, and a folder that stays harms nothing but space.
+  void RemoveLeftoverTree(const std::string& path) { static_cast<void>(RemoveTree(path)); }
   // The files of a folder, by bare name.
   virtual std::unique_ptr<FileSystem> Files(const std::string& path);
   // The system's words for the last failure ("Permission denied"); empty when none.

@@ -14,14 +14,16 @@ namespace qm::platform {
 
 class ShopLock {
  public:
-  enum class Outcome {
+  // clang-format off
+  enum class [[nodiscard]] Outcome {
     kLocked,       // this process holds the lock until the ShopLock is destroyed
     kHeld,         // another process holds it; holder_pid tells which when it can be found
     kUnsupported,  // the folder's file system takes no locks (the program may go on unlocked)
     kError,        // the folder cannot be opened
   };
+  // clang-format on
 
-  struct Result {
+  struct [[nodiscard]] Result {
     Outcome outcome = Outcome::kError;
     std::unique_ptr<ShopLock> lock;  // set for kLocked only
     int holder_pid = 0;              // 0 when the holder cannot be told

@@ -19,7 +19,12 @@ constexpr int kFirstLine = 1;
 
 bool FindReservedCustomer(shell::Program& p, std::string_view name) {
   const std::string key = records::FitText(name, records::kCustomerNameWidth);
-  if (customers::FindCustomerKey(p, key) != store::StoreStatus::kOk) customers::NextCustomer(p);
+  // The exact search fails on the blank-filled name and leaves the position before the first
+  // customer at or after it; the next one is the customer looked for, if any (its status stays
+  // in p.status: the name compared below tells the outcome).
+  if (customers::FindCustomerKey(p, key) != store::StoreStatus::kOk) {
+    static_cast<void>(customers::NextCustomer(p));
+  }
   p.customerFields = records::UnpackCustomer(p.customerBuffer.record);
   return CurrentCustomerName(p).starts_with(name);
 }

@@ -33,11 +33,11 @@ ConfigFileShape InspectConfigFile(platform::FileSystem& files);
 // Reads record 1 into program.config. True on success, which also lifts the hold that a failed
 // read at start-up puts on writing; false when the file cannot be read, program.config then left
 // as it was.
-bool ReadConfig(Program& program);
+[[nodiscard]] bool ReadConfig(Program& program);
 
 // Writes program.config as record 1 and forces it to disk. True on success. False when the write
 // or the flush fails, and also, without writing, while program.configUnread is set: a record that
 // could not be read at start-up is never replaced by the start values held in its place.
-bool WriteConfig(Program& program);
+[[nodiscard]] bool WriteConfig(Program& program);
 
 }  // namespace qm::shell

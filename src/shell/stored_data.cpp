@@ -126,7 +126,7 @@ bool OpenStoredData(Program& program, FilesRefused* refused) {
   for (const StoreFile& file : kStoreFiles) {
     program.status = file.kind == Kind::kData ? store.CreateDataFile(file.name, file.length)
                                               : store.CreateKeyFile(file.name, file.length);
-    if (program.status == store::StoreStatus::kNoMoreHandles) ShowStoreStatus(program);
+    if (program.status == store::StoreStatus::kSyncFailed) ShowStoreStatus(program);
   }
 
   for (const StoreFile& file : kStoreFiles) {

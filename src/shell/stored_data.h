@@ -24,7 +24,7 @@ struct FilesRefused;
 // False when the shop's files cannot be opened at all: one of the refusals above, or the log of an
 // earlier run could not be written back to them. The clerk was told, nothing was written, and
 // *refused (when given) says why for stderr.
-bool OpenStoredData(Program& program, FilesRefused* refused = nullptr);
+[[nodiscard]] bool OpenStoredData(Program& program, FilesRefused* refused = nullptr);
 // The sentences for a log that does not belong to the files beside it, and for one that could not
 // be written back.
 std::string LogForeignMessage();

@@ -35,7 +35,7 @@ StoreStatus BTree::Delete(const uint8_t* key, const CheckRecord& check_record, u
 
   // A search of the deleted key leaves the position in the gap where it was.
   s = Find(key);
-  if (s == StoreStatus::kInvalidRecordNumber) return s;
+  if (IsUntrusted(s)) return s;
   return StoreStatus::kOk;
 }
 
@@ -59,7 +59,7 @@ StoreStatus BTree::ReplaceWithSuccessor(int* index) {
   StoreStatus s = StepForward();
   if (s != StoreStatus::kOk) {
     // An inner entry always has a successor: a tree without one is damaged.
-    return file_.MarkDamaged(s == StoreStatus::kEndOfFile ? StoreStatus::kInvalidRecordNumber : s);
+    return file_.MarkDamaged(s == StoreStatus::kEndOfFile ? StoreStatus::kFileDamaged : s);
   }
   const NodeBytes successor = node_;
   const uint16_t successor_no = node_no_;

@@ -55,7 +55,7 @@ StoreStatus DataFile::Create(platform::FileSystem& files, const std::string& nam
   if (s != StoreStatus::kOk) {
     // A file without its whole header would answer every later open with a signature error.
     file.reset();
-    files.Remove(name);
+    platform::RemoveLeftover(files, name);
   }
   return s;
 }
@@ -81,13 +81,13 @@ StoreStatus DataFile::Open(platform::FileSystem& files, const std::string& name,
   uint8_t bytes[kDataHeaderSize];
   size_t got = 0;
   IoStatus io = file->ReadAt(0, bytes, sizeof bytes, &got);
-  if (io != IoStatus::kOk && io != IoStatus::kShortRead) return StoreStatus::kInvalidRecordNumber;
+  if (io != IoStatus::kOk && io != IoStatus::kShortRead) return StoreStatus::kIoFailed;
   if (got < 1 || bytes[0] != 'S') return StoreStatus::kWrongSignature;
-  if (got < sizeof bytes) return StoreStatus::kInvalidRecordNumber;
+  if (got < sizeof bytes) return StoreStatus::kFileDamaged;
   DataFileHeader h = DecodeDataHeader(bytes);
-  if (h.record_length < 3) return StoreStatus::kInvalidRecordNumber;
+  if (h.record_length < 3) return StoreStatus::kFileDamaged;
   uint64_t size = 0;
-  if (file->Size(&size) != IoStatus::kOk) return StoreStatus::kInvalidRecordNumber;
+  if (file->Size(&size) != IoStatus::kOk) return StoreStatus::kIoFailed;
 
   file_ = std::move(file);
   header_ = h;
@@ -117,11 +117,11 @@ bool DataFile::FreeListSound() {
 }
 
 StoreStatus DataFile::Flush(bool commit) {
-  if (damaged_) return StoreStatus::kInvalidRecordNumber;
+  if (damaged_) return StoreStatus::kFileDamaged;
   uint8_t bytes[kDataHeaderSize];
   EncodeDataHeader(header_, bytes);
   if (StoreStatus s = WriteAt(0, bytes, sizeof bytes); s != StoreStatus::kOk) return s;
-  if (commit && file_->Sync() != IoStatus::kOk) return StoreStatus::kNoMoreHandles;
+  if (commit && file_->Sync() != IoStatus::kOk) return StoreStatus::kSyncFailed;
   return StoreStatus::kOk;
 }
 
@@ -164,7 +164,7 @@ StoreStatus DataFile::ReadRecord(uint32_t n, std::string* out) {
   }
   if (file_->ReadAt(OffsetOf(n), out->data(), out->size()) != IoStatus::kOk) {
     damaged_ = true;
-    return StoreStatus::kInvalidRecordNumber;
+    return StoreStatus::kIoFailed;
   }
   return StoreStatus::kOk;
 }
@@ -212,7 +212,7 @@ StoreStatus DataFile::ReadLink(uint32_t n, uint32_t* link) {
   }
   uint8_t bytes[3];
   if (file_->ReadAt(OffsetOf(n), bytes, 3) != IoStatus::kOk) {
-    return StoreStatus::kInvalidRecordNumber;
+    return StoreStatus::kIoFailed;
   }
   *link = Get24(bytes);
   return StoreStatus::kOk;
@@ -226,11 +226,11 @@ StoreStatus DataFile::AllocateRecord(uint32_t* n) {
     uint32_t next = 0;
     if (!IsRecordNumber(head) || ReadLink(head, &next) != StoreStatus::kOk) {
       damaged_ = true;
-      return StoreStatus::kInvalidRecordNumber;
+      return StoreStatus::kFileDamaged;
     }
     if (next != 0 && (!IsRecordNumber(next) || next == head)) {
       damaged_ = true;
-      return StoreStatus::kInvalidRecordNumber;
+      return StoreStatus::kFileDamaged;
     }
     header_.free_head = next;
     // The new head reaches the file before the record is overwritten: a header left behind by

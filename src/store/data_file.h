@@ -80,7 +80,7 @@ class DataFile {
   // A damaged file answers 224 to every change and never writes its header again.
   bool is_damaged() const { return damaged_; }
   // Marks the file damaged and answers `answer`, as KeyFile::MarkDamaged does.
-  StoreStatus MarkDamaged(StoreStatus answer = StoreStatus::kInvalidRecordNumber) {
+  StoreStatus MarkDamaged(StoreStatus answer = StoreStatus::kFileDamaged) {
     damaged_ = true;
     return answer;
   }

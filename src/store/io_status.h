@@ -10,11 +10,11 @@ namespace qm::store {
 inline StoreStatus StatusOfWrite(platform::IoStatus io) {
   if (io == platform::IoStatus::kOk) return StoreStatus::kOk;
   if (io == platform::IoStatus::kNoSpace) return StoreStatus::kDiskFull;
-  return StoreStatus::kInvalidRecordNumber;
+  return StoreStatus::kIoFailed;
 }
 
 inline StoreStatus StatusOfRead(platform::IoStatus io) {
-  return io == platform::IoStatus::kOk ? StoreStatus::kOk : StoreStatus::kInvalidRecordNumber;
+  return io == platform::IoStatus::kOk ? StoreStatus::kOk : StoreStatus::kIoFailed;
 }
 
 }  // namespace qm::store

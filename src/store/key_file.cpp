@@ -89,7 +89,7 @@ StoreStatus KeyFile::Create(platform::FileSystem& files, const std::string& name
   if (s != StoreStatus::kOk) {
     // A file without its header and node 1 would answer every later open with an error.
     file.reset();
-    files.Remove(name);
+    platform::RemoveLeftover(files, name);
   }
   return s;
 }
@@ -100,17 +100,17 @@ StoreStatus KeyFile::Open(platform::FileSystem& files, const std::string& name, 
   uint8_t bytes[kKeyHeaderSize];
   size_t got = 0;
   IoStatus io = file->ReadAt(0, bytes, sizeof bytes, &got);
-  if (io != IoStatus::kOk && io != IoStatus::kShortRead) return StoreStatus::kInvalidRecordNumber;
+  if (io != IoStatus::kOk && io != IoStatus::kShortRead) return StoreStatus::kIoFailed;
   if (got >= 1 && bytes[0] == 'K') return StoreStatus::kNeedsConversion;
   if (got < 1 || bytes[0] != '*') return StoreStatus::kWrongSignature;
-  if (got < sizeof bytes) return StoreStatus::kInvalidRecordNumber;
+  if (got < sizeof bytes) return StoreStatus::kFileDamaged;
   KeyFileHeader h = DecodeKeyHeader(bytes);
   if (h.key_length < 1 || h.key_length > kMaxKeyLength ||
       h.max_entries != MaxEntries(h.key_length)) {
-    return StoreStatus::kInvalidRecordNumber;
+    return StoreStatus::kFileDamaged;
   }
   uint64_t size = 0;
-  if (file->Size(&size) != IoStatus::kOk) return StoreStatus::kInvalidRecordNumber;
+  if (file->Size(&size) != IoStatus::kOk) return StoreStatus::kIoFailed;
 
   file_ = std::move(file);
   header_ = h;
@@ -149,7 +149,7 @@ void KeyFile::ResetPosition() {
 }
 
 StoreStatus KeyFile::Flush(bool commit) {
-  if (damaged_) return StoreStatus::kInvalidRecordNumber;
+  if (damaged_) return StoreStatus::kFileDamaged;
   uint8_t bytes[kKeyHeaderSize];
   EncodeKeyHeader(header_, bytes);
   StoreStatus s = StatusOfWrite(file_->WriteAt(0, bytes, sizeof bytes));
@@ -157,7 +157,7 @@ StoreStatus KeyFile::Flush(bool commit) {
     damaged_ = true;
     return s;
   }
-  if (commit && file_->Sync() != IoStatus::kOk) return StoreStatus::kNoMoreHandles;
+  if (commit && file_->Sync() != IoStatus::kOk) return StoreStatus::kSyncFailed;
   return StoreStatus::kOk;
 }
 

@@ -60,7 +60,7 @@ class KeyFile {
   bool is_damaged() const { return damaged_; }
   // Marks the file damaged and answers `answer`: 224 for damage found in the file, or the status
   // of an operation that stopped half-way and left the tree unfinished.
-  StoreStatus MarkDamaged(StoreStatus answer = StoreStatus::kInvalidRecordNumber) {
+  StoreStatus MarkDamaged(StoreStatus answer = StoreStatus::kFileDamaged) {
     damaged_ = true;
     return answer;
   }

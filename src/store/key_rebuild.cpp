@@ -64,11 +64,11 @@ StoreStatus KeyFileState(platform::FileSystem& files, const std::string& name) {
 
 bool NeedsRebuild(StoreStatus state) {
   return state == StoreStatus::kFileNotFound || state == StoreStatus::kEmptyFile ||
-         state == StoreStatus::kWrongSignature || state == StoreStatus::kInvalidRecordNumber;
+         state == StoreStatus::kWrongSignature || IsUntrusted(state);
 }
 
 bool IsDamage(StoreStatus state) {
-  return state == StoreStatus::kWrongSignature || state == StoreStatus::kInvalidRecordNumber;
+  return state == StoreStatus::kWrongSignature || IsUntrusted(state);
 }
 
 // Copies the bytes of `name` to `kept` and forces them to disk; false when any step fails (a
@@ -81,7 +81,7 @@ bool KeepCopy(platform::FileSystem& files, const std::string& name, const std::s
   if (copy->WriteAt(0, bytes.data(), bytes.size()) != IoStatus::kOk ||
       copy->Sync() != IoStatus::kOk) {
     copy.reset();
-    files.Remove(kept);
+    platform::RemoveLeftover(files, kept);
     return false;
   }
   return true;

@@ -33,7 +33,7 @@ struct RebuiltIndex {
   uint32_t left_out = 0;  // live records whose key could not be stored (taken, or refused)
 };
 
-struct RebuildOutcome {
+struct [[nodiscard]] RebuildOutcome {
   StoreStatus status = StoreStatus::kOk;  // not 0: nothing was rebuilt (the files are unchanged)
   std::string problem;                    // in plain words, when status is not 0
   std::vector<RebuiltIndex> rebuilt;      // empty when nothing needed it

@@ -61,9 +61,9 @@ namespace {
 StoreStatus SyncNew(platform::FileSystem& files, const std::string& name, StoreStatus created) {
   if (created != StoreStatus::kOk) return created;
   std::unique_ptr<platform::File> file;
-  if (files.Open(name, &file) != platform::IoStatus::kOk) return StoreStatus::kInvalidRecordNumber;
+  if (files.Open(name, &file) != platform::IoStatus::kOk) return StoreStatus::kIoFailed;
   // As a flush whose commit fails: the file is there, but maybe not on the disk.
-  if (file->Sync() != platform::IoStatus::kOk) return StoreStatus::kNoMoreHandles;
+  if (file->Sync() != platform::IoStatus::kOk) return StoreStatus::kSyncFailed;
   return StoreStatus::kOk;
 }
 
@@ -99,17 +99,16 @@ StoreStatus RecordStore::CheckpointIfLastClosed(StoreStatus closed) {
 template <typename Op>
 StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
   // A commit that could not be taken back leaves the log for the next start to decide.
-  if (log_.stuck()) return StoreStatus::kInvalidRecordNumber;
+  if (log_.stuck()) return StoreStatus::kLogStuck;
   if (group_open_) {
     // Within a transaction a failure undoes all of it.
     if (group_failure_ != StoreStatus::kOk) return group_failure_;
     StoreStatus s = op();
-    const bool failed = s == StoreStatus::kDiskFull || s == StoreStatus::kInvalidRecordNumber ||
-                        log_.write_failed();
+    const bool failed = s == StoreStatus::kDiskFull || IsUntrusted(s) || log_.write_failed();
     if (!failed) return s;
     // Damage found (not a failed write, nor a full disk) keeps the slots of this operation
     // sealed after the undo.
-    const bool damage_found = !log_.write_failed() && s == StoreStatus::kInvalidRecordNumber;
+    const bool damage_found = !log_.write_failed() && IsUntrusted(s);
     if (log_.write_failed()) s = log_.FailureStatus();
     UndoGroup(damage_found ? k : nullptr, damage_found ? d : nullptr);
     group_failure_ = s;
@@ -127,8 +126,7 @@ StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
   }
   log_.Begin();
   StoreStatus s = op();
-  bool failed =
-      s == StoreStatus::kDiskFull || s == StoreStatus::kInvalidRecordNumber || log_.write_failed();
+  bool failed = s == StoreStatus::kDiskFull || IsUntrusted(s) || log_.write_failed();
   RedoLog::Outcome outcome = log_.End(failed, commit);
   if (outcome == RedoLog::Outcome::kDone) return s;
   // The files are as they were: forget what the operation changed in memory.
@@ -141,19 +139,16 @@ StoreStatus RecordStore::Atomic(KeySlot* k, DataSlot* d, bool commit, Op op) {
   // again (the caller can then undo its own earlier steps). Damage found on the way, or an undo
   // that failed, stops every write to them for the rest of the run.
   const bool sound_again = outcome == RedoLog::Outcome::kUndone && log_.write_failed();
-  if (!sound_again) {
-    if (k != nullptr) k->file.MarkDamaged();
-    if (d != nullptr) d->file.MarkDamaged();
-  }
+  if (!sound_again) MarkSlotsDamaged(k, d);
   if (s == StoreStatus::kOk || !failed) s = log_.FailureStatus();
   // A commit that could not be forced to disk answers as the flush's commit does.
-  if (commit && log_.sync_failed()) s = StoreStatus::kNoMoreHandles;
+  if (commit && log_.sync_failed()) s = StoreStatus::kSyncFailed;
   return s;
 }
 
 StoreStatus RecordStore::BeginTransaction() {
-  if (log_.stuck()) return StoreStatus::kInvalidRecordNumber;
-  if (group_open_) return StoreStatus::kNoMoreHandles;
+  if (log_.stuck()) return StoreStatus::kLogStuck;
+  if (group_open_) return StoreStatus::kTransactionOpen;
   for (int i = 0; i < kSlotCount; ++i) {
     group_saved_.key_saved[i] = keys_[i] != nullptr;
     if (keys_[i]) group_saved_.keys[i] = keys_[i]->file.SaveState();
@@ -180,13 +175,12 @@ void RecordStore::RestoreGroupSlots() {
   }
 }
 
-RedoLog::Outcome RecordStore::UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d) {
-  RedoLog::Outcome outcome = log_.End(true);
+void RecordStore::UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d) {
+  // An undo writes nothing, so it cannot fail: done or undone, the files are as before.
+  static_cast<void>(log_.End(true));
   // The files are as they were when the transaction began, and so are the slots.
   RestoreGroupSlots();
-  if (damaged_k != nullptr) damaged_k->file.MarkDamaged();
-  if (damaged_d != nullptr) damaged_d->file.MarkDamaged();
-  return outcome;
+  MarkSlotsDamaged(damaged_k, damaged_d);
 }
 
 StoreStatus RecordStore::CommitTransaction() {
@@ -196,7 +190,7 @@ StoreStatus RecordStore::CommitTransaction() {
     // Writing the log may fail too: then the transaction is undone after all.
     if (log_.End(false, /*sync=*/true) != RedoLog::Outcome::kDone) {
       RestoreGroupSlots();
-      s = log_.sync_failed() ? StoreStatus::kNoMoreHandles : log_.FailureStatus();
+      s = log_.sync_failed() ? StoreStatus::kSyncFailed : log_.FailureStatus();
     }
   }
   group_open_ = false;
@@ -216,7 +210,7 @@ void RecordStore::RollbackTransaction() {
 StoreStatus RecordStore::OpenDataFile(const std::string& name, int data_slot) {
   int i = SlotIndex(data_slot, nullptr);
   if (i < 0) return StoreStatus::kFileNotOpen;
-  if (data_[i]) return StoreStatus::kNoMoreHandles;
+  if (data_[i]) return StoreStatus::kSlotInUse;
   if (StoreStatus s = Recover(); s != StoreStatus::kOk) return s;
   auto slot = std::make_unique<DataSlot>();
   if (StoreStatus s = slot->file.Open(logged_, name, options_.record_cache_bytes);
@@ -232,7 +226,7 @@ StoreStatus RecordStore::OpenDataFile(const std::string& name, int data_slot) {
 StoreStatus RecordStore::OpenKeyFile(const std::string& name, int key_slot) {
   int i = SlotIndex(key_slot, nullptr);
   if (i < 0) return StoreStatus::kFileNotOpen;
-  if (keys_[i]) return StoreStatus::kNoMoreHandles;
+  if (keys_[i]) return StoreStatus::kSlotInUse;
   if (StoreStatus s = Recover(); s != StoreStatus::kOk) return s;
   auto slot = std::make_unique<KeySlot>();
   if (StoreStatus s = slot->file.Open(logged_, name, options_.node_cache_nodes);
@@ -278,10 +272,14 @@ StoreStatus RecordStore::FlushKeyFile(int key_slot, int commit) {
 }
 
 StoreStatus RecordStore::Seal(StoreStatus s, KeySlot* k, DataSlot* d) {
-  if (s != StoreStatus::kInvalidRecordNumber) return s;
-  if (k != nullptr) k->file.MarkDamaged();
-  if (d != nullptr) d->file.MarkDamaged();
+  if (IsUntrusted(s)) MarkSlotsDamaged(k, d);
   return s;
+}
+
+void RecordStore::MarkSlotsDamaged(KeySlot* k, DataSlot* d) {
+  // The answer each file gives is the caller's own status, already in hand.
+  if (k != nullptr) static_cast<void>(k->file.MarkDamaged());
+  if (d != nullptr) static_cast<void>(d->file.MarkDamaged());
 }
 
 StoreStatus RecordStore::CheckFreeSpace(const KeySlot& k, const DataSlot& d) {
@@ -306,7 +304,7 @@ StoreStatus RecordStore::Insert(int key_slot, int data_slot, std::string& key,
     return StoreStatus::kDataPointerInvalid;
   }
   if (k->file.is_damaged() || (record != nullptr && d->file.is_damaged())) {
-    return Seal(StoreStatus::kInvalidRecordNumber, k, d);
+    return Seal(StoreStatus::kFileDamaged, k, d);
   }
   auto precheck = [&]() -> StoreStatus {
     if (!negative) {
@@ -355,7 +353,7 @@ StoreStatus RecordStore::Remove(int key_slot, DataSlot* d, std::string& key) {
   Fit(key, k->file.key_length());
   if (RefusedKey(key, true)) return StoreStatus::kInvalidNullKey;
   if (k->file.is_damaged() || (d != nullptr && d->file.is_damaged())) {
-    return Seal(StoreStatus::kInvalidRecordNumber, k, d);
+    return Seal(StoreStatus::kFileDamaged, k, d);
   }
   auto check_record = [&](uint32_t n) -> StoreStatus {
     if (d != nullptr && !d->file.IsRecordNumber(n)) return k->file.MarkDamaged();
@@ -382,7 +380,7 @@ StoreStatus RecordStore::UpdateRecord(int data_slot, std::string& record) {
   Fit(record, d->file.record_length());
   uint32_t n = d->file.header().current_record;
   if (n == 0 || d->current_freed) return StoreStatus::kDataPointerInvalid;
-  if (d->file.is_damaged()) return StoreStatus::kInvalidRecordNumber;
+  if (d->file.is_damaged()) return StoreStatus::kFileDamaged;
   return Atomic(nullptr, d, false,
                 [&] { return Seal(d->file.WriteRecord(n, record), nullptr, d); });
 }

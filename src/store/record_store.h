@@ -134,10 +134,12 @@ class RecordStore {
   StoreStatus CheckpointIfLastClosed(StoreStatus closed);
   // Damage found by an operation stops writing to every file that operation used.
   static StoreStatus Seal(StoreStatus s, KeySlot* k, DataSlot* d);
+  // Marks the files of the slots given (either may be null) damaged: they stop writing.
+  static void MarkSlotsDamaged(KeySlot* k, DataSlot* d);
   // Undoes every write of the open group and puts every slot back as it was when the group
-  // began; `damaged` (the slots of an operation that found damage) are sealed, as are all when
-  // the undo failed. Answers the undo's outcome.
-  RedoLog::Outcome UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d);
+  // began; `damaged` (the slots of an operation that found damage) are sealed. The undo writes
+  // nothing, so there is no failure of it to answer.
+  void UndoGroup(KeySlot* damaged_k, DataSlot* damaged_d);
   // Puts the slots open when the group began back in the state they had then.
   void RestoreGroupSlots();
 

@@ -113,7 +113,7 @@ StoreStatus RecordStore::GetLast(int key_slot, int data_slot, std::string& key,
   BTree tree(k->file);
   StoreStatus s = tree.Find(Bytes(probe));
   d->file.header().current_record = 0;
-  if (s == StoreStatus::kInvalidRecordNumber) return Seal(s, k, d);
+  if (IsUntrusted(s)) return Seal(s, k, d);
   return GetPrev(key_slot, data_slot, key, record);
 }
 

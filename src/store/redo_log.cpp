@@ -26,8 +26,7 @@ uint32_t Crc32(const void* bytes, size_t n, uint32_t crc) {
 }
 
 StoreStatus RedoLog::FailureStatus() const {
-  return failure_ == IoStatus::kNoSpace ? StoreStatus::kDiskFull
-                                        : StoreStatus::kInvalidRecordNumber;
+  return failure_ == IoStatus::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kIoFailed;
 }
 
 IoStatus RedoLog::WriteHeader() {

@@ -131,11 +131,13 @@ class RedoLog {
   // True when the transaction that ended last failed because the log could not be synced.
   bool sync_failed() const { return sync_failed_; }
 
-  enum class Outcome {
+  // clang-format off
+  enum class [[nodiscard]] Outcome {
     kDone,    // the transaction stands (or wrote nothing)
     kUndone,  // nothing of it reached the log: the files are as before it
     kStuck,   // its commit failed and could not be taken back (see stuck())
   };
+  // clang-format on
   // Ends the transaction. With undo its writes are forgotten (kDone when it wrote nothing).
   // Without, they are appended to the log as one record, synced when sync is set or a logged file
   // asked for it (File::Sync); when the append or the sync fails, the transaction is undone after
@@ -175,7 +177,7 @@ class RedoLog {
   // fit) and syncs the log when asked. The log's end stays where it was.
   platform::IoStatus AppendRecord(const std::string& record, bool sync);
   // Takes back a record that was appended at `at` but whose commit failed.
-  bool TakeBack(uint64_t at);
+  [[nodiscard]] bool TakeBack(uint64_t at);
   // After the record of the operation is in the log: its pages join the committed ones, the
   // log's end moves past it, and a checkpoint runs once the log has grown long enough.
   void KeepCommitted(const std::string& record, bool sync);

@@ -61,12 +61,12 @@ inline uint32_t ChainStart(uint32_t previous_crc) {
 }
 
 inline StoreStatus StatusOf(IoStatus io) {
-  return io == IoStatus::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kInvalidRecordNumber;
+  return io == IoStatus::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kIoFailed;
 }
 
 // Up to one page of a file at page number `page`, zero past its end; false on a failed read.
-inline bool ReadPage(platform::File& file, uint64_t file_size, uint32_t page, Page* out,
-                     size_t* length) {
+[[nodiscard]] inline bool ReadPage(platform::File& file, uint64_t file_size, uint32_t page,
+                                   Page* out, size_t* length) {
   out->fill(0);
   const uint64_t at = uint64_t{page} * kPageSize;
   *length =

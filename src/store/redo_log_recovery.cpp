@@ -195,7 +195,7 @@ StoreStatus RedoLog::Recover() {
   std::string bytes;
   if (io != IoStatus::kOk || !platform::ReadWhole(*file, &bytes)) {
     problem_ = std::string(kLogFileName) + " cannot be read";
-    return recovery_ = StoreStatus::kInvalidRecordNumber;
+    return recovery_ = StoreStatus::kIoFailed;
   }
   ParsedLog log;
   ParseLog(bytes, &log);
@@ -207,7 +207,7 @@ StoreStatus RedoLog::Recover() {
   if (log.transactions == 0) return recovery_ = StoreStatus::kOk;
   bool readable = true;
   if (!LogBelongs(files_, log, &readable, &problem_)) {
-    return recovery_ = StoreStatus::kInvalidRecordNumber;
+    return recovery_ = StoreStatus::kLogStuck;
   }
   // Every page to its last image, every file synced; only then may the log start anew.
   for (const auto& [name, images] : log.files) {

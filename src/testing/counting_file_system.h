@@ -61,6 +61,11 @@ class CountingFileSystem : public platform::ForwardingFileSystem {
       counts_.syncs++;
       return file_->Sync();
     }
+    // The log is cut back after a checkpoint: without this the last close of a run answered 224.
+    platform::IoStatus Truncate(uint64_t size) override {
+      counts_.other++;
+      return file_->Truncate(size);
+    }
 
    private:
     std::unique_ptr<platform::File> file_;

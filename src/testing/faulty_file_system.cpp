@@ -20,7 +20,10 @@ class FaultyFile : public File {
 
   IoStatus WriteAt(uint64_t offset, const void* buffer, size_t n) override {
     if (owner_.Fails(owner_.writes_)) {
-      if (owner_.writes_.short_write && n > 1) target_->WriteAt(offset, buffer, n / 2);
+      // A short write: the first half of the bytes reach the file, then the fault's own error.
+      if (owner_.writes_.short_write && n > 1) {
+        static_cast<void>(target_->WriteAt(offset, buffer, n / 2));
+      }
       return owner_.writes_.status;
     }
     if (owner_.disk_full_) {

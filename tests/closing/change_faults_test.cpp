@@ -52,9 +52,8 @@ std::string Differing(const std::vector<std::string>& before,
 // the sentence for QMKCNFG.DAT on the bottom line.
 bool Told(const ClosingShop& shop) {
   if (shop.ScreenHas(shell::ConfigNotWrittenMessage())) return true;
-  for (store::StoreStatus status :
-       {store::StoreStatus::kDiskFull, store::StoreStatus::kInvalidRecordNumber,
-        store::StoreStatus::kNoMoreHandles}) {
+  for (store::StoreStatus status : {store::StoreStatus::kDiskFull, store::StoreStatus::kIoFailed,
+                                    store::StoreStatus::kSyncFailed}) {
     const std::string number = " " + std::to_string(store::StatusNumber(status)) + " ";
     if (shop.ScreenNumber() == 5 && shop.Text(9, 37, 5) == number) return true;
   }

@@ -1,9 +1,12 @@
 // The customer tests' shop.
 #include "customer_shop.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 #include "customers/customer_entry.h"
+#include "shop_store.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
 
@@ -37,10 +40,13 @@ CustomerShop::CustomerShop() = default;
 
 void CustomerShop::Seed(const std::vector<records::CustomerFields>& customers) {
   store::RecordStore store(files());
-  store.CreateDataFile(records::kCustomerDataFileName, records::kCustomerRecordLength);
-  store.CreateKeyFile(records::kCustomerIndexFileName, records::kCustomerKeyLength);
-  store.OpenDataFile(records::kCustomerDataFileName, kCustomerDataSlot);
-  store.OpenKeyFile(records::kCustomerIndexFileName, CustomerIndex);
+  harness::ExpectCreated(
+      store.CreateDataFile(records::kCustomerDataFileName, records::kCustomerRecordLength));
+  harness::ExpectCreated(
+      store.CreateKeyFile(records::kCustomerIndexFileName, records::kCustomerKeyLength));
+  EXPECT_EQ(store.OpenDataFile(records::kCustomerDataFileName, kCustomerDataSlot),
+            StoreStatus::kOk);
+  EXPECT_EQ(store.OpenKeyFile(records::kCustomerIndexFileName, CustomerIndex), StoreStatus::kOk);
   for (const records::CustomerFields& fields : customers) {
     records::PackedCustomer customer = records::PackCustomer(fields);
     while (store.AddRecord(CustomerIndex, kCustomerDataSlot, customer.key, customer.record) ==
@@ -48,8 +54,8 @@ void CustomerShop::Seed(const std::vector<records::CustomerFields>& customers) {
            records::AdvanceCustomerSuffix(customer)) {
     }
   }
-  store.CloseKeyFile(CustomerIndex);
-  store.CloseDataFile(kCustomerDataSlot);
+  EXPECT_EQ(store.CloseKeyFile(CustomerIndex), StoreStatus::kOk);
+  EXPECT_EQ(store.CloseDataFile(kCustomerDataSlot), StoreStatus::kOk);
 }
 
 void CustomerShop::SeedNumbered(int count) {
@@ -79,8 +85,8 @@ std::vector<StoredCustomer> CustomerShop::StoredCustomers() {
     stored.push_back(next);
     status = store.GetNext(CustomerIndex, kCustomerDataSlot, next.key, next.record);
   }
-  store.CloseKeyFile(CustomerIndex);
-  store.CloseDataFile(kCustomerDataSlot);
+  EXPECT_EQ(store.CloseKeyFile(CustomerIndex), StoreStatus::kOk);
+  EXPECT_EQ(store.CloseDataFile(kCustomerDataSlot), StoreStatus::kOk);
   return stored;
 }
 

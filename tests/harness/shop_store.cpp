@@ -15,12 +15,18 @@ using records::kInventoryDataSlot;
 using records::NameIndex;
 using store::StoreStatus;
 
+void ExpectCreated(StoreStatus s) {
+  EXPECT_TRUE(s == StoreStatus::kOk || s == StoreStatus::kFileExists) << store::StatusNumber(s);
+}
+
 ShopStore::ShopStore(platform::FileSystem& files) : store_(files) {
-  store_.CreateDataFile(records::kCustomerDataFileName, records::kCustomerRecordLength);
-  store_.CreateKeyFile(records::kCustomerIndexFileName, records::kCustomerKeyLength);
-  store_.CreateDataFile(records::kInventoryDataFileName, records::kInventoryRecordLength);
-  store_.CreateKeyFile(records::kIsbnIndexFileName, records::kIsbnKeyLength);
-  store_.CreateKeyFile(records::kNameIndexFileName, records::kNameKeyLength);
+  ExpectCreated(
+      store_.CreateDataFile(records::kCustomerDataFileName, records::kCustomerRecordLength));
+  ExpectCreated(store_.CreateKeyFile(records::kCustomerIndexFileName, records::kCustomerKeyLength));
+  ExpectCreated(
+      store_.CreateDataFile(records::kInventoryDataFileName, records::kInventoryRecordLength));
+  ExpectCreated(store_.CreateKeyFile(records::kIsbnIndexFileName, records::kIsbnKeyLength));
+  ExpectCreated(store_.CreateKeyFile(records::kNameIndexFileName, records::kNameKeyLength));
   EXPECT_EQ(store_.OpenDataFile(records::kCustomerDataFileName, kCustomerDataSlot),
             StoreStatus::kOk);
   EXPECT_EQ(store_.OpenKeyFile(records::kCustomerIndexFileName, CustomerIndex), StoreStatus::kOk);
@@ -31,11 +37,12 @@ ShopStore::ShopStore(platform::FileSystem& files) : store_(files) {
 }
 
 ShopStore::~ShopStore() {
-  store_.CloseKeyFile(CustomerIndex);
-  store_.CloseDataFile(kCustomerDataSlot);
-  store_.CloseDataFile(kInventoryDataSlot);
-  store_.CloseKeyFile(IsbnIndex);
-  store_.CloseKeyFile(NameIndex);
+  // A test that leaves the files damaged checks them itself; closing is all that is left.
+  static_cast<void>(store_.CloseKeyFile(CustomerIndex));
+  static_cast<void>(store_.CloseDataFile(kCustomerDataSlot));
+  static_cast<void>(store_.CloseDataFile(kInventoryDataSlot));
+  static_cast<void>(store_.CloseKeyFile(IsbnIndex));
+  static_cast<void>(store_.CloseKeyFile(NameIndex));
 }
 
 }  // namespace qm::harness

@@ -7,6 +7,10 @@
 
 namespace qm::harness {
 
+// Expects the answer of a create of a store file: the file made, or one already there (230),
+// which the create leaves alone.
+void ExpectCreated(store::StoreStatus s);
+
 class ShopStore {
  public:
   // Creates the files that are missing and opens them; a failed open fails the test.

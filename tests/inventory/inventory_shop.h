@@ -13,6 +13,7 @@
 #include "records/inventory_record.h"
 #include "records/text.h"
 #include "shop.h"
+#include "shop_store.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
 #include "store/store_status.h"
@@ -65,18 +66,21 @@ inline std::string IsbnOf(int number) { return Digits(number, 10); }
 class InventoryFiles {
  public:
   explicit InventoryFiles(harness::Shop& shop) : store_(shop.files()) {
-    store_.CreateDataFile(records::kInventoryDataFileName, records::kInventoryRecordLength);
-    store_.CreateKeyFile(records::kIsbnIndexFileName, records::kIsbnKeyLength);
-    store_.CreateKeyFile(records::kNameIndexFileName, records::kNameKeyLength);
+    harness::ExpectCreated(
+        store_.CreateDataFile(records::kInventoryDataFileName, records::kInventoryRecordLength));
+    harness::ExpectCreated(
+        store_.CreateKeyFile(records::kIsbnIndexFileName, records::kIsbnKeyLength));
+    harness::ExpectCreated(
+        store_.CreateKeyFile(records::kNameIndexFileName, records::kNameKeyLength));
     EXPECT_EQ(store_.OpenDataFile(records::kInventoryDataFileName, kInventoryDataSlot),
               StoreStatus::kOk);
     EXPECT_EQ(store_.OpenKeyFile(records::kIsbnIndexFileName, IsbnIndex), StoreStatus::kOk);
     EXPECT_EQ(store_.OpenKeyFile(records::kNameIndexFileName, NameIndex), StoreStatus::kOk);
   }
   ~InventoryFiles() {
-    store_.CloseDataFile(kInventoryDataSlot);
-    store_.CloseKeyFile(IsbnIndex);
-    store_.CloseKeyFile(NameIndex);
+    EXPECT_EQ(store_.CloseDataFile(kInventoryDataSlot), StoreStatus::kOk);
+    EXPECT_EQ(store_.CloseKeyFile(IsbnIndex), StoreStatus::kOk);
+    EXPECT_EQ(store_.CloseKeyFile(NameIndex), StoreStatus::kOk);
   }
 
   // Stores an item as an Add does: record and name key (suffix rule), then the ISBN key.
@@ -122,7 +126,7 @@ class InventoryFiles {
     int length = 0;
     int32_t count = 0;
     int handle = 0;
-    store_.DataFileInfo(kInventoryDataSlot, length, count, handle);
+    EXPECT_EQ(store_.DataFileInfo(kInventoryDataSlot, length, count, handle), StoreStatus::kOk);
     return count;
   }
 

@@ -114,7 +114,9 @@ TEST_F(CustomerPromptTest, PostingFindsTheChosenCustomerWhereverTheFileWasLeft) 
   // customer and comes back to the register with the chosen customer still offered.
   shop.SetActivity(6, [](shell::Program& p) {
     std::string key, record;
-    p.store.GetLast(records::CustomerIndex, records::kCustomerDataSlot, key, record);
+    // Only the position it leaves behind matters here.
+    static_cast<void>(
+        p.store.GetLast(records::CustomerIndex, records::kCustomerDataSlot, key, record));
     p.PendingKey = platform::FunctionKey(5);
   });
   shop.AddCustomer("Zimmer, Zoe");

@@ -38,14 +38,8 @@ const std::string kFinalPrompt = Pad(
 // A file of the shop as the running program's store shows it; a missing file reads as empty (a
 // missing and an empty receipt file both hold no receipt).
 std::string StoredBytes(shell::Program& p, const std::string& name) {
-  std::unique_ptr<platform::File> file;
-  uint64_t size = 0;
-  if (p.store.files().Open(name, &file) != platform::IoStatus::kOk ||
-      file->Size(&size) != platform::IoStatus::kOk) {
-    return "";
-  }
-  std::string bytes(size, '\0');
-  if (size > 0) file->ReadAt(0, bytes.data(), bytes.size());
+  std::string bytes;
+  if (!platform::ReadWhole(p.store.files(), name, &bytes)) return "";
   return bytes;
 }
 

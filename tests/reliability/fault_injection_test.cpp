@@ -45,10 +45,10 @@ const char* KindName(FaultKind kind) {
 // naming one of the shop's files, or the register's word that a transaction was not recorded.
 bool ShowsFailure(const std::string& screen) {
   static const store::StoreStatus kFailures[] = {
-      store::StoreStatus::kDiskFull,      store::StoreStatus::kInvalidRecordNumber,
-      store::StoreStatus::kNoMoreHandles, store::StoreStatus::kVolumeNotFound,
-      store::StoreStatus::kFileNotFound,  store::StoreStatus::kWrongSignature,
-      store::StoreStatus::kFileNotOpen,   store::StoreStatus::kDataPointerInvalid};
+      store::StoreStatus::kDiskFull,     store::StoreStatus::kIoFailed,
+      store::StoreStatus::kSyncFailed,   store::StoreStatus::kVolumeNotFound,
+      store::StoreStatus::kFileNotFound, store::StoreStatus::kWrongSignature,
+      store::StoreStatus::kFileNotOpen,  store::StoreStatus::kDataPointerInvalid};
   for (store::StoreStatus status : kFailures) {
     if (screen.find(std::string(store::StatusText(status))) != std::string::npos) return true;
   }

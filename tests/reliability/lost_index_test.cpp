@@ -54,8 +54,7 @@ class LostIndexTest : public ::testing::Test {
 
   std::string Bytes(const std::string& name) {
     std::string bytes;
-    platform::ReadWhole(*files_, name, &bytes);
-    return bytes;
+    return platform::ReadWhole(*files_, name, &bytes) ? bytes : "";  // "" for a file not there
   }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(folder_ + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
@@ -68,10 +67,10 @@ class LostIndexTest : public ::testing::Test {
   void Lose(const std::string& index, Loss loss) {
     switch (loss) {
       case Loss::kDeleted:
-        files_->Remove(index);
+        EXPECT_EQ(files_->Remove(index), platform::IoStatus::kOk);
         break;
       case Loss::kEmptied:  // what the start of an earlier version left after a deletion
-        files_->Remove(index);
+        EXPECT_EQ(files_->Remove(index), platform::IoStatus::kOk);
         ASSERT_EQ(store::KeyFile::Create(*files_, index, KeyLengthOf(index)),
                   store::StoreStatus::kOk);
         break;
@@ -111,7 +110,9 @@ class LostIndexTest : public ::testing::Test {
       for (const LossCase& c : kLosses) {
         SCOPED_TRACE(std::string(index) + " " + c.name);
         for (const auto& [name, bytes] : sound) Write(name, bytes);
-        if (const std::string kept = KeptCopyOf(index); !kept.empty()) files_->Remove(kept);
+        if (const std::string kept = KeptCopyOf(index); !kept.empty()) {
+          EXPECT_EQ(files_->Remove(kept), platform::IoStatus::kOk);
+        }
         Lose(index, c.loss);
         body(index, c, sound);
       }
@@ -188,7 +189,7 @@ TEST_F(LostIndexTest, TheStartRebuildsItAndTellsTheClerk) {
 }
 
 TEST_F(LostIndexTest, RepairWaitsForTheProgramToEnd) {
-  files_->Remove(records::kIsbnIndexFileName);
+  EXPECT_EQ(files_->Remove(records::kIsbnIndexFileName), platform::IoStatus::kOk);
   platform::ShopLock::Result held = platform::ShopLock::Acquire(folder_);
   ASSERT_EQ(held.outcome, platform::ShopLock::Outcome::kLocked);
   const std::map<std::string, std::string> before = Folder();

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "headless_program.h"
 #include "records/config_record.h"
@@ -145,10 +146,11 @@ std::string SetUpConfigBytes() {
 void WriteSetUpConfig(platform::FileSystem& files) {
   const std::string bytes = SetUpConfigBytes();
   std::unique_ptr<platform::File> file;
-  if (files.Open(records::kConfigFileName, &file) != platform::IoStatus::kOk) {
-    files.Create(records::kConfigFileName, &file);
-  }
-  if (file) file->WriteAt(0, bytes.data(), bytes.size());
+  const bool written = (files.Open(records::kConfigFileName, &file) == platform::IoStatus::kOk ||
+                        files.Create(records::kConfigFileName, &file) == platform::IoStatus::kOk) &&
+                       file->WriteAt(0, bytes.data(), bytes.size()) == platform::IoStatus::kOk;
+  // The day cannot be worked without its configuration.
+  if (!written) throw std::runtime_error("the set-up configuration cannot be written");
 }
 
 void WorkTheWholeDay(platform::FileSystem& files) {

@@ -15,7 +15,9 @@ namespace {
 
 // Makes the named file hold exactly `text`.
 bool PutFile(platform::FileSystem& files, const std::string& name, const std::string& text) {
-  if (files.Exists(name)) files.Remove(name);
+  if (files.Exists(name)) {
+    EXPECT_EQ(files.Remove(name), platform::IoStatus::kOk);
+  }
   std::unique_ptr<platform::File> file;
   return files.Create(name, &file) == platform::IoStatus::kOk &&
          file->WriteAt(0, text.data(), text.size()) == platform::IoStatus::kOk;

@@ -219,7 +219,7 @@ void StoreTwoItems(Shop& shop) {
 TEST(Opening, AMissingIndexIsRebuiltFromTheRecordsAndTheClerkTold) {
   Shop shop;
   StoreTwoItems(shop);
-  shop.files().Remove("QMKINVN1.KEY");
+  EXPECT_EQ(shop.files().Remove("QMKINVN1.KEY"), platform::IoStatus::kOk);
   shop.Then([&] {
     EXPECT_EQ(shop.ScreenNumber(), 5);
     EXPECT_EQ(shop.Field(4), PageLine("QMKINVN1.KEY was missing."));

@@ -77,17 +77,17 @@ const Damage kDamages[] = {
      }},
     {"FreeRecordListLeavesTheFile", [](std::string& d, std::string&) { Put24(At(d, 6), 900000); }},
     {"KeyLengthZero", [](std::string&, std::string& k) { k[10] = 0; }, StoreStatus::kOk,
-     StoreStatus::kInvalidRecordNumber},
+     StoreStatus::kFileDamaged},
     {"KeyHeaderCutShort", [](std::string&, std::string& k) { k.resize(40); }, StoreStatus::kOk,
-     StoreStatus::kInvalidRecordNumber},
+     StoreStatus::kFileDamaged},
     {"KeyFileEmpty", [](std::string&, std::string& k) { k.clear(); }, StoreStatus::kOk,
      StoreStatus::kWrongSignature},
     {"OlderKeyFile", [](std::string&, std::string& k) { k[0] = 'K'; }, StoreStatus::kOk,
      StoreStatus::kNeedsConversion},
     {"RecordLengthOne", [](std::string& d, std::string&) { Put16(At(d, 1), 1); },
-     StoreStatus::kInvalidRecordNumber},
+     StoreStatus::kFileDamaged},
     {"DataHeaderCutShort", [](std::string& d, std::string&) { d.resize(10); },
-     StoreStatus::kInvalidRecordNumber},
+     StoreStatus::kFileDamaged},
     {"DataFileOfAnotherKind", [](std::string& d, std::string&) { d[0] = 'X'; },
      StoreStatus::kWrongSignature},
 };
@@ -109,7 +109,7 @@ TEST_P(DamagedFiles, AnswerAStatusAndWriteNothingMore) {
       EXPECT_TRUE(Bytes(kData) == frozen_data) << "data written after damage was found";
       EXPECT_TRUE(Bytes(kKeys) == frozen_keys) << "keys written after damage was found";
     }
-    if (s == StoreStatus::kInvalidRecordNumber && !damage_seen) {
+    if (IsUntrusted(s) && !damage_seen) {
       damage_seen = true;
       frozen_data = Bytes(kData);
       frozen_keys = Bytes(kKeys);

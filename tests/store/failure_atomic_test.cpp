@@ -2,8 +2,6 @@
 // disk, a short write; once or from then on) leaves the files exactly as they were before the
 // operation, at once or at the next start; and a program that dies after any write of an
 // operation leaves files that the next start puts back as they were before it or after it.
-#include "logical_bytes.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "logical_bytes.h"
 #include "planned_writes.h"
 #include "platform/memory_file_system.h"
 #include "store/bytes.h"
@@ -71,11 +70,10 @@ struct Shop {
     StoreStatus t = store->FlushDataFile(0, 0);
     return s != StoreStatus::kOk ? s : t;
   }
-  std::string Bytes() {
-    return Logical(*store, kDataName) + "|" + Logical(*store, kKeyName);
-  }
+  std::string Bytes() { return Logical(*store, kDataName) + "|" + Logical(*store, kKeyName); }
   std::string Findings() {
-    return FormatFindings(CheckStoreFiles(store->files(), kDataName, {{kKeyName, kKeyLength, nullptr}}));
+    return FormatFindings(
+        CheckStoreFiles(store->files(), kDataName, {{kKeyName, kKeyLength, nullptr}}));
   }
   uint16_t FreeNodeHead() {
     std::string keys = Logical(*store, kKeyName);
@@ -102,12 +100,12 @@ int MergingDelete(int count) {
   for (int i = 0; i < count; ++i) {
     Shop shop;
     shop.Start();
-    for (int j = 0; j < count; ++j) shop.Add(j);
-    for (int j = 0; j < i; ++j) shop.Delete(j);
-    shop.Flush();
+    for (int j = 0; j < count; ++j) EXPECT_EQ(shop.Add(j), StoreStatus::kOk);
+    for (int j = 0; j < i; ++j) EXPECT_EQ(shop.Delete(j), StoreStatus::kOk);
+    EXPECT_EQ(shop.Flush(), StoreStatus::kOk);
     uint16_t before = shop.FreeNodeHead();
-    shop.Delete(i);
-    shop.Flush();
+    EXPECT_EQ(shop.Delete(i), StoreStatus::kOk);
+    EXPECT_EQ(shop.Flush(), StoreStatus::kOk);
     if (shop.FreeNodeHead() != before) return i;
   }
   return -1;
@@ -213,7 +211,7 @@ TEST(FailureAtomic, AFailedWriteLeavesTheFilesAsTheyWereBeforeTheOperation) {
           break;  // the operation made fewer writes than n
         }
         StoreStatus expected =
-            f.fault == Fault::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kInvalidRecordNumber;
+            f.fault == Fault::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kIoFailed;
         EXPECT_EQ(s, expected);
         shop.planned.Heal();
         // A fault that came and went is undone at once; a lasting one at the next start.
@@ -228,8 +226,8 @@ TEST(FailureAtomic, AFailedWriteLeavesTheFilesAsTheyWereBeforeTheOperation) {
         EXPECT_EQ(shop.Add(9999), StoreStatus::kOk);
         EXPECT_EQ(shop.Flush(), StoreStatus::kOk);
         // (A header that lagged before the operation still lags: warnings, never errors.)
-        EXPECT_FALSE(
-            HasErrors(CheckStoreFiles(shop.store->files(), kDataName, {{kKeyName, kKeyLength, nullptr}})))
+        EXPECT_FALSE(HasErrors(
+            CheckStoreFiles(shop.store->files(), kDataName, {{kKeyName, kKeyLength, nullptr}})))
             << shop.Findings();
         if (::testing::Test::HasFailure()) return;
       }
@@ -255,15 +253,16 @@ TEST(FailureAtomic, TheNextStartUndoesAnOperationCutShortByTheEndOfTheProgram) {
       c.setup(shop);
       const std::string before = shop.Bytes();
       shop.planned.Arm(n, Fault::kDies, true);
-      c.op(shop);
+      // The program ends part-way: what the operation answers is never seen.
+      static_cast<void>(c.op(shop));
       if (!shop.planned.fired()) break;
       // What the dead program left, opened by the next start.
       shop.Restart();  // the dead program's store closes nothing
       const std::string now = shop.Bytes();
       EXPECT_TRUE(now == before || now == after) << "neither before nor after";
       EXPECT_FALSE(LogHoldsChanges(shop.memory));
-      EXPECT_FALSE(
-          HasErrors(CheckStoreFiles(shop.store->files(), kDataName, {{kKeyName, kKeyLength, nullptr}})))
+      EXPECT_FALSE(HasErrors(
+          CheckStoreFiles(shop.store->files(), kDataName, {{kKeyName, kKeyLength, nullptr}})))
           << shop.Findings();
       if (::testing::Test::HasFailure()) return;
     }
@@ -280,8 +279,7 @@ TEST(FailureAtomic, AFailedCreateLeavesNoFileBehind) {
       planned.Arm(1, fault, false);
       StoreStatus s = key_file ? store.CreateKeyFile(kKeyName, kKeyLength)
                                : store.CreateDataFile(kDataName, kRecordLength);
-      EXPECT_EQ(
-          s, fault == Fault::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kInvalidRecordNumber);
+      EXPECT_EQ(s, fault == Fault::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kIoFailed);
       EXPECT_FALSE(memory.Exists(key_file ? kKeyName : kDataName));
       // The next try creates it as new.
       EXPECT_EQ(key_file ? store.CreateKeyFile(kKeyName, kKeyLength)
@@ -299,12 +297,12 @@ TEST(FailureAtomic, ACommitThatCannotBeTakenBackStopsEveryWriteOfTheRun) {
   const std::string before = shop.Bytes();
   // The append of the commit fails, and so does cutting the log back.
   shop.planned.Arm(1, Fault::kError, true);
-  EXPECT_EQ(shop.Add(100), StoreStatus::kInvalidRecordNumber);
+  EXPECT_EQ(shop.Add(100), StoreStatus::kIoFailed);
   EXPECT_TRUE(shop.store->log().stuck());
   // Every write of this run is refused now, on any slot: the next start decides.
   shop.planned.Heal();
-  EXPECT_EQ(shop.store->FlushKeyFile(0, 0), StoreStatus::kInvalidRecordNumber);
-  EXPECT_EQ(shop.store->BeginTransaction(), StoreStatus::kInvalidRecordNumber);
+  EXPECT_EQ(shop.store->FlushKeyFile(0, 0), StoreStatus::kLogStuck);
+  EXPECT_EQ(shop.store->BeginTransaction(), StoreStatus::kLogStuck);
   shop.store.reset();
   // The next start fails to open while the log cannot be written back, and changes nothing.
   platform::MemoryFileSystem& memory = shop.memory;
@@ -313,7 +311,7 @@ TEST(FailureAtomic, ACommitThatCannotBeTakenBackStopsEveryWriteOfTheRun) {
   failing.Arm(1, Fault::kError, true);
   {
     RecordStore next(failing);
-    EXPECT_EQ(next.OpenDataFile(kDataName, 0), StoreStatus::kInvalidRecordNumber);
+    EXPECT_EQ(next.OpenDataFile(kDataName, 0), StoreStatus::kIoFailed);
     EXPECT_FALSE(next.recovery_problem().empty());
     EXPECT_TRUE(LogHoldsChanges(memory));
     EXPECT_EQ(memory.Contents(kLogFileName).value_or(""), log_before);

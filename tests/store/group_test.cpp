@@ -1,6 +1,7 @@
-// Groups of operations: the writes between BeginTransaction and CommitTransaction are all or nothing together.
-// A failed write in any of them (once or from then on), an abort, or the end of the program
-// within the group leaves the files as they were before the group, at once or at the next start.
+// Groups of operations: the writes between BeginTransaction and CommitTransaction are all or
+// nothing together. A failed write in any of them (once or from then on), an abort, or the end of
+// the program within the group leaves the files as they were before the group, at once or at the
+// next start.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "logical_bytes.h"
 #include "planned_writes.h"
 #include "platform/memory_file_system.h"
-#include "logical_bytes.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
 
@@ -74,8 +75,7 @@ struct TwoIndexes {
     Open();
   }
   std::string Bytes() {
-    return Logical(*store, kDataName) + "|" +
-           Logical(*store, kFirstKeys) + "|" +
+    return Logical(*store, kDataName) + "|" + Logical(*store, kFirstKeys) + "|" +
            Logical(*store, kSecondKeys);
   }
   bool Found(int slot, int i) {
@@ -92,7 +92,7 @@ struct TwoIndexes {
 TEST(StoreGroup, EndGroupKeepsEveryOperationOfTheGroup) {
   TwoIndexes shop;
   ASSERT_EQ(shop.store->BeginTransaction(), StoreStatus::kOk);
-  EXPECT_EQ(shop.store->BeginTransaction(), StoreStatus::kNoMoreHandles);  // one group at a time
+  EXPECT_EQ(shop.store->BeginTransaction(), StoreStatus::kTransactionOpen);  // one group at a time
   ASSERT_EQ(shop.AddBoth(100), StoreStatus::kOk);
   ASSERT_EQ(shop.DeleteBoth(3), StoreStatus::kOk);
   EXPECT_EQ(shop.store->CommitTransaction(), StoreStatus::kOk);
@@ -151,7 +151,7 @@ TEST(StoreGroup, AFailedWriteAnywhereInTheGroupUndoesAllOfIt) {
         EXPECT_EQ(ended, StoreStatus::kOk);
         break;  // the group made fewer writes than n
       }
-      EXPECT_EQ(ended, StoreStatus::kInvalidRecordNumber);
+      EXPECT_EQ(ended, StoreStatus::kIoFailed);
       shop.planned.Heal();
       if (!lasting) {
         // Undone at once, and the slots take further operations.
@@ -181,7 +181,8 @@ TEST(StoreGroup, TheNextStartUndoesAGroupCutShortByTheEndOfTheProgram) {
     shop.planned.Arm(n, Fault::kDies, true);
     StoreStatus s = shop.AddBoth(100);
     if (s == StoreStatus::kOk) s = shop.DeleteBoth(3);
-    shop.store->CommitTransaction();
+    // Ends part-way, or answers what the fault made of it: the restart is what counts.
+    static_cast<void>(shop.store->CommitTransaction());
     if (!shop.planned.fired()) break;
     shop.planned.Heal();
     shop.Restart();

@@ -40,12 +40,12 @@ class KeyRebuildTest : public ::testing::Test {
   // Five books through both indexes, the third deleted again: records 1, 2, 4, 5 live, 3 free.
   KeyRebuildTest() {
     RecordStore store(files_);
-    store.CreateDataFile(kData, kRecordLength);
-    store.CreateKeyFile(kByCode, 5);
-    store.CreateKeyFile(kByName, 15);
-    store.OpenDataFile(kData, 0);
-    store.OpenKeyFile(kByCode, 1);
-    store.OpenKeyFile(kByName, 2);
+    EXPECT_EQ(store.CreateDataFile(kData, kRecordLength), StoreStatus::kOk);
+    EXPECT_EQ(store.CreateKeyFile(kByCode, 5), StoreStatus::kOk);
+    EXPECT_EQ(store.CreateKeyFile(kByName, 15), StoreStatus::kOk);
+    EXPECT_EQ(store.OpenDataFile(kData, 0), StoreStatus::kOk);
+    EXPECT_EQ(store.OpenKeyFile(kByCode, 1), StoreStatus::kOk);
+    EXPECT_EQ(store.OpenKeyFile(kByName, 2), StoreStatus::kOk);
     for (const char* book :
          {"A0001ALPHA", "B0002BRAVO", "C0003CHARLIE", "D0004DELTA", "E0005ECHO"}) {
       std::string record = book, code = record.substr(0, 5), name = record.substr(5);
@@ -55,9 +55,9 @@ class KeyRebuildTest : public ::testing::Test {
     std::string code = "C0003", name = "CHARLIE";
     EXPECT_EQ(store.DeleteKey(2, name), StoreStatus::kOk);
     EXPECT_EQ(store.DeleteRecord(1, 0, code), StoreStatus::kOk);
-    store.CloseKeyFile(1);
-    store.CloseKeyFile(2);
-    store.CloseDataFile(0);
+    EXPECT_EQ(store.CloseKeyFile(1), StoreStatus::kOk);
+    EXPECT_EQ(store.CloseKeyFile(2), StoreStatus::kOk);
+    EXPECT_EQ(store.CloseDataFile(0), StoreStatus::kOk);
   }
 
   RebuildOutcome Rebuild(platform::FileSystem& files) {
@@ -70,20 +70,20 @@ class KeyRebuildTest : public ::testing::Test {
   // The codes the code index leads to, in key order, read through the store.
   std::vector<std::string> Codes() {
     RecordStore store(files_);
-    store.OpenDataFile(kData, 0);
-    store.OpenKeyFile(kByCode, 1);
+    EXPECT_EQ(store.OpenDataFile(kData, 0), StoreStatus::kOk);
+    EXPECT_EQ(store.OpenKeyFile(kByCode, 1), StoreStatus::kOk);
     std::vector<std::string> codes;
     std::string key, record;
     for (StoreStatus s = store.GetFirst(1, 0, key, record); s == StoreStatus::kOk;
          s = store.GetNext(1, 0, key, record)) {
       codes.push_back(key + ":" + record.substr(5, 5));
     }
-    store.CloseKeyFile(1);
-    store.CloseDataFile(0);
+    EXPECT_EQ(store.CloseKeyFile(1), StoreStatus::kOk);
+    EXPECT_EQ(store.CloseDataFile(0), StoreStatus::kOk);
     return codes;
   }
   void EmptyIndex(const std::string& name, int key_length) {
-    files_.Remove(name);
+    EXPECT_EQ(files_.Remove(name), platform::IoStatus::kOk);
     ASSERT_EQ(KeyFile::Create(files_, name, key_length), StoreStatus::kOk);
   }
 
@@ -121,7 +121,8 @@ TEST_F(KeyRebuildTest, ALostIndexIsRebuiltFromTheLiveRecordsAlone) {
   };
   const std::string damaged = std::string("?") + Bytes(files_, kByCode).substr(1);
   const Case cases[] = {
-      {"missing", [](platform::MemoryFileSystem& f) { f.Remove(kByCode); },
+      {"missing",
+       [](platform::MemoryFileSystem& f) { EXPECT_EQ(f.Remove(kByCode), platform::IoStatus::kOk); },
        StoreStatus::kFileNotFound, false},
       {"cut short by its create", [](platform::MemoryFileSystem& f) { f.SetContents(kByCode, ""); },
        StoreStatus::kFileNotFound, false},
@@ -131,13 +132,14 @@ TEST_F(KeyRebuildTest, ALostIndexIsRebuiltFromTheLiveRecordsAlone) {
        StoreStatus::kWrongSignature, true},
       {"header cut short",
        [](platform::MemoryFileSystem& f) { f.SetContents(kByCode, std::string("*\1", 2)); },
-       StoreStatus::kInvalidRecordNumber, true},
+       StoreStatus::kFileDamaged, true},
   };
   const std::string sound = Bytes(files_, kByCode);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     files_.SetContents(kByCode, sound);
-    files_.Remove(std::string(kByCode) + ".damaged-" + kStamp);
+    // Kept by an earlier case, or not there at all.
+    static_cast<void>(files_.Remove(std::string(kByCode) + ".damaged-" + kStamp));
     c.lose(files_);
     const std::string lost = files_.Exists(kByCode) ? Bytes(files_, kByCode) : "";
     EXPECT_NE(Findings(), "");
@@ -161,7 +163,7 @@ TEST_F(KeyRebuildTest, ALostIndexIsRebuiltFromTheLiveRecordsAlone) {
 }
 
 TEST_F(KeyRebuildTest, BothIndexesLostAreRebuiltTogetherAndTold) {
-  files_.Remove(kByCode);
+  EXPECT_EQ(files_.Remove(kByCode), platform::IoStatus::kOk);
   files_.SetContents(kByName, "not a key file at all");
   const RebuildOutcome outcome = Rebuild(files_);
   ASSERT_EQ(outcome.status, StoreStatus::kOk);
@@ -179,8 +181,8 @@ TEST_F(KeyRebuildTest, ADataFileWithoutLiveRecordsRebuildsNothing) {
   platform::MemoryFileSystem empty;
   {
     RecordStore store(empty);
-    store.CreateDataFile(kData, kRecordLength);
-    store.CreateKeyFile(kByName, 15);
+    EXPECT_EQ(store.CreateDataFile(kData, kRecordLength), StoreStatus::kOk);
+    EXPECT_EQ(store.CreateKeyFile(kByName, 15), StoreStatus::kOk);
   }
   const RebuildOutcome outcome = Rebuild(empty);
   EXPECT_EQ(outcome.status, StoreStatus::kOk);
@@ -193,7 +195,7 @@ TEST_F(KeyRebuildTest, RecordsWithTheSameKeyAreCountedLeftOut) {
   std::string data = Bytes(files_, kData);
   data.replace(32 + kRecordLength, 5, "A0001");
   files_.SetContents(kData, data);
-  files_.Remove(kByCode);
+  EXPECT_EQ(files_.Remove(kByCode), platform::IoStatus::kOk);
   const RebuildOutcome outcome = Rebuild(files_);
   ASSERT_EQ(outcome.rebuilt.size(), 1u);
   EXPECT_EQ(outcome.rebuilt[0].keys, 3u);
@@ -202,7 +204,7 @@ TEST_F(KeyRebuildTest, RecordsWithTheSameKeyAreCountedLeftOut) {
 }
 
 TEST_F(KeyRebuildTest, AFailedCommitLeavesNoIndexAndTheNextRebuildMakesThem) {
-  files_.Remove(kByCode);
+  EXPECT_EQ(files_.Remove(kByCode), platform::IoStatus::kOk);
   EmptyIndex(kByName, 15);
   platform::FaultyFileSystem faulty(files_);
   faulty.SetDiskFull(true);
@@ -226,7 +228,7 @@ TEST_F(KeyRebuildTest, AFailedCommitLeavesNoIndexAndTheNextRebuildMakesThem) {
 }
 
 TEST_F(KeyRebuildTest, TheRebuiltFilesAreInTheFilesWhenItReturns) {
-  files_.Remove(kByCode);
+  EXPECT_EQ(files_.Remove(kByCode), platform::IoStatus::kOk);
   {
     RecordStore store(files_);  // ended without a checkpoint of its own, as a killed program
     ASSERT_EQ(RebuildLostIndexes(files_, store, Stores(), DamagedStamp(kWhen)).status,

@@ -142,7 +142,7 @@ TEST_F(Operations, SlotNumbers) {
     EXPECT_EQ(store_.ResetPosition(bad), StoreStatus::kFileNotOpen) << bad;
     EXPECT_EQ(store_.CloseDataFile(bad), StoreStatus::kFileNotOpen) << bad;
   }
-  EXPECT_EQ(store_.OpenKeyFile(kKeys, 0), StoreStatus::kNoMoreHandles);
+  EXPECT_EQ(store_.OpenKeyFile(kKeys, 0), StoreStatus::kSlotInUse);
 }
 
 TEST_F(Operations, FreeSpaceCheckAndNegativeSlots) {
@@ -171,8 +171,8 @@ TEST_F(Operations, FreeSpaceCheckAndNegativeSlots) {
   fs_.SetFreeSpace({0, 0});
   k = "UNKNOWN";
   EXPECT_EQ(store_.AddRecord(1, 1, k, r), StoreStatus::kVolumeNotFound);
-  store_.CloseKeyFile(1);
-  store_.CloseDataFile(1);
+  EXPECT_EQ(store_.CloseKeyFile(1), StoreStatus::kOk);
+  EXPECT_EQ(store_.CloseDataFile(1), StoreStatus::kOk);
   Reopen();
 }
 
@@ -217,7 +217,7 @@ TEST_F(Operations, CommitSyncsAndReportsFailure) {
   // One sync of the log makes the flush and everything committed before it durable.
   EXPECT_EQ(fs_.Syncs(), syncs + 1);
   faulty.FailNthSync(1);
-  EXPECT_EQ(store.FlushDataFile(0, 1), StoreStatus::kNoMoreHandles);
+  EXPECT_EQ(store.FlushDataFile(0, 1), StoreStatus::kSyncFailed);
   EXPECT_EQ(store.CloseKeyFile(0), StoreStatus::kOk);
   EXPECT_EQ(store.CloseDataFile(0), StoreStatus::kOk);
   Reopen();
@@ -261,13 +261,13 @@ TEST_F(Operations, AFailedWriteWhoseUndoFailsStopsWriting) {
   faulty.FailNthWrite(1, platform::IoStatus::kError, true);
   faulty.FailNthSync(1, platform::IoStatus::kError, true);
   std::string k = "ZEBRA", r = "stripes";
-  EXPECT_EQ(store.AddRecord(1, 1, k, r), StoreStatus::kInvalidRecordNumber);
+  EXPECT_EQ(store.AddRecord(1, 1, k, r), StoreStatus::kIoFailed);
   faulty.Heal();
   // The log may hold the add: the next start decides, and nothing more is written in this run.
-  EXPECT_EQ(store.AddRecord(1, 1, k, r), StoreStatus::kInvalidRecordNumber);
-  EXPECT_EQ(store.FlushDataFile(1, 0), StoreStatus::kInvalidRecordNumber);
-  EXPECT_EQ(store.CloseDataFile(1), StoreStatus::kInvalidRecordNumber);
-  EXPECT_EQ(store.CloseKeyFile(1), StoreStatus::kInvalidRecordNumber);
+  EXPECT_EQ(store.AddRecord(1, 1, k, r), StoreStatus::kLogStuck);
+  EXPECT_EQ(store.FlushDataFile(1, 0), StoreStatus::kLogStuck);
+  EXPECT_EQ(store.CloseDataFile(1), StoreStatus::kLogStuck);
+  EXPECT_EQ(store.CloseKeyFile(1), StoreStatus::kLogStuck);
   Reopen();
   EXPECT_EQ(Find("ZEBRA"), StoreStatus::kKeyNotFound);
   EXPECT_EQ(Find("DELTA"), StoreStatus::kOk);

@@ -60,7 +60,8 @@ class PlannedWrites : public platform::ForwardingFileSystem {
         case Fault::kDies:
           return IoStatus::kOk;
         case Fault::kShort:
-          if (n > 1) inner_->WriteAt(offset, buffer, n / 2);
+          // Half the bytes reach the file; the answer is the fault's own.
+          if (n > 1) static_cast<void>(inner_->WriteAt(offset, buffer, n / 2));
           return IoStatus::kError;
         case Fault::kNoSpace:
           return IoStatus::kNoSpace;

@@ -54,7 +54,9 @@ TEST(PosixFiles, SameBytesAsInMemory) {
   }
   auto findings = CheckStoreFiles(*posix, "QMKCUST.DAT", {{"QMKCUST.KEY", 31, nullptr}});
   EXPECT_TRUE(findings.empty()) << FormatFindings(findings);
-  for (const char* name : {"QMKCUST.DAT", "QMKCUST.KEY"}) posix->Remove(name);
+  for (const char* name : {"QMKCUST.DAT", "QMKCUST.KEY"}) {
+    EXPECT_EQ(posix->Remove(name), platform::IoStatus::kOk) << name;
+  }
   rmdir(folder);
 }
 

@@ -138,7 +138,7 @@ TEST_P(RandomOperations, AgreeWithASortedMap) {
     }
   }
   // A full walk each way returns every key once, in order.
-  store_.ResetPosition(0);
+  EXPECT_EQ(store_.ResetPosition(0), StoreStatus::kOk);
   at_ = At::kStart;
   for (size_t i = 0; i <= oracle_.size(); ++i) ASSERT_NO_FATAL_FAILURE(ExpectStep(true));
   for (size_t i = 0; i <= oracle_.size(); ++i) ASSERT_NO_FATAL_FAILURE(ExpectStep(false));

@@ -27,20 +27,21 @@ const char* const kFiles[] = {kData, kPrimary, kSecondary};
 // One store with its files.
 struct Shop {
   Shop(StoreOptions options, int primary_length, int secondary_length) : store(faulty, options) {
-    store.CreateDataFile(kData, kRecordLength);
-    store.CreateKeyFile(kPrimary, primary_length);
-    store.CreateKeyFile(kSecondary, secondary_length);
+    EXPECT_EQ(store.CreateDataFile(kData, kRecordLength), StoreStatus::kOk);
+    EXPECT_EQ(store.CreateKeyFile(kPrimary, primary_length), StoreStatus::kOk);
+    EXPECT_EQ(store.CreateKeyFile(kSecondary, secondary_length), StoreStatus::kOk);
     Open();
   }
   void Open() {
-    store.OpenDataFile(kData, 0);
-    store.OpenKeyFile(kPrimary, 1);
-    store.OpenKeyFile(kSecondary, 0);
+    // Opened again between faults too: what each answers is checked through the reads after it.
+    static_cast<void>(store.OpenDataFile(kData, 0));
+    static_cast<void>(store.OpenKeyFile(kPrimary, 1));
+    static_cast<void>(store.OpenKeyFile(kSecondary, 0));
   }
   void Close() {
-    store.CloseKeyFile(0);
-    store.CloseKeyFile(1);
-    store.CloseDataFile(0);
+    static_cast<void>(store.CloseKeyFile(0));
+    static_cast<void>(store.CloseKeyFile(1));
+    static_cast<void>(store.CloseDataFile(0));
   }
   std::string Bytes(const char* name) const { return memory.Contents(name).value_or(""); }
 
@@ -88,8 +89,9 @@ void RunStep(Shop& shop, std::mt19937& random, int step, std::string* transcript
     if (status == StoreStatus::kOk) status = s.DeleteRecord(1, 0, key);
   } else if (op < 99) {
     status = s.FlushKeyFile(0, -1);
-    s.FlushKeyFile(1, -1);
-    s.FlushDataFile(0, -1);
+    // Only the first flush is compared; the others may meet a fault.
+    static_cast<void>(s.FlushKeyFile(1, -1));
+    static_cast<void>(s.FlushDataFile(0, -1));
   } else {
     shop.Close();
     shop.Open();

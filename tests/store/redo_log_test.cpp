@@ -27,11 +27,12 @@ std::string KeyOf(int i) { return "K" + std::to_string(10000 + i); }
 StoreStatus AddItemTo(RecordStore& store, int i) {
   if (StoreStatus s = store.BeginTransaction(); s != StoreStatus::kOk) return s;
   std::string key = KeyOf(i), record = "item " + key, second = "T" + key;
-  store.AddRecord(0, 0, key, record);
-  store.AddKey(1, 0, second);
-  store.FlushKeyFile(0, -1);
-  store.FlushKeyFile(1, -1);
-  store.FlushDataFile(0, -1);
+  // Within the transaction the first failure is what the commit answers.
+  static_cast<void>(store.AddRecord(0, 0, key, record));
+  static_cast<void>(store.AddKey(1, 0, second));
+  static_cast<void>(store.FlushKeyFile(0, -1));
+  static_cast<void>(store.FlushKeyFile(1, -1));
+  static_cast<void>(store.FlushDataFile(0, -1));
   return store.CommitTransaction();
 }
 
@@ -190,7 +191,8 @@ TEST(RedoLog, ACheckpointCutShortAtAnyWriteIsFinishedByTheNextOpen) {
     for (int i = 0; i < 40; ++i) ASSERT_EQ(shop.AddItem(i), StoreStatus::kOk);
     const std::string committed = shop.Logical();
     shop.planned.Arm(n, Fault::kDies, true);
-    shop.store->Checkpoint();
+    // The program ends on the way: what it answers is never seen.
+    static_cast<void>(shop.store->Checkpoint());
     if (!shop.planned.fired()) break;
     shop.Restart();
     EXPECT_EQ(shop.Logical(), committed);
@@ -276,7 +278,8 @@ TEST(RedoLog, APowerCutAnywhereInACheckpointLosesNothingCommittedAndKeepsNothing
       } else {
         shop.disk.CutBeforeWrite(shop.disk.writes() + n);
       }
-      shop.store->Checkpoint();
+      // The power cut stops it part-way: the files after the restart are what counts.
+      static_cast<void>(shop.store->Checkpoint());
       if (!shop.disk.cut()) break;  // the checkpoint made fewer than n
       // After the cut nothing more reaches the disk: a later change cannot commit.
       EXPECT_NE(shop.AddItem(100), StoreStatus::kOk);

@@ -81,7 +81,7 @@ TEST_F(ShopWithLog, CommittedChangesAreCheckedAsTheNextStartWillWriteThemBack) {
   EXPECT_EQ(FormatFindings(tools::CheckShop(memory_)), WriteBackWarning(changes));
   // The program dies part way through the commit of an add: nothing of it counts.
   planned_.Arm(1, Fault::kDies, true);
-  AddCustomer(500);
+  static_cast<void>(AddCustomer(500));  // it never answers: the program is gone
   EXPECT_EQ(InspectLog(memory_).transactions, changes);
   EXPECT_EQ(FormatFindings(tools::CheckShop(memory_)), WriteBackWarning(changes));
   // The check wrote nothing.
@@ -122,8 +122,7 @@ TEST_F(ShopWithLog, ALogThatDoesNotBelongToTheFilesIsNeverApplied) {
   // The next start refuses it and writes nothing.
   {
     RecordStore next(memory_);
-    EXPECT_EQ(next.OpenDataFile(records::kCustomerDataFileName, 0),
-              StoreStatus::kInvalidRecordNumber);
+    EXPECT_EQ(next.OpenDataFile(records::kCustomerDataFileName, 0), StoreStatus::kLogStuck);
     EXPECT_NE(next.recovery_problem().find("does not belong"), std::string::npos);
   }
   EXPECT_EQ(Folder(memory_), folder);

@@ -28,7 +28,13 @@ TEST(StatusText, EveryCodeHasItsTextAndBlanks) {
       {StoreStatus::kFileNotOpen, 222, "File not Open", 20},
       {StoreStatus::kInvalidNullKey, 223, "Invalid null key assignment", 13},
       {StoreStatus::kInvalidRecordNumber, 224, "Invalid record number", 16},
+      {StoreStatus::kFileDamaged, 224, "Invalid record number", 16},
+      {StoreStatus::kIoFailed, 224, "Invalid record number", 16},
+      {StoreStatus::kLogStuck, 224, "Invalid record number", 16},
       {StoreStatus::kNoMoreHandles, 225, "No more handles", 19},
+      {StoreStatus::kSlotInUse, 225, "No more handles", 19},
+      {StoreStatus::kTransactionOpen, 225, "No more handles", 19},
+      {StoreStatus::kSyncFailed, 225, "No more handles", 19},
       {StoreStatus::kVolumeNotFound, 226, "File Not  Found", 19},
       {StoreStatus::kNeedsConversion, 227, "File needs to be  converted", 13},
       {StoreStatus::kWrongSignature, 228, "File not NODEX", 19},
@@ -41,6 +47,19 @@ TEST(StatusText, EveryCodeHasItsTextAndBlanks) {
     EXPECT_EQ(StatusNumber(row.status), row.number);
     EXPECT_EQ(StatusText(row.status), row.text) << row.number;
     EXPECT_EQ(StatusLeadingBlanks(row.status), row.blanks) << row.number;
+  }
+}
+
+// Every cause of 224 leaves the file untrusted; no other answer does.
+TEST(StatusCause, OnlyTheCausesOf224LeaveAFileUntrusted) {
+  for (StoreStatus s : {StoreStatus::kInvalidRecordNumber, StoreStatus::kFileDamaged,
+                        StoreStatus::kIoFailed, StoreStatus::kLogStuck}) {
+    EXPECT_TRUE(IsUntrusted(s)) << StatusNumber(s);
+  }
+  for (StoreStatus s :
+       {StoreStatus::kOk, StoreStatus::kDiskFull, StoreStatus::kEndOfFile, StoreStatus::kSyncFailed,
+        StoreStatus::kSlotInUse, StoreStatus::kWrongSignature}) {
+    EXPECT_FALSE(IsUntrusted(s)) << StatusNumber(s);
   }
 }
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/memory_file_system.h"
 #include "logical_bytes.h"
+#include "platform/memory_file_system.h"
 #include "store/bytes.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
@@ -34,8 +34,8 @@ class StoreTest : public ::testing::Test {
     ASSERT_EQ(store_.OpenKeyFile(kKeys, 0), StoreStatus::kOk);
   }
   void CloseBoth() {
-    store_.CloseKeyFile(0);
-    store_.CloseDataFile(0);
+    EXPECT_EQ(store_.CloseKeyFile(0), StoreStatus::kOk);
+    EXPECT_EQ(store_.CloseDataFile(0), StoreStatus::kOk);
   }
   void Flush() {
     ASSERT_EQ(store_.FlushKeyFile(0, -1), StoreStatus::kOk);
@@ -86,8 +86,10 @@ class StoreTest : public ::testing::Test {
 
   // Flushes the open slots and checks the files; no errors, and no warnings unless allowed.
   void ExpectSoundFiles(bool allow_warnings = false) {
-    store_.FlushKeyFile(0, 0);
-    store_.FlushDataFile(0, 0);
+    // Closed slots (222) have written their headers already.
+    for (StoreStatus s : {store_.FlushKeyFile(0, 0), store_.FlushDataFile(0, 0)}) {
+      EXPECT_TRUE(s == StoreStatus::kOk || s == StoreStatus::kFileNotOpen) << StatusNumber(s);
+    }
     auto findings = CheckStoreFiles(fs_, kData, {{kKeys, key_length_, nullptr}});
     if (allow_warnings) {
       EXPECT_FALSE(HasErrors(findings)) << FormatFindings(findings);
