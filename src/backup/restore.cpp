@@ -15,9 +15,11 @@ using platform::IoStatus;
 
 // Puts the shop back as it was: the files copied in removed, the ones moved aside moved back,
 // and their folder removed when it is empty again.
-void PutBack(platform::Folders& folders, platform::FileSystem& shop,
-             const std::vector<std::string>& copied, const std::vector<std::string>& moved,
-             const std::string& shop_folder, const std::string& replaced) {
+// Puts the files moved aside back in the shop's folder. The words that end the caller's message:
+// that nothing was changed, or, when a file could not be moved back, where the earlier files are.
+std::string PutBack(platform::Folders& folders, platform::FileSystem& shop,
+                    const std::vector<std::string>& copied, const std::vector<std::string>& moved,
+                    const std::string& shop_folder, const std::string& replaced) {
   for (const std::string& file : copied) platform::RemoveLeftover(shop, file);
   bool all_back = true;
   for (const std::string& file : moved) {
@@ -28,6 +30,9 @@ void PutBack(platform::Folders& folders, platform::FileSystem& shop,
   if (all_back) folders.RemoveLeftoverTree(replaced);
   // Best effort on a way out that already failed: the caller reports that failure.
   static_cast<void>(folders.Sync(shop_folder));
+  if (all_back) return "nothing was changed";
+  return "the earlier files could not all be put back: they are in " + replaced +
+         "; move them back by hand before the program starts";
 }
 
 }  // namespace
@@ -56,8 +61,8 @@ RestoreResult RestoreBackup(platform::Folders& folders, const std::string& backu
   std::vector<std::string> moved;
   std::vector<std::string> copied;
   const auto fail = [&](const std::string& what, IoStatus status, const std::string& words) {
-    PutBack(folders, *shop, copied, moved, shop_folder, replaced);
-    result.problem = what + ": " + IoProblem(status, words) + "; nothing was changed";
+    const std::string after = PutBack(folders, *shop, copied, moved, shop_folder, replaced);
+    result.problem = what + ": " + IoProblem(status, words) + "; " + after;
     return result;
   };
   IoStatus status = folders.Make(replaced);
@@ -94,9 +99,11 @@ RestoreResult RestoreBackup(platform::Folders& folders, const std::string& backu
   // The shop as it now is, checked as quillmark-check would.
   const std::vector<store::Finding> after = tools::CheckShop(*shop);
   if (store::HasErrors(after)) {
-    PutBack(folders, *shop, copied, moved, shop_folder, replaced);
-    result.problem = "the restored files do not check; the earlier files were put back:\n" +
-                     tools::DescribeFindings(after);
+    const std::string back = PutBack(folders, *shop, copied, moved, shop_folder, replaced);
+    result.problem =
+        "the restored files do not check; " +
+        std::string(back == "nothing was changed" ? "the earlier files were put back" : back) +
+        ":\n" + tools::DescribeFindings(after);
     return result;
   }
   result.restored = true;
