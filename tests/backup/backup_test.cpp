@@ -173,5 +173,38 @@ TEST_F(BackupTest, ARestoreThatCannotCopyPutsTheShopBackAsItWas) {
   EXPECT_EQ(Snapshot(shop.folder()), before);
 }
 
+// The full disk of FullDiskFolders, and moving a file back out of replaced-... fails too.
+class NoWayBackFolders : public FullDiskFolders {
+ public:
+  platform::IoStatus Rename(const std::string& from, const std::string& to) override {
+    if (from.find("/replaced-") != std::string::npos) return platform::IoStatus::kError;
+    return FullDiskFolders::Rename(from, to);
+  }
+};
+
+TEST_F(BackupTest, ARestoreThatCannotPutTheFilesBackSaysWhereTheyAre) {
+  const BackupResult taken = Take();
+  ASSERT_TRUE(taken.taken);
+  std::filesystem::rename(taken.path, shop.folder() + "/saved");
+  std::filesystem::remove_all(Backups());
+  NoWayBackFolders folders;
+  const RestoreResult restored =
+      RestoreBackup(folders, shop.folder() + "/saved", shop.folder(), kMoment);
+  EXPECT_FALSE(restored.restored);
+  EXPECT_EQ(restored.problem.find("nothing was changed"), std::string::npos) << restored.problem;
+  EXPECT_NE(restored.problem.find("could not all be put back: they are in " + shop.folder() +
+                                  "/replaced-"),
+            std::string::npos)
+      << restored.problem;
+  // Nothing is lost: the earlier files are where the message says.
+  bool kept = false;
+  for (const std::string& name : Entries(shop.folder())) {
+    if (name.rfind("replaced-", 0) == 0) {
+      kept = std::filesystem::exists(shop.folder() + "/" + name + "/QMKCNFG.DAT");
+    }
+  }
+  EXPECT_TRUE(kept);
+}
+
 }  // namespace
 }  // namespace qm::backup::testing
