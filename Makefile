@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD_PKGS := g++ cmake make pkg-config libncurses-dev libssl-dev zlib1g-dev
-TEST_PKGS := $(BUILD_PKGS) googletest libgtest-dev libgmock-dev tmux
+TEST_PKGS := $(BUILD_PKGS) googletest libgtest-dev libgmock-dev tmux groff-base
 BENCH_PKGS := $(BUILD_PKGS) libbenchmark-dev libsqlite3-dev googletest libgtest-dev
 # libFuzzer comes with clang; its runtime (libclang_rt.fuzzer) is in libclang-rt-dev.
 FUZZ_PKGS := $(BUILD_PKGS) clang libclang-rt-dev
