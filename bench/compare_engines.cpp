@@ -92,7 +92,7 @@ class OurStore : public Engine {
     }
     return !durable || Commit();
   }
-  FileCalls Calls() const override { return counting_.counts; }
+  doubles::FileCalls Calls() const override { return counting_.counts; }
 
  private:
   // An entry screen's add or delete: one transaction with the flushes that follow it (each key
@@ -117,7 +117,7 @@ class OurStore : public Engine {
   Shape shape_;
   bool inventory_;
   std::unique_ptr<platform::FileSystem> posix_;
-  CountingFileSystem counting_;
+  doubles::CountingFileSystem counting_;
   std::unique_ptr<RecordStore> store_;
   std::string record_;
 };
@@ -193,7 +193,7 @@ class Sqlite : public Engine {
     Bind(delete_, 1, inventory_ ? item.order_key : item.lookup_key);
     return Done(delete_) == SQLITE_DONE && sqlite3_changes(db_) == 1;
   }
-  FileCalls Calls() const override { return SqliteCounts(); }
+  doubles::FileCalls Calls() const override { return SqliteCounts(); }
 
  private:
   void Open() {

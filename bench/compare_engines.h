@@ -27,7 +27,7 @@ class Engine {
   virtual int64_t Walk() = 0;
   virtual bool Delete(const Item& item, bool durable) = 0;
   // Calls that reached the operating system so far.
-  virtual FileCalls Calls() const = 0;
+  virtual doubles::FileCalls Calls() const = 0;
 };
 
 std::unique_ptr<Engine> MakeOurStore(const Shape& shape, const std::string& folder);

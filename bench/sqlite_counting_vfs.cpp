@@ -6,7 +6,7 @@
 namespace qm::bench {
 namespace {
 
-FileCalls counts;
+doubles::FileCalls counts;
 sqlite3_vfs* real_vfs = nullptr;
 sqlite3_vfs counting_vfs;
 
@@ -132,7 +132,7 @@ int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t) {
 
 }  // namespace
 
-FileCalls& SqliteCounts() { return counts; }
+doubles::FileCalls& SqliteCounts() { return counts; }
 
 const char* RegisterCountingVfs() {
   if (real_vfs == nullptr) {

@@ -8,7 +8,7 @@
 namespace qm::bench {
 
 // Registers the VFS as "counting" (once) and answers its counters.
-FileCalls& SqliteCounts();
+doubles::FileCalls& SqliteCounts();
 const char* RegisterCountingVfs();
 
 }  // namespace qm::bench

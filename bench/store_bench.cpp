@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using bench::CountingFileSystem;
+using doubles::CountingFileSystem;
 
 constexpr int kRecordLength = 100;
 
@@ -82,7 +82,7 @@ void BuildOnce(int n, int key_length) {
 
 struct Opened {
   std::unique_ptr<platform::FileSystem> posix;
-  std::unique_ptr<CountingFileSystem> counting;
+  std::unique_ptr<doubles::CountingFileSystem> counting;
   std::unique_ptr<RecordStore> store;
 };
 
@@ -97,7 +97,7 @@ Opened Open(int n, int key_length, bool filled) {
   }
   Opened o;
   o.posix = platform::MakePosixFileSystem(Folder());
-  o.counting = std::make_unique<CountingFileSystem>(*o.posix);
+  o.counting = std::make_unique<doubles::CountingFileSystem>(*o.posix);
   o.store = std::make_unique<RecordStore>(*o.counting);
   if (!filled) {
     QM_BENCH_REQUIRE_CREATED(o.store->CreateDataFile("RUN.DAT", kRecordLength));

@@ -47,11 +47,11 @@ struct Measure {
 
 // Runs work (which answers how many operations it did) and measures it.
 Measure Time(const Engine& engine, const std::function<int64_t()>& work) {
-  FileCalls before = engine.Calls();
+  doubles::FileCalls before = engine.Calls();
   auto start = std::chrono::steady_clock::now();
   int64_t ops = work();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  FileCalls after = engine.Calls();
+  doubles::FileCalls after = engine.Calls();
   Measure m;
   m.ops = ops;
   if (ops > 0) {

@@ -9,7 +9,10 @@
 
 #include "platform/printer.h"
 
-namespace qm::platform {
+namespace qm::doubles {
+
+// The test doubles stand in for the platform's interfaces and speak its types.
+using namespace platform;  // NOLINT(google-build-using-namespace)
 
 class CapturingPrinter : public Printer {
  public:
@@ -69,4 +72,4 @@ class CapturingPrinter : public Printer {
   JobTrouble trouble_ = JobTrouble::kNotReady;
 };
 
-}  // namespace qm::platform
+}  // namespace qm::doubles

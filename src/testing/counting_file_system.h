@@ -8,7 +8,10 @@
 
 #include "platform/file_system.h"
 
-namespace qm::bench {
+namespace qm::doubles {
+
+// The test doubles stand in for the platform's interfaces and speak its types.
+using namespace platform;  // NOLINT(google-build-using-namespace)
 
 struct FileCalls {
   int64_t reads = 0;
@@ -73,4 +76,4 @@ class CountingFileSystem : public platform::ForwardingFileSystem {
   };
 };
 
-}  // namespace qm::bench
+}  // namespace qm::doubles

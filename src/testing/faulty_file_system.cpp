@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace qm::platform {
+namespace qm::doubles {
 
 class FaultyFile : public File {
  public:
@@ -152,4 +152,4 @@ IoStatus FaultyFileSystem::QueryFreeSpace(const std::string& name, FreeSpace* sp
   return status;
 }
 
-}  // namespace qm::platform
+}  // namespace qm::doubles

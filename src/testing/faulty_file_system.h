@@ -9,7 +9,10 @@
 
 #include "platform/file_system.h"
 
-namespace qm::platform {
+namespace qm::doubles {
+
+// The test doubles stand in for the platform's interfaces and speak its types.
+using namespace platform;  // NOLINT(google-build-using-namespace)
 
 enum class FaultKind { kRead, kWrite, kShortWrite, kSync, kFreeSpace };
 
@@ -82,4 +85,4 @@ class FaultyFileSystem : public ForwardingFileSystem {
   bool fired_ = false;
 };
 
-}  // namespace qm::platform
+}  // namespace qm::doubles

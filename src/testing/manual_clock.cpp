@@ -1,7 +1,7 @@
 // The test clock: set, moved on, and its offset from the host's time.
 #include "testing/manual_clock.h"
 
-namespace qm::platform {
+namespace qm::doubles {
 
 bool ManualClock::Set(const DateTime& when) {
   if (!IsValidDateTime(when)) return false;
@@ -20,4 +20,4 @@ void ManualClock::SetOffsetSeconds(int64_t seconds) {
   offset_ = seconds;
 }
 
-}  // namespace qm::platform
+}  // namespace qm::doubles

@@ -5,7 +5,10 @@
 
 #include "platform/clock.h"
 
-namespace qm::platform {
+namespace qm::doubles {
+
+// The test doubles stand in for the platform's interfaces and speak its types.
+using namespace platform;  // NOLINT(google-build-using-namespace)
 
 class ManualClock : public Clock {
  public:
@@ -29,4 +32,4 @@ class ManualClock : public Clock {
   int64_t offset_ = 0;
 };
 
-}  // namespace qm::platform
+}  // namespace qm::doubles

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <random>
 
-namespace qm::platform {
+namespace qm::doubles {
 
 namespace {
 
@@ -204,4 +204,4 @@ void PowerCutFileSystem::Materialize(const CutPolicy& policy, MemoryFileSystem* 
   for (const auto& [name, bytes] : Disk(policy)) out->SetContents(name, bytes);
 }
 
-}  // namespace qm::platform
+}  // namespace qm::doubles

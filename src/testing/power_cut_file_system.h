@@ -22,7 +22,10 @@
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
 
-namespace qm::platform {
+namespace qm::doubles {
+
+// The test doubles stand in for the platform's interfaces and speak its types.
+using namespace platform;  // NOLINT(google-build-using-namespace)
 
 constexpr uint64_t kSectorSize = 512;
 
@@ -116,4 +119,4 @@ class PowerCutFileSystem : public FileSystem {
   bool cut_ = false;
 };
 
-}  // namespace qm::platform
+}  // namespace qm::doubles

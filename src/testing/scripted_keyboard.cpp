@@ -1,7 +1,7 @@
 // The scripted keyboard of the tests.
 #include "testing/scripted_keyboard.h"
 
-namespace qm::platform {
+namespace qm::doubles {
 
 void ScriptedKeyboard::Type(std::initializer_list<std::string_view> names) {
   for (std::string_view name : names) TypeOne(name);
@@ -32,4 +32,4 @@ KeyText ScriptedKeyboard::Read() {
   return key;
 }
 
-}  // namespace qm::platform
+}  // namespace qm::doubles

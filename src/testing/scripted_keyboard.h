@@ -11,7 +11,10 @@
 
 #include "platform/keyboard.h"
 
-namespace qm::platform {
+namespace qm::doubles {
+
+// The test doubles stand in for the platform's interfaces and speak its types.
+using namespace platform;  // NOLINT(google-build-using-namespace)
 
 class ScriptedKeyboard : public Keyboard {
  public:
@@ -53,4 +56,4 @@ class ScriptedKeyboard : public Keyboard {
   std::function<void(const KeyText&)> on_read_;
 };
 
-}  // namespace qm::platform
+}  // namespace qm::doubles

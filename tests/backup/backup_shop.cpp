@@ -12,10 +12,10 @@ namespace qm::backup::testing {
 namespace {
 
 // A file system that owns the one it makes fail.
-class FullDisk : public platform::FaultyFileSystem {
+class FullDisk : public doubles::FaultyFileSystem {
  public:
   explicit FullDisk(std::unique_ptr<platform::FileSystem> real)
-      : platform::FaultyFileSystem(*real), real_(std::move(real)) {
+      : doubles::FaultyFileSystem(*real), real_(std::move(real)) {
     SetDiskFull(true);
   }
 

@@ -251,7 +251,7 @@ namespace {
 
 TEST(ConfigWriteFailure, AltSThatCannotWriteTellsTheClerkAndKeepsTheScreen) {
   ClosingShop shop;
-  platform::FaultyFileSystem faulty(shop.files());
+  doubles::FaultyFileSystem faulty(shop.files());
   shop.UseFiles(faulty);
   shop.Type("F9", "1", "Enter", "5", "WA", "Enter");
   shop.Then([&] { faulty.FailNthSync(1, platform::IoStatus::kError, /*every_after=*/true); });

@@ -22,8 +22,8 @@
 namespace qm::closing::testing {
 namespace {
 
-using platform::FaultKind;
-using platform::FaultPlan;
+using doubles::FaultKind;
+using doubles::FaultPlan;
 
 // The six files of the shop, by name, byte for byte, as the program sees them. (The store's log
 // beside them is the store's own business and is left out.)
@@ -175,7 +175,7 @@ Seen RunCase(const ChangeCase& change, const FaultPlan& plan) {
   shop.AddCustomer("Jones", "   3.00");
   if (change.prepare) change.prepare(shop);
   WatchedFiles watched(shop.files());
-  platform::FaultyFileSystem faulty(watched);
+  doubles::FaultyFileSystem faulty(watched);
   shop.UseFiles(faulty);
 
   Seen seen;

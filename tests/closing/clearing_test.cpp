@@ -90,7 +90,7 @@ TEST_F(ClearingTest, DThenCClearsTheDailyTotalsAndTheBusinessDate) {
 }
 
 TEST_F(ClearingTest, AClearingThatCannotBeWrittenIsToldAndNotLogged) {
-  platform::FaultyFileSystem faulty(shop.files());
+  doubles::FaultyFileSystem faulty(shop.files());
   shop.UseFiles(faulty);
   shop.Type("D");
   shop.Then([&] { faulty.FailNthWrite(1, platform::IoStatus::kError, /*every_after=*/true); });
@@ -113,7 +113,7 @@ TEST_F(ClearingTest, AClearingThatCannotBeWrittenIsToldAndNotLogged) {
 TEST_F(ClearingTest, ARecordWhoseFileCannotBeReadAnyMoreIsNotClearedAndIsTold) {
   // Record 1 is read afresh from what the store committed, never from a disk that failed after
   // the write; a disk that fails every read from before the clearing on stops the write itself.
-  platform::FaultyFileSystem faulty(shop.files());
+  doubles::FaultyFileSystem faulty(shop.files());
   shop.UseFiles(faulty);
   shop.Type("D");
   shop.Then([&] { faulty.FailNthRead(1, platform::IoStatus::kError, true); });

@@ -123,7 +123,7 @@ TEST_P(ZeroingTest, BlanksTheMemberInEveryRecordAndNothingElse) {
 TEST_P(ZeroingTest, ARewriteThatFailsIsShownOnceAndLeavesEveryRecordAsItWas) {
   const ZeroCase& c = GetParam();
   const std::vector<harness::StoredEntry> before = All(shop, c.key_slot, c.data_slot);
-  platform::FaultyFileSystem faulty(shop.files());
+  doubles::FaultyFileSystem faulty(shop.files());
   shop.UseFiles(faulty);
   shop.Type("F9", c.option);
   // The walk's one write of the disk, once: its commit, when every record is rewritten.

@@ -196,7 +196,7 @@ TEST_F(CorrectTotalsTest, EscAtTheEndKeepsTheEditsInMemoryUntilOptionSevenWrites
 }
 
 TEST_F(CorrectTotalsTest, APgDnThatCannotWriteIsToldAndOffersTheSaveAgain) {
-  platform::FaultyFileSystem faulty(shop.files());
+  doubles::FaultyFileSystem faulty(shop.files());
   shop.UseFiles(faulty);
   shop.Type("Esc", "   50.00", "Enter");  // DailyTotalSales
   for (int i = 2; i < 32; ++i) shop.Type("Enter");

@@ -569,7 +569,7 @@ TEST(CustomerRenameFaults, EveryFailedWriteLeavesTheCustomerUnderOneNameOnly) {
       SCOPED_TRACE(::testing::Message() << "write " << n << (lasting ? " and after" : ""));
       CustomerShop shop;
       shop.Seed({Customer({"Baker"}), Customer({"Jones"})});
-      platform::FaultyFileSystem faulty(shop.files());
+      doubles::FaultyFileSystem faulty(shop.files());
       shop.UseFiles(faulty);
       shop.Type("Down", "C", "Adams", "Ctrl-End");
       shop.Then([&] { faulty.FailNthWrite(n, platform::IoStatus::kError, lasting); });

@@ -19,7 +19,7 @@ namespace qm::harness {
 // appended after the keys read so far.
 class Shop::Keyboard : public platform::Keyboard {
  public:
-  platform::ScriptedKeyboard script;
+  doubles::ScriptedKeyboard script;
   std::multimap<size_t, std::function<void()>> checks;  // by the number of keys typed before
 
   size_t Typed() const { return script.Consumed() + script.Remaining(); }

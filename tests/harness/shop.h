@@ -102,8 +102,8 @@ class Shop {
   // ---- The machine --------------------------------------------------------------------------
 
   platform::Console& console() { return console_; }
-  platform::ManualClock& clock() { return clock_; }
-  platform::CapturingPrinter& printer() { return printer_; }
+  doubles::ManualClock& clock() { return clock_; }
+  doubles::CapturingPrinter& printer() { return printer_; }
   // Makes the next runs print on another printer (for example a real print command) instead of
   // the capturing one; Printed() then stays empty. It must outlive those runs.
   void UsePrinter(platform::Printer& printer) { program_printer_ = &printer; }
@@ -148,8 +148,8 @@ class Shop {
   platform::Folders* program_folders_ = nullptr;
   platform::Console console_;
   std::unique_ptr<Keyboard> keyboard_;
-  platform::ManualClock clock_;
-  platform::CapturingPrinter printer_;
+  doubles::ManualClock clock_;
+  doubles::CapturingPrinter printer_;
   platform::Printer* program_printer_ = &printer_;
   shell::Activities activities_;
   std::unique_ptr<shell::Program> program_;

@@ -41,7 +41,7 @@ const CommandCase kCommands[] = {
 
 // One run of the entry screen over the seeded inventory, through `faulty`; `arm` runs just before
 // the command's last key is read. True when a store status was on screen right after that key.
-bool RunCommand(Shop& shop, platform::FaultyFileSystem& faulty, const CommandCase& command,
+bool RunCommand(Shop& shop, doubles::FaultyFileSystem& faulty, const CommandCase& command,
                 const std::function<void()>& arm) {
   Seed(shop, kSeeded);
   shop.UseFiles(faulty);
@@ -58,7 +58,7 @@ bool RunCommand(Shop& shop, platform::FaultyFileSystem& faulty, const CommandCas
 // The stored records after the command ran without a fault.
 std::vector<std::string> RecordsAfter(const CommandCase& command) {
   Shop shop;
-  platform::FaultyFileSystem faulty(shop.files());
+  doubles::FaultyFileSystem faulty(shop.files());
   EXPECT_FALSE(RunCommand(shop, faulty, command, [] {}));
   return StoredRecords(shop);
 }
@@ -79,7 +79,7 @@ TEST(InventoryFaults, EveryFailedWriteLeavesTheCommandDoneOrUndone) {
                      (lasting ? ", every write from write " : ", write ") + std::to_string(n) +
                      " fails");
         Shop shop;
-        platform::FaultyFileSystem faulty(shop.files());
+        doubles::FaultyFileSystem faulty(shop.files());
         int armed_at = 0;
         const bool status_shown = RunCommand(shop, faulty, command, [&] {
           armed_at = faulty.Writes();

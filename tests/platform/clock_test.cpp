@@ -46,7 +46,7 @@ TEST(ClockTest, CivilSecondsRoundTripAcrossYears) {
 }
 
 TEST(ManualClockTest, SetRefusesAnInvalidMomentAndKeepsTheOldOne) {
-  ManualClock clock({2024, 1, 31, 23, 59, 30});
+  doubles::ManualClock clock({2024, 1, 31, 23, 59, 30});
   EXPECT_FALSE(clock.Set({2024, 2, 30, 10, 0, 0}));
   EXPECT_EQ(DateText(clock.Now()), "01-31-2024");
   EXPECT_EQ(clock.Sets(), 0);

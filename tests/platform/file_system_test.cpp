@@ -110,8 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const std::string& folder) { return MakePosixFileSystem(folder); }},
         FileSystemKind{"Memory",
                        [](const std::string&) { return std::make_unique<MemoryFileSystem>(); }},
-        FileSystemKind{"PowerCut",
-                       [](const std::string&) { return std::make_unique<PowerCutFileSystem>(); }}),
+        FileSystemKind{
+            "PowerCut",
+            [](const std::string&) { return std::make_unique<doubles::PowerCutFileSystem>(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PosixFileSystemTest, FilesLandInTheBaseFolder) {
@@ -172,7 +173,7 @@ class FaultyFileSystemTest : public ::testing::Test {
   IoStatus Write(uint64_t offset = 0) { return file_->WriteAt(offset, "ab", 2); }
 
   MemoryFileSystem memory_;
-  FaultyFileSystem faulty_{memory_};
+  doubles::FaultyFileSystem faulty_{memory_};
   std::unique_ptr<File> file_;
 };
 
@@ -225,7 +226,7 @@ TEST_F(FaultyFileSystemTest, NextOpenFailsOnce) {
 // planned; one table for every kind, once or lasting.
 struct PlannedFault {
   const char* what;
-  FaultPlan plan;
+  doubles::FaultPlan plan;
   const char* contents;  // of F after five writes "ab" at 0, 2, 4, 6, 8 over 0123456789
   int failed_writes;
   int failed_syncs;
@@ -233,11 +234,15 @@ struct PlannedFault {
 
 TEST_F(FaultyFileSystemTest, APlannedFaultFiresAtItsCountFromTheStart) {
   const PlannedFault cases[] = {
-      {"third write", {FaultKind::kWrite, 3}, "abab45abab", 1, 0},
-      {"third write on", {FaultKind::kWrite, 3, IoStatus::kNoSpace, true}, "abab456789", 3, 0},
-      {"short third write", {FaultKind::kShortWrite, 3}, "ababa5abab", 1, 0},
-      {"second sync", {FaultKind::kSync, 2}, "ababababab", 0, 1},
-      {"no fault", {FaultKind::kWrite, 0}, "ababababab", 0, 0},
+      {"third write", {doubles::FaultKind::kWrite, 3}, "abab45abab", 1, 0},
+      {"third write on",
+       {doubles::FaultKind::kWrite, 3, IoStatus::kNoSpace, true},
+       "abab456789",
+       3,
+       0},
+      {"short third write", {doubles::FaultKind::kShortWrite, 3}, "ababa5abab", 1, 0},
+      {"second sync", {doubles::FaultKind::kSync, 2}, "ababababab", 0, 1},
+      {"no fault", {doubles::FaultKind::kWrite, 0}, "ababababab", 0, 0},
   };
   for (const PlannedFault& c : cases) {
     SCOPED_TRACE(c.what);
@@ -255,20 +260,20 @@ TEST_F(FaultyFileSystemTest, APlannedFaultFiresAtItsCountFromTheStart) {
     EXPECT_EQ(failed_writes, c.failed_writes);
     EXPECT_EQ(failed_syncs, c.failed_syncs);
     EXPECT_EQ(faulty_.Fired(), c.failed_writes + c.failed_syncs > 0);
-    EXPECT_EQ(faulty_.Seen(FaultKind::kWrite), 5);
-    EXPECT_EQ(faulty_.Seen(FaultKind::kShortWrite), 5);
-    EXPECT_EQ(faulty_.Seen(FaultKind::kSync), 4);
+    EXPECT_EQ(faulty_.Seen(doubles::FaultKind::kWrite), 5);
+    EXPECT_EQ(faulty_.Seen(doubles::FaultKind::kShortWrite), 5);
+    EXPECT_EQ(faulty_.Seen(doubles::FaultKind::kSync), 4);
   }
 }
 
 TEST_F(FaultyFileSystemTest, APlannedFreeSpaceQueryFailsAndANewPlanReplacesTheOld) {
   faulty_.FailNthWrite(1);
-  faulty_.Plan({FaultKind::kFreeSpace, 1, IoStatus::kError});
+  faulty_.Plan({doubles::FaultKind::kFreeSpace, 1, IoStatus::kError});
   EXPECT_EQ(Write(), IoStatus::kOk);  // the plan replaced the earlier write fault
   FreeSpace space;
   EXPECT_EQ(faulty_.QueryFreeSpace("F", &space), IoStatus::kError);
   EXPECT_EQ(faulty_.QueryFreeSpace("F", &space), IoStatus::kOk);
-  EXPECT_EQ(faulty_.Seen(FaultKind::kFreeSpace), 2);
+  EXPECT_EQ(faulty_.Seen(doubles::FaultKind::kFreeSpace), 2);
   EXPECT_TRUE(faulty_.Fired());
 }
 

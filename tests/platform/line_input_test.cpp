@@ -15,7 +15,7 @@ class LineInputTest : public ::testing::Test {
     return ReadLine(console_, keyboard_, max_length);
   }
   Console console_;
-  ScriptedKeyboard keyboard_;
+  doubles::ScriptedKeyboard keyboard_;
 };
 
 TEST_F(LineInputTest, EchoesAtTheCursorUntilEnter) {

@@ -22,7 +22,7 @@ std::string Read(File& file) {
   return bytes;
 }
 
-std::unique_ptr<File> Opened(PowerCutFileSystem& fs, const std::string& name) {
+std::unique_ptr<File> Opened(doubles::PowerCutFileSystem& fs, const std::string& name) {
   std::unique_ptr<File> file;
   EXPECT_EQ(fs.Open(name, &file), IoStatus::kOk);
   return file;
@@ -33,7 +33,7 @@ void Write(File& file, uint64_t offset, const std::string& bytes) {
 }
 
 TEST(PowerCutFileSystemTest, BeforeTheCutReadsSeeEveryWriteAndTheCountersCount) {
-  PowerCutFileSystem fs;
+  doubles::PowerCutFileSystem fs;
   std::unique_ptr<File> file;
   ASSERT_EQ(fs.Create("A", &file), IoStatus::kOk);
   Write(*file, 0, "hello");
@@ -47,7 +47,7 @@ TEST(PowerCutFileSystemTest, BeforeTheCutReadsSeeEveryWriteAndTheCountersCount) 
   EXPECT_EQ(fs.Remove("A"), IoStatus::kOk);
   EXPECT_EQ(fs.writes(), 4);
   EXPECT_FALSE(fs.Exists("A"));
-  EXPECT_TRUE(fs.Disk(CutPolicy::AllLost()).empty()) << "a removal is on the disk at once";
+  EXPECT_TRUE(fs.Disk(doubles::CutPolicy::AllLost()).empty()) << "a removal is on the disk at once";
   EXPECT_FALSE(fs.cut());
 }
 
@@ -66,7 +66,7 @@ class PowerCutArmedTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(PowerCutArmedTest, TheCallItFallsOnAndAllLaterOnesFailAndChangeNothing) {
   const CutCase& c = GetParam();
-  PowerCutFileSystem fs;
+  doubles::PowerCutFileSystem fs;
   fs.CutBeforeWrite(c.before_write);
   fs.CutBeforeSync(c.before_sync);
   std::unique_ptr<File> file;
@@ -114,13 +114,13 @@ TEST_P(PowerCutArmedTest, TheCallItFallsOnAndAllLaterOnesFailAndChangeNothing) {
   EXPECT_EQ(fs.Contents("G"), std::nullopt);
 
   // The disk: nothing of the writes after the sync when all is lost, all of them when kept.
-  const std::map<std::string, std::string> lost = fs.Disk(CutPolicy::AllLost());
+  const std::map<std::string, std::string> lost = fs.Disk(doubles::CutPolicy::AllLost());
   if (c.syncs_done == 0) {
     EXPECT_EQ(lost.count("F"), 0u) << "a file never synced may be gone";
   } else {
     EXPECT_EQ(lost.at("F"), c.on_disk);
   }
-  EXPECT_EQ(fs.Disk(CutPolicy::AllKept()).at("F"), c.seen);
+  EXPECT_EQ(fs.Disk(doubles::CutPolicy::AllKept()).at("F"), c.seen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, PowerCutArmedTest,
@@ -140,20 +140,21 @@ INSTANTIATE_TEST_SUITE_P(Points, PowerCutArmedTest,
 TEST(PowerCutFileSystemTest, SectorsOfAWriteSurviveEachOnItsOwn) {
   // Old bytes 'o' over three sectors; one write of 'n' from the middle of the first sector to
   // the middle of the third touches three sectors in three pieces.
-  PowerCutFileSystem fs;
-  fs.SetContents("F", std::string(3 * kSectorSize, 'o'));
-  const uint64_t from = kSectorSize / 2, to = 2 * kSectorSize + kSectorSize / 2;
+  doubles::PowerCutFileSystem fs;
+  fs.SetContents("F", std::string(3 * doubles::kSectorSize, 'o'));
+  const uint64_t from = doubles::kSectorSize / 2,
+                 to = 2 * doubles::kSectorSize + doubles::kSectorSize / 2;
   Write(*Opened(fs, "F"), from, std::string(to - from, 'n'));
 
   std::set<std::string> seen;
   for (uint64_t seed = 0; seed < 64; ++seed) {
-    const std::string disk = fs.Disk(CutPolicy::RandomSectors(seed)).at("F");
-    ASSERT_EQ(disk.size(), 3 * kSectorSize);
+    const std::string disk = fs.Disk(doubles::CutPolicy::RandomSectors(seed)).at("F");
+    ASSERT_EQ(disk.size(), 3 * doubles::kSectorSize);
     // Every sector is wholly old or wholly new within the write's range; outside it, old.
     std::string pattern;
     for (uint64_t sector = 0; sector < 3; ++sector) {
-      const uint64_t begin = std::max(from, sector * kSectorSize);
-      const uint64_t end = std::min(to, (sector + 1) * kSectorSize);
+      const uint64_t begin = std::max(from, sector * doubles::kSectorSize);
+      const uint64_t end = std::min(to, (sector + 1) * doubles::kSectorSize);
       const std::string piece = disk.substr(begin, end - begin);
       ASSERT_TRUE(piece == std::string(piece.size(), 'o') ||
                   piece == std::string(piece.size(), 'n'))
@@ -161,19 +162,20 @@ TEST(PowerCutFileSystemTest, SectorsOfAWriteSurviveEachOnItsOwn) {
       pattern += piece[0];
     }
     EXPECT_EQ(disk.substr(0, from), std::string(from, 'o'));
-    EXPECT_EQ(disk.substr(to), std::string(3 * kSectorSize - to, 'o'));
+    EXPECT_EQ(disk.substr(to), std::string(3 * doubles::kSectorSize - to, 'o'));
     // The same seed gives the same disk.
-    EXPECT_EQ(fs.Disk(CutPolicy::RandomSectors(seed)).at("F"), disk);
+    EXPECT_EQ(fs.Disk(doubles::CutPolicy::RandomSectors(seed)).at("F"), disk);
     seen.insert(pattern);
   }
   // Over 64 seeds, all eight combinations of three sectors turn up.
   EXPECT_EQ(seen.size(), 8u);
-  EXPECT_EQ(fs.Disk(CutPolicy::AllLost()).at("F"), std::string(3 * kSectorSize, 'o'));
-  EXPECT_EQ(fs.Disk(CutPolicy::AllKept()).at("F"), *fs.Contents("F"));
+  EXPECT_EQ(fs.Disk(doubles::CutPolicy::AllLost()).at("F"),
+            std::string(3 * doubles::kSectorSize, 'o'));
+  EXPECT_EQ(fs.Disk(doubles::CutPolicy::AllKept()).at("F"), *fs.Contents("F"));
 }
 
 TEST(PowerCutFileSystemTest, LaterWritesMaySurviveWhereEarlierOnesAreLost) {
-  PowerCutFileSystem fs;
+  doubles::PowerCutFileSystem fs;
   fs.SetContents("F", "....");
   std::unique_ptr<File> file = Opened(fs, "F");
   Write(*file, 0, "1");
@@ -181,12 +183,12 @@ TEST(PowerCutFileSystemTest, LaterWritesMaySurviveWhereEarlierOnesAreLost) {
   Write(*file, 0, "3");  // over the first one: kept after it, or lost with it kept
   std::set<std::string> seen;
   for (uint64_t seed = 0; seed < 64; ++seed)
-    seen.insert(fs.Disk(CutPolicy::RandomSectors(seed))["F"]);
+    seen.insert(fs.Disk(doubles::CutPolicy::RandomSectors(seed))["F"]);
   EXPECT_EQ(seen, (std::set<std::string>{"....", "1...", ".2..", "12..", "3...", "32.."}));
 }
 
 TEST(PowerCutFileSystemTest, AFileNeverSyncedMayBeGoneAndASyncedOneStays) {
-  PowerCutFileSystem fs;
+  doubles::PowerCutFileSystem fs;
   std::unique_ptr<File> fresh, synced;
   ASSERT_EQ(fs.Create("NEW", &fresh), IoStatus::kOk);
   Write(*fresh, 0, "new");
@@ -194,12 +196,14 @@ TEST(PowerCutFileSystemTest, AFileNeverSyncedMayBeGoneAndASyncedOneStays) {
   ASSERT_EQ(synced->Sync(), IoStatus::kOk);  // created empty, on the disk from now on
   Write(*synced, 0, "data");
 
-  EXPECT_EQ(fs.Disk(CutPolicy::AllLost()), (std::map<std::string, std::string>{{"OLD", ""}}));
-  EXPECT_EQ(fs.Disk(CutPolicy::AllKept()),
+  EXPECT_EQ(fs.Disk(doubles::CutPolicy::AllLost()),
+            (std::map<std::string, std::string>{{"OLD", ""}}));
+  EXPECT_EQ(fs.Disk(doubles::CutPolicy::AllKept()),
             (std::map<std::string, std::string>{{"NEW", "new"}, {"OLD", "data"}}));
   std::set<std::string> fates;
   for (uint64_t seed = 0; seed < 32; ++seed) {
-    const std::map<std::string, std::string> disk = fs.Disk(CutPolicy::RandomSectors(seed));
+    const std::map<std::string, std::string> disk =
+        fs.Disk(doubles::CutPolicy::RandomSectors(seed));
     ASSERT_EQ(disk.count("OLD"), 1u);
     fates.insert(disk.count("NEW") ? "NEW " + disk.at("NEW") : "no NEW");
   }
@@ -207,26 +211,26 @@ TEST(PowerCutFileSystemTest, AFileNeverSyncedMayBeGoneAndASyncedOneStays) {
 }
 
 TEST(PowerCutFileSystemTest, ATruncateSinceTheSyncIsKeptOrLostWhole) {
-  PowerCutFileSystem fs;
+  doubles::PowerCutFileSystem fs;
   fs.SetContents("F", "0123456789");
   ASSERT_EQ(Opened(fs, "F")->Truncate(4), IoStatus::kOk);
-  EXPECT_EQ(fs.Disk(CutPolicy::AllLost()).at("F"), "0123456789");
-  EXPECT_EQ(fs.Disk(CutPolicy::AllKept()).at("F"), "0123");
+  EXPECT_EQ(fs.Disk(doubles::CutPolicy::AllLost()).at("F"), "0123456789");
+  EXPECT_EQ(fs.Disk(doubles::CutPolicy::AllKept()).at("F"), "0123");
   std::set<std::string> seen;
   for (uint64_t seed = 0; seed < 16; ++seed)
-    seen.insert(fs.Disk(CutPolicy::RandomSectors(seed))["F"]);
+    seen.insert(fs.Disk(doubles::CutPolicy::RandomSectors(seed))["F"]);
   EXPECT_EQ(seen, (std::set<std::string>{"0123456789", "0123"}));
 }
 
 TEST(PowerCutFileSystemTest, MaterializeGivesAMemoryDiskThatOpensAndTheLiveFilesGoOn) {
-  PowerCutFileSystem fs;
+  doubles::PowerCutFileSystem fs;
   fs.SetContents("CFG", "config");
   std::unique_ptr<File> file = Opened(fs, "CFG");
   Write(*file, 0, "CONFIG");
   // A snapshot without a cut: the disk of this moment, and the program goes on writing.
   MemoryFileSystem lost, kept;
-  fs.Materialize(CutPolicy::AllLost(), &lost);
-  fs.Materialize(CutPolicy::AllKept(), &kept);
+  fs.Materialize(doubles::CutPolicy::AllLost(), &lost);
+  fs.Materialize(doubles::CutPolicy::AllKept(), &kept);
   Write(*file, 6, "+");
   EXPECT_EQ(lost.Contents("CFG"), "config");
   EXPECT_EQ(kept.Contents("CFG"), "CONFIG");
@@ -238,9 +242,9 @@ TEST(PowerCutFileSystemTest, MaterializeGivesAMemoryDiskThatOpensAndTheLiveFiles
 }
 
 TEST(PowerCutFileSystemTest, PolicyNames) {
-  EXPECT_EQ(CutPolicy::AllLost().Name(), "all lost");
-  EXPECT_EQ(CutPolicy::AllKept().Name(), "all kept");
-  EXPECT_EQ(CutPolicy::RandomSectors(7).Name(), "random sectors, seed 7");
+  EXPECT_EQ(doubles::CutPolicy::AllLost().Name(), "all lost");
+  EXPECT_EQ(doubles::CutPolicy::AllKept().Name(), "all kept");
+  EXPECT_EQ(doubles::CutPolicy::RandomSectors(7).Name(), "random sectors, seed 7");
 }
 
 }  // namespace

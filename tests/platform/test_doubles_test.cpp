@@ -7,7 +7,7 @@ namespace qm::platform {
 namespace {
 
 TEST(ScriptedKeyboardTest, HandsOutNamedKeysThenEndsTheRun) {
-  ScriptedKeyboard keyboard{"F1", "A", "0", "Enter"};
+  doubles::ScriptedKeyboard keyboard{"F1", "A", "0", "Enter"};
   keyboard.Type("Alt-Q", "12/21/90");
   std::vector<KeyText> read;
   while (keyboard.KeyPressed()) read.push_back(keyboard.ReadKey());
@@ -24,7 +24,7 @@ TEST(ScriptedKeyboardTest, HandsOutNamedKeysThenEndsTheRun) {
 }
 
 TEST(ScriptedKeyboardTest, TypeTextTakesNamesLiterally) {
-  ScriptedKeyboard keyboard;
+  doubles::ScriptedKeyboard keyboard;
   keyboard.TypeText("F1");
   keyboard.TypeKey(Extended(scan::kQuitRequest));
   EXPECT_EQ(keyboard.ReadKey(), "F");
@@ -33,7 +33,7 @@ TEST(ScriptedKeyboardTest, TypeTextTakesNamesLiterally) {
 }
 
 TEST(ScriptedKeyboardTest, RunsTheHooksBeforeEachKey) {
-  ScriptedKeyboard keyboard{"a", "b"};
+  doubles::ScriptedKeyboard keyboard{"a", "b"};
   int waits = 0;
   std::string seen;
   keyboard.SetBeforeWait([&] { ++waits; });
@@ -46,7 +46,7 @@ TEST(ScriptedKeyboardTest, RunsTheHooksBeforeEachKey) {
 }
 
 TEST(CapturingPrinterTest, KeepsBytesAndAnswersTheChosenStatus) {
-  CapturingPrinter printer;
+  doubles::CapturingPrinter printer;
   EXPECT_EQ(printer.Send('A'), kStatusReady);
   printer.QueueStatus(0x30);
   printer.SetStatus(kStatusNotReady);

@@ -46,7 +46,7 @@ TEST(PlainTextFilter, EachKindOfByte) {
 }
 
 TEST(TextPrinter, TheJobsAreThePrintersBehindIt) {
-  CapturingPrinter behind;
+  doubles::CapturingPrinter behind;
   TextPrinter text(behind);
   text.NameJob("the receipt of invoice 12");
   for (char c : std::string("\x1bW1Hi\r\n")) text.Send(static_cast<uint8_t>(c));
@@ -61,7 +61,7 @@ TEST(TextPrinter, TheJobsAreThePrintersBehindIt) {
 }
 
 TEST(TextPrinter, ABytePrintedAnswersTheRealStatusADroppedOneTheLast) {
-  CapturingPrinter behind;
+  doubles::CapturingPrinter behind;
   TextPrinter text(behind);
   behind.SetStatus(kStatusNotReady);
   EXPECT_EQ(text.Send(' '), kStatusNotReady);  // the readiness test sees an unready printer
@@ -72,7 +72,7 @@ TEST(TextPrinter, ABytePrintedAnswersTheRealStatusADroppedOneTheLast) {
 }
 
 TEST(TextPrinter, ASequenceCutShortByTheEndOfAJobIsForgotten) {
-  CapturingPrinter behind;
+  doubles::CapturingPrinter behind;
   TextPrinter text(behind);
   text.Send(27);
   text.EndJob();

@@ -20,7 +20,7 @@ class ConfigFileTest : public ::testing::Test {
   std::string Bytes() const { return memory_.Contents(kConfigFileName).value_or("(missing)"); }
 
   platform::MemoryFileSystem memory_;
-  platform::FaultyFileSystem files_{memory_};
+  doubles::FaultyFileSystem files_{memory_};
   ConfigFile config_;
 };
 

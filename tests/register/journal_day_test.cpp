@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JournalCostTest, ASaleTakesOneSyncAndTheJournalGrowsByItsEntryAlone) {
   RegisterShop shop;
   shop.AddItem(LongWinter());
-  bench::CountingFileSystem files(shop.files());
+  doubles::CountingFileSystem files(shop.files());
   shop.UseFiles(files);
   std::vector<int> syncs;
   std::vector<uint64_t> sizes;

@@ -98,7 +98,7 @@ TEST_F(PostingTest, QuantityThatCannotBeHeldKeepsItsText) {
 }
 
 TEST_F(PostingTest, ASyncThatFailsInThePostingLeavesTheWholeSaleUnrecorded) {
-  platform::FaultyFileSystem faulty(shop.files());
+  doubles::FaultyFileSystem faulty(shop.files());
   shop.UseFiles(faulty);
   RingCashSale();
   // The first sync of the posting: the new receipt file's, or the commit's.
@@ -120,7 +120,7 @@ TEST_F(PostingTest, ASyncThatFailsInThePostingLeavesTheWholeSaleUnrecorded) {
 }
 
 TEST_F(PostingTest, WritesFailingFromThePostingOnAreToldOnceAndNothingReachesTheDisk) {
-  platform::FaultyFileSystem faulty(shop.files());
+  doubles::FaultyFileSystem faulty(shop.files());
   shop.UseFiles(faulty);
   RingCashSale();
   shop.Then([&] { faulty.FailNthWrite(1, platform::IoStatus::kError, /*every_after=*/true); })

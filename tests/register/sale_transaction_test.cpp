@@ -21,9 +21,9 @@
 namespace qm::cash::testing {
 namespace {
 
-using platform::FaultKind;
-using platform::FaultPlan;
-using platform::FaultyFileSystem;
+using doubles::FaultKind;
+using doubles::FaultPlan;
+using doubles::FaultyFileSystem;
 using records::CustomerRecord;
 using records::InventoryRecord;
 

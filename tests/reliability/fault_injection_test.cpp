@@ -21,8 +21,8 @@
 namespace qm::reliability {
 namespace {
 
-using platform::FaultKind;
-using platform::FaultPlan;
+using doubles::FaultKind;
+using doubles::FaultPlan;
 using platform::IoStatus;
 
 const char* KindName(FaultKind kind) {
@@ -73,7 +73,7 @@ struct Outcome {
 Outcome WorkTheDay(const FaultPlan& plan) {
   platform::MemoryFileSystem memory;
   WriteSetUpConfig(memory);
-  platform::FaultyFileSystem files(memory);
+  doubles::FaultyFileSystem files(memory);
   Outcome outcome;
   {
     HeadlessProgram program(files);
@@ -118,7 +118,7 @@ TEST(FaultInjection, TheDayWithoutFaultsShowsNoFailure) {
 std::map<FaultKind, int> CountOperations() {
   platform::MemoryFileSystem memory;
   WriteSetUpConfig(memory);
-  platform::FaultyFileSystem files(memory);
+  doubles::FaultyFileSystem files(memory);
   HeadlessProgram program(files);
   program.clock().Set(DayDate());
   program.Run(DayKeys());

@@ -10,7 +10,7 @@ HeadlessProgram::HeadlessProgram(platform::FileSystem& files)
     : files_(files), activities_(shell::StandardActivities()) {}
 
 int HeadlessProgram::Run(const std::vector<platform::KeyText>& keys) {
-  platform::ScriptedKeyboard keyboard;
+  doubles::ScriptedKeyboard keyboard;
   for (const platform::KeyText& key : keys) keyboard.TypeKey(key);
   screens_seen_.clear();
   if (collect_ || on_key_wait_) {

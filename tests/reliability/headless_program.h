@@ -37,15 +37,15 @@ class HeadlessProgram {
   void OnKeyWait(std::function<void()> hook) { on_key_wait_ = std::move(hook); }
   const std::vector<std::string>& screens_seen() const { return screens_seen_; }
 
-  platform::ManualClock& clock() { return clock_; }
-  platform::CapturingPrinter& printer() { return printer_; }
+  doubles::ManualClock& clock() { return clock_; }
+  doubles::CapturingPrinter& printer() { return printer_; }
   shell::Activities& activities() { return activities_; }
 
  private:
   platform::FileSystem& files_;
   platform::Console console_;
-  platform::ManualClock clock_;
-  platform::CapturingPrinter printer_;
+  doubles::ManualClock clock_;
+  doubles::CapturingPrinter printer_;
   shell::Activities activities_;
   size_t keys_read_ = 0;
   bool collect_ = false;

@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(".");
   if (!files->Exists(records::kConfigFileName)) reliability::WriteSetUpConfig(*files);
   platform::Console console;
-  platform::ManualClock clock(reliability::DayDate());
-  platform::CapturingPrinter printer;
+  doubles::ManualClock clock(reliability::DayDate());
+  doubles::CapturingPrinter printer;
   FileKeyboard keyboard(std::move(lines), progress_fd);
   shell::Program program(shell::Machine{console, keyboard, clock, printer, *files},
                          shell::StandardActivities());

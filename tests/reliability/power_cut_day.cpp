@@ -16,9 +16,9 @@
 namespace qm::reliability {
 namespace {
 
-using platform::CutPolicy;
+using doubles::CutPolicy;
+using doubles::PowerCutFileSystem;
 using platform::MemoryFileSystem;
-using platform::PowerCutFileSystem;
 
 // The shop of the morning: set up, its day open, nothing else yet; on the disk for sure.
 void PutSetUpShop(PowerCutFileSystem& files) {

@@ -66,7 +66,7 @@ struct CutPoint {
 
 // A day cut short: its file system, dead from the cut on, and the waits for a key before it.
 struct CutDay {
-  std::unique_ptr<platform::PowerCutFileSystem> files;
+  std::unique_ptr<doubles::PowerCutFileSystem> files;
   int waits = 0;
   bool cut = false;  // false: the day ended before the point was reached
 };
@@ -86,12 +86,12 @@ struct Verdict {
   std::string detail;         // for a report: what was found, and where it differs
   bool sound() const { return kind == Kind::kWhole && !check_errors && !unstable; }
 };
-Verdict Judge(const ReferenceDay& day, const CutDay& cut, const platform::CutPolicy& policy);
+Verdict Judge(const ReferenceDay& day, const CutDay& cut, const doubles::CutPolicy& policy);
 
 // The figures over many cuts, with the first failures in detail.
 class CutTally {
  public:
-  void Add(const std::string& step, const CutPoint& point, const platform::CutPolicy& policy,
+  void Add(const std::string& step, const CutPoint& point, const doubles::CutPolicy& policy,
            const Verdict& verdict);
   void CountCutPoint() { ++points_; }
   // A point the day never reached (the run went another way than the reference).
@@ -127,6 +127,6 @@ class CutTally {
 
 // Runs every point under every policy and adds the verdicts to the tally.
 void CutAndJudge(const ReferenceDay& day, const std::vector<CutPoint>& points,
-                 const std::vector<platform::CutPolicy>& policies, CutTally& tally);
+                 const std::vector<doubles::CutPolicy>& policies, CutTally& tally);
 
 }  // namespace qm::reliability

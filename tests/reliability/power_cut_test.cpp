@@ -20,7 +20,7 @@
 namespace qm::reliability {
 namespace {
 
-using platform::CutPolicy;
+using doubles::CutPolicy;
 
 bool Soak() { return std::getenv("QMK_SOAK") != nullptr; }
 

@@ -44,7 +44,7 @@ class FieldEditorTest : public ::testing::Test {
   }
 
   platform::Console console_;
-  platform::ScriptedKeyboard keyboard_;
+  doubles::ScriptedKeyboard keyboard_;
   ScreenEngine engine_{console_, keyboard_};
 };
 

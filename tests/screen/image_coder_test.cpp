@@ -171,7 +171,7 @@ TEST(EncodeImageTest, BlankScreenIsShort) {
 class EngineOverTableTest : public ::testing::Test {
  protected:
   platform::Console console_;
-  platform::ScriptedKeyboard keyboard_;
+  doubles::ScriptedKeyboard keyboard_;
 };
 
 TEST_F(EngineOverTableTest, ImageEndingAtCell2000ReadsNothingOfTheNext) {

@@ -16,7 +16,7 @@ using testing::Padded;
 class ScreenEngineTest : public ::testing::Test {
  protected:
   platform::Console console_;
-  platform::ScriptedKeyboard keyboard_;
+  doubles::ScriptedKeyboard keyboard_;
   ScreenEngine engine_{console_, keyboard_};
 };
 

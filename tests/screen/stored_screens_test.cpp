@@ -190,7 +190,7 @@ class StoredScreenTest : public ::testing::TestWithParam<int> {
 
   Picture source_;
   platform::Console console_;
-  platform::ScriptedKeyboard keyboard_;
+  doubles::ScriptedKeyboard keyboard_;
   ScreenEngine engine_{console_, keyboard_};
 };
 
@@ -317,7 +317,7 @@ class StoredRowTest : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(StoredRowTest, ShowsTheLineAsDrawn) {
   platform::Console console;
-  platform::ScriptedKeyboard keyboard;
+  doubles::ScriptedKeyboard keyboard;
   ScreenEngine engine(console, keyboard);
   engine.ShowScreen(GetParam().screen);
   EXPECT_EQ(console.RowText(GetParam().row), Padded(Cp437(GetParam().text), 80));

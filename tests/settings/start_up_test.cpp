@@ -78,7 +78,7 @@ TEST(SettingsAtStart, TheDateSetWithF7ComesBackAfterARestart) {
 
 TEST(SettingsAtStart, AnOffsetThatCannotBeWrittenIsToldAndKeptForTheRun) {
   Shop shop;
-  platform::FaultyFileSystem faulty(shop.files());
+  doubles::FaultyFileSystem faulty(shop.files());
   shop.UseFiles(faulty);
   shop.Type("F7");
   shop.Then([&] { faulty.FailNextOpen(platform::IoStatus::kDenied); });

@@ -90,7 +90,7 @@ TEST(ConfigFileFaults, AnUnreadableRecordIsToldAndNeitherSetUpAgainNorWrittenOve
 
 TEST(ConfigFileFaults, ARecordThatCannotBeOpenedIsToldOnce) {
   Shop shop;
-  platform::FaultyFileSystem files(shop.files());
+  doubles::FaultyFileSystem files(shop.files());
   shop.UseFiles(files);
   files.FailNextOpen();  // QMKCNFG.DAT is the first file opened
   shop.Then([&] {
@@ -127,7 +127,7 @@ void AddOneCustomer(Shop& shop) {
 
 TEST(ConfigFileFaults, AFileThatCannotBeClosedAtTheQuitShowsItsStatus) {
   Shop shop;
-  platform::FaultyFileSystem files(shop.files());
+  doubles::FaultyFileSystem files(shop.files());
   shop.UseFiles(files);
   AddOneCustomer(shop);
   shop.Type("Esc").Then([&] { files.FailNthWrite(1, IoStatus::kError, /*every_after=*/true); });
@@ -142,7 +142,7 @@ TEST(ConfigFileFaults, AFileThatCannotBeClosedAtTheQuitShowsItsStatus) {
 
 TEST(ConfigFileFaults, AKeyboardThatEndsDuringACloseMessageEndsTheRunQuietly) {
   Shop shop;
-  platform::FaultyFileSystem files(shop.files());
+  doubles::FaultyFileSystem files(shop.files());
   shop.UseFiles(files);
   AddOneCustomer(shop);
   shop.Type("Esc").Then([&] { files.FailNthWrite(1, IoStatus::kError, /*every_after=*/true); });

@@ -13,7 +13,7 @@
 namespace qm::shell {
 namespace {
 
-using platform::CapturingPrinter;
+using doubles::CapturingPrinter;
 
 TEST(PrinterReady, TheStatusOfEachOfTheTwoBytesDecides) {
   struct Case {

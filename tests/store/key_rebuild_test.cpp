@@ -206,7 +206,7 @@ TEST_F(KeyRebuildTest, RecordsWithTheSameKeyAreCountedLeftOut) {
 TEST_F(KeyRebuildTest, AFailedCommitLeavesNoIndexAndTheNextRebuildMakesThem) {
   EXPECT_EQ(files_.Remove(kByCode), platform::IoStatus::kOk);
   EmptyIndex(kByName, 15);
-  platform::FaultyFileSystem faulty(files_);
+  doubles::FaultyFileSystem faulty(files_);
   faulty.SetDiskFull(true);
   RebuildOutcome outcome;
   {

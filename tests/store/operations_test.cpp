@@ -204,7 +204,7 @@ TEST(Creates, Statuses) {
 
 TEST_F(Operations, CommitSyncsAndReportsFailure) {
   CloseBoth();
-  platform::FaultyFileSystem faulty(fs_);
+  doubles::FaultyFileSystem faulty(fs_);
   RecordStore store(faulty);
   ASSERT_EQ(store.OpenDataFile(kData, 0), StoreStatus::kOk);
   ASSERT_EQ(store.OpenKeyFile(kKeys, 0), StoreStatus::kOk);
@@ -225,7 +225,7 @@ TEST_F(Operations, CommitSyncsAndReportsFailure) {
 
 TEST_F(Operations, AnUndoneWriteFailureAnswersAStatusAndTheSlotsWorkOn) {
   CloseBoth();
-  platform::FaultyFileSystem faulty(fs_);
+  doubles::FaultyFileSystem faulty(fs_);
   RecordStore store(faulty);
   ASSERT_EQ(store.OpenDataFile(kData, 1), StoreStatus::kOk);
   ASSERT_EQ(store.OpenKeyFile(kKeys, 1), StoreStatus::kOk);
@@ -251,7 +251,7 @@ TEST_F(Operations, AnUndoneWriteFailureAnswersAStatusAndTheSlotsWorkOn) {
 
 TEST_F(Operations, AFailedWriteWhoseUndoFailsStopsWriting) {
   CloseBoth();
-  platform::FaultyFileSystem faulty(fs_);
+  doubles::FaultyFileSystem faulty(fs_);
   RecordStore store(faulty);
   ASSERT_EQ(store.OpenDataFile(kData, 1), StoreStatus::kOk);
   ASSERT_EQ(store.OpenKeyFile(kKeys, 1), StoreStatus::kOk);

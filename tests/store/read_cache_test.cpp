@@ -46,7 +46,7 @@ struct Shop {
   std::string Bytes(const char* name) const { return memory.Contents(name).value_or(""); }
 
   platform::MemoryFileSystem memory;
-  platform::FaultyFileSystem faulty{memory};
+  doubles::FaultyFileSystem faulty{memory};
   RecordStore store;
 };
 

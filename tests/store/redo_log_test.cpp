@@ -233,7 +233,7 @@ TEST(RedoLog, ALogBiggerThanTheCheckpointSizeIsWrittenBackAsItGoes) {
 
 // The same three files over a file system whose power can be cut.
 struct PoweredShop {
-  platform::PowerCutFileSystem disk;
+  doubles::PowerCutFileSystem disk;
   std::unique_ptr<RecordStore> store = std::make_unique<RecordStore>(disk);
 
   PoweredShop() {
@@ -259,10 +259,10 @@ std::string Reopened(platform::MemoryFileSystem& files, bool* sound) {
 }
 
 TEST(RedoLog, APowerCutAnywhereInACheckpointLosesNothingCommittedAndKeepsNothingElse) {
-  const platform::CutPolicy policies[] = {
-      platform::CutPolicy::AllLost(), platform::CutPolicy::AllKept(),
-      platform::CutPolicy::RandomSectors(1), platform::CutPolicy::RandomSectors(2),
-      platform::CutPolicy::RandomSectors(3)};
+  const doubles::CutPolicy policies[] = {
+      doubles::CutPolicy::AllLost(), doubles::CutPolicy::AllKept(),
+      doubles::CutPolicy::RandomSectors(1), doubles::CutPolicy::RandomSectors(2),
+      doubles::CutPolicy::RandomSectors(3)};
   for (bool at_sync : {false, true}) {
     for (int n = 1;; ++n) {
       SCOPED_TRACE(std::string("power cut before the checkpoint's ") +
@@ -283,7 +283,7 @@ TEST(RedoLog, APowerCutAnywhereInACheckpointLosesNothingCommittedAndKeepsNothing
       if (!shop.disk.cut()) break;  // the checkpoint made fewer than n
       // After the cut nothing more reaches the disk: a later change cannot commit.
       EXPECT_NE(shop.AddItem(100), StoreStatus::kOk);
-      for (const platform::CutPolicy& policy : policies) {
+      for (const doubles::CutPolicy& policy : policies) {
         SCOPED_TRACE(policy.Name());
         platform::MemoryFileSystem after;
         shop.disk.Materialize(policy, &after);
