@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
-  std::vector<store::Finding> findings = tools::CheckShop(files);
+  std::vector<store::Finding> findings = check::CheckShop(files);
   if (store::HasErrors(findings)) {
     std::fprintf(stderr, "the files are damaged:\n%s", store::FormatFindings(findings).c_str());
     std::abort();

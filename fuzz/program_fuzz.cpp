@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     program.clock().Set(reliability::DayDate());
     program.Run(reliability::KeysFromBytes(data, size));
   }
-  std::vector<store::Finding> findings = tools::CheckShop(files);
+  std::vector<store::Finding> findings = check::CheckShop(files);
   if (store::HasErrors(findings)) {
     std::fprintf(stderr, "the files are damaged after the keys:\n%s",
                  store::FormatFindings(findings).c_str());

@@ -44,7 +44,8 @@ bool OpenShop(const std::string& command, const std::string& folder, Exchanged k
   shop->lock = std::move(*lock);
   shop->folder = platform::MakePosixFileSystem(folder);
   std::string problem = MissingStoreFile(*shop->folder, kind);
-  if (problem.empty() && CopyShopAsNextStartFindsIt(*shop->folder, &shop->copies, &problem)) {
+  if (problem.empty() &&
+      check::CopyShopAsNextStartFindsIt(*shop->folder, &shop->copies, &problem)) {
     return true;
   }
   err << command << ": " << folder << ": " << problem << "; " << nothing_done << "\n";

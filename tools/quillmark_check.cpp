@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
   const bool repaired = !repair || Repair(*files, quiet);
   const std::vector<store::Finding> findings =
-      tools::CheckShop(*files, tools::SettingsCheck::kRead);
-  if (!quiet) std::fputs(tools::DescribeFindings(findings).c_str(), stdout);
+      check::CheckShop(*files, check::SettingsCheck::kRead);
+  if (!quiet) std::fputs(check::DescribeFindings(findings).c_str(), stdout);
   return !repaired || store::HasErrors(findings) ? kDamaged : kSound;
 }

@@ -247,7 +247,7 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
   status = folders.Sync(partial);
 
   // The check of the copy, as quillmark-check checks a shop.
-  const std::string damage = status == IoStatus::kOk ? FirstError(tools::CheckShop(*copy)) : "";
+  const std::string damage = status == IoStatus::kOk ? FirstError(check::CheckShop(*copy)) : "";
   copy.reset();
   if (status != IoStatus::kOk || !damage.empty()) {
     folders.RemoveLeftoverTree(partial);

@@ -46,10 +46,10 @@ RestoreResult RestoreBackup(platform::Folders& folders, const std::string& backu
   }
   std::unique_ptr<platform::FileSystem> backup = folders.Files(backup_folder);
   std::unique_ptr<platform::FileSystem> shop = folders.Files(shop_folder);
-  const std::vector<store::Finding> findings = tools::CheckShop(*backup);
+  const std::vector<store::Finding> findings = check::CheckShop(*backup);
   if (store::HasErrors(findings)) {
     result.problem = "the backup in " + backup_folder + " is damaged; nothing was changed:\n" +
-                     tools::DescribeFindings(findings);
+                     check::DescribeFindings(findings);
     return result;
   }
 
@@ -97,13 +97,13 @@ RestoreResult RestoreBackup(platform::Folders& folders, const std::string& backu
     return fail("cannot write in " + shop_folder, status, folders.LastError());
 
   // The shop as it now is, checked as quillmark-check would.
-  const std::vector<store::Finding> after = tools::CheckShop(*shop);
+  const std::vector<store::Finding> after = check::CheckShop(*shop);
   if (store::HasErrors(after)) {
     const std::string back = PutBack(folders, *shop, copied, moved, shop_folder, replaced);
     result.problem =
         "the restored files do not check; " +
         std::string(back == "nothing was changed" ? "the earlier files were put back" : back) +
-        ":\n" + tools::DescribeFindings(after);
+        ":\n" + check::DescribeFindings(after);
     return result;
   }
   result.restored = true;

@@ -20,7 +20,7 @@
 #include "store/key_layout.h"
 #include "store/redo_log.h"
 
-namespace qm::tools {
+namespace qm::check {
 namespace {
 
 using platform::IoStatus;
@@ -320,4 +320,4 @@ std::string DescribeFindings(const std::vector<Finding>& findings) {
   return text;
 }
 
-}  // namespace qm::tools
+}  // namespace qm::check

@@ -11,7 +11,7 @@
 #include "platform/memory_file_system.h"
 #include "store/store_checker.h"
 
-namespace qm::tools {
+namespace qm::check {
 
 // Every finding over the six files: a missing file, the store checker's findings for the
 // customers (QMKCUST.DAT, QMKCUST.KEY) and the inventory (QMKINVN.DAT, QMKINVN1.KEY,
@@ -45,4 +45,4 @@ std::vector<store::Finding> CheckShop(platform::FileSystem& files,
 // files are sound.
 std::string DescribeFindings(const std::vector<store::Finding>& findings);
 
-}  // namespace qm::tools
+}  // namespace qm::check

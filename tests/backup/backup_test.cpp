@@ -46,8 +46,8 @@ TEST_F(BackupTest, ABackupIsEveryFileOfTheShopUnderItsOwnNameAndChecksClean) {
   EXPECT_EQ(Snapshot(result.path), expected);
   EXPECT_TRUE(expected.count("QMKSALES.DAT") && expected.count("quillmark.conf"));
   EXPECT_EQ(Snapshot(shop.folder()).size(), before.size() + before.size());
-  EXPECT_EQ(tools::DescribeFindings(tools::CheckShop(*platform::MakePosixFileSystem(result.path))),
-            tools::DescribeFindings({}));
+  EXPECT_EQ(check::DescribeFindings(check::CheckShop(*platform::MakePosixFileSystem(result.path))),
+            check::DescribeFindings({}));
 }
 
 TEST_F(BackupTest, BackupsOfOneSecondAreNumberedAndTheNewestKeptAreKept) {
@@ -142,7 +142,7 @@ TEST_F(BackupTest, ARestoreMovesThePresentFilesAsideAndPutsTheBackupBack) {
   aside["QMKSALES.DAT"] = "sold since";
   EXPECT_EQ(Snapshot(restored.replaced), aside);
   EXPECT_FALSE(std::filesystem::exists(fresh.path() + "/QMKSALES.DAT"));
-  EXPECT_EQ(tools::CheckShop(*platform::MakePosixFileSystem(fresh.path())).size(), 0u);
+  EXPECT_EQ(check::CheckShop(*platform::MakePosixFileSystem(fresh.path())).size(), 0u);
 }
 
 TEST_F(BackupTest, ADamagedBackupIsRefusedAndTheShopKeepsItsFiles) {

@@ -57,7 +57,7 @@ std::map<std::string, std::string> ExchangeShop::AllFileBytes() const {
   return bytes;
 }
 
-std::string ExchangeShop::Check() { return tools::DescribeFindings(tools::CheckShop(files())); }
+std::string ExchangeShop::Check() { return check::DescribeFindings(check::CheckShop(files())); }
 
 void ExpectRoundTrip(const std::string& kind, const std::string& csv, int rows) {
   ExchangeShop shop;

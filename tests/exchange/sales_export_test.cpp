@@ -118,7 +118,7 @@ TEST_F(SalesDayTest, ADamagedJournalIsRefusedWholeInTheCheckersWords) {
   std::string journal = shop.FileBytes(journal::kJournalFileName);
   journal[journal.size() - 6] ^= 0x40;  // in the last entry's deflated receipt
   shop.WriteFile(journal::kJournalFileName, journal);
-  const std::string checked = tools::DescribeFindings(tools::CheckShop(shop.files()));
+  const std::string checked = check::DescribeFindings(check::CheckShop(shop.files()));
   const std::string kFinding = "error: QMKSALES.DAT: ";
   const size_t at = checked.find(kFinding);
   ASSERT_NE(at, std::string::npos) << checked;

@@ -236,7 +236,7 @@ std::vector<Finding> JournalFindingsOfShop(const std::string& journal, int32_t l
   files.SetContents(records::kConfigFileName, records::PackConfig(config));
   files.SetContents(kJournalFileName, journal);
   std::vector<Finding> found;
-  for (const Finding& f : tools::CheckShop(files)) {
+  for (const Finding& f : check::CheckShop(files)) {
     if (f.file == kJournalFileName) found.push_back(f);
   }
   return found;

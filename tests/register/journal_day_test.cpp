@@ -170,7 +170,7 @@ TEST_F(JournalDayTest, EveryPostingOfTheDayIsReadBackAsPosted) {
   }
   // The journal ends with the configuration record's last invoice; the checker agrees.
   EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 16);
-  EXPECT_EQ(tools::DescribeFindings(tools::CheckShop(shop.files())),
+  EXPECT_EQ(check::DescribeFindings(check::CheckShop(shop.files())),
             "The shop's files are sound.\n");
 }
 

@@ -67,7 +67,7 @@ TEST(LastReceiptCheckTest, AMissingEmptyOrSoundFileIsFine) {
 TEST(LastReceiptCheckTest, TheShopCheckReportsADamagedReceiptFile) {
   RegisterShop shop;
   shop.WriteFile(kLastReceiptFileName, kDamages[0].damage(EncodeLastReceipt({12, "Receipt"})));
-  const std::string text = store::FormatFindings(tools::CheckShop(shop.files()));
+  const std::string text = store::FormatFindings(check::CheckShop(shop.files()));
   EXPECT_NE(text.find("error: QMKRCPT.DAT: its CRC-32 does not match its contents"),
             std::string::npos)
       << text;

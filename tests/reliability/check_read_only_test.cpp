@@ -61,7 +61,7 @@ class ReadOnlyCheckTest : public ::testing::Test {
   ~ReadOnlyCheckTest() override { RemoveFolder(folder_); }
 
   std::string Checked(platform::FileSystem& files) {
-    return tools::DescribeFindings(tools::CheckShop(files));
+    return check::DescribeFindings(check::CheckShop(files));
   }
   std::map<std::string, std::string> Bytes() {
     std::map<std::string, std::string> all;
@@ -113,7 +113,7 @@ TEST_F(ReadOnlyCheckTest, DamageOnAReadOnlyMediumIsStillFound) {
   ASSERT_EQ(file->WriteAt(0, config.data(), 100), IoStatus::kOk);
   file.reset();
   ReadOnlyMedium medium(*files_);
-  const std::vector<store::Finding> findings = tools::CheckShop(medium);
+  const std::vector<store::Finding> findings = check::CheckShop(medium);
   EXPECT_EQ(store::FormatFindings(findings),
             "error: QMKCNFG.DAT: is 100 bytes long, not one record of 417 bytes\n");
   EXPECT_EQ(medium.refused(), 0);

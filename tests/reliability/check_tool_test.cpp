@@ -134,8 +134,8 @@ TEST_F(CheckToolTest, TheSettingsFileIsReadAsTheProgramsStartReadsIt) {
   unsetenv("QMK_ITEM_LIMIT");
   // The check of a backup's copy leaves the settings out: a slip there never stops a backup.
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder_);
-  EXPECT_FALSE(store::HasErrors(tools::CheckShop(*files)));
-  EXPECT_TRUE(store::HasErrors(tools::CheckShop(*files, tools::SettingsCheck::kRead)));
+  EXPECT_FALSE(store::HasErrors(check::CheckShop(*files)));
+  EXPECT_TRUE(store::HasErrors(check::CheckShop(*files, check::SettingsCheck::kRead)));
   // Beside damage, the damage is what the closing words tell.
   Poke("QMKCNFG.DAT", 417, 'x');
   std::string output;
@@ -172,7 +172,7 @@ TEST(CheckShop, AShopNeverSetUpIsSoundWithAWarning) {
   platform::MemoryFileSystem files;
   HeadlessProgram program(files);
   program.Run({});
-  const std::vector<store::Finding> findings = tools::CheckShop(files);
+  const std::vector<store::Finding> findings = check::CheckShop(files);
   EXPECT_FALSE(store::HasErrors(findings));
   EXPECT_EQ(store::FormatFindings(findings),
             "warning: QMKCNFG.DAT: is empty: the business was never set up\n");

@@ -89,7 +89,7 @@ Outcome WorkTheDay(const FaultPlan& plan) {
     }
     outcome.told |= ShowsFailure(program.Screen());
   }
-  std::vector<store::Finding> findings = tools::CheckShop(memory);
+  std::vector<store::Finding> findings = check::CheckShop(memory);
   for (const store::Finding& f : findings) {
     if (f.severity == store::Severity::kWarning) ++outcome.warnings;
   }
@@ -100,8 +100,8 @@ Outcome WorkTheDay(const FaultPlan& plan) {
   next.clock().Set(DayDate());
   const int status = next.Run(KeyTextsOf({"Esc", "Alt-Q", "Esc", "Alt-Q", "Esc", "Alt-Q"}));
   outcome.reopened = ReadStoredShop(memory).opened && status == shell::kExitQuit;
-  if (!store::HasErrors(findings) && store::HasErrors(tools::CheckShop(memory))) {
-    outcome.findings = "after the next start:\n" + store::FormatFindings(tools::CheckShop(memory));
+  if (!store::HasErrors(findings) && store::HasErrors(check::CheckShop(memory))) {
+    outcome.findings = "after the next start:\n" + store::FormatFindings(check::CheckShop(memory));
   }
   return outcome;
 }

@@ -91,7 +91,7 @@ class LostIndexTest : public ::testing::Test {
     args.insert(args.begin(), QMK_CHECK_TOOL);
     return RunCommand(folder_, args, output);
   }
-  std::string Findings() { return store::FormatFindings(tools::CheckShop(*files_)); }
+  std::string Findings() { return store::FormatFindings(check::CheckShop(*files_)); }
   // The kept copy of a damaged key file, or "" when there is none.
   std::string KeptCopyOf(const std::string& index) {
     for (const std::string& name : FilesIn(folder_)) {

@@ -44,7 +44,7 @@ TEST(Monkey, ALongSessionLeavesSoundFilesAndTheProgramStartsAgain) {
       survived += program.keys_read();
       keys.erase(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(program.keys_read()));
 
-      const std::vector<store::Finding> findings = tools::CheckShop(files);
+      const std::vector<store::Finding> findings = check::CheckShop(files);
       ASSERT_FALSE(store::HasErrors(findings))
           << "after " << survived << " keys (seed " << kSeed << "):\n"
           << store::FormatFindings(findings) << program.Screen();
@@ -59,7 +59,7 @@ TEST(Monkey, ALongSessionLeavesSoundFilesAndTheProgramStartsAgain) {
       << next.Screen();
   const StoredShop stored = ReadStoredShop(files);
   EXPECT_TRUE(stored.opened);
-  EXPECT_FALSE(store::HasErrors(tools::CheckShop(files)));
+  EXPECT_FALSE(store::HasErrors(check::CheckShop(files)));
   std::printf(
       "monkey: %zu keys survived in %d runs (seed %llu); %zu items and %zu customers "
       "stored at the end; %d runs left warnings\n",

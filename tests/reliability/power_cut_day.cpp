@@ -27,7 +27,7 @@ void PutSetUpShop(PowerCutFileSystem& files) {
 
 // The shop check's errors, or nothing.
 std::string CheckErrors(platform::FileSystem& files) {
-  const std::vector<store::Finding> findings = tools::CheckShop(files);
+  const std::vector<store::Finding> findings = check::CheckShop(files);
   return store::HasErrors(findings) ? store::FormatFindings(findings) : std::string();
 }
 

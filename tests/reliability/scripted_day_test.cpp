@@ -60,7 +60,7 @@ TEST(ScriptedDay, RunsToTheQuitAndLeavesTheRecordsItTyped) {
         << stored.isbns[i];
     EXPECT_TRUE(records::IsBlank(records::SpanText(stored.items[i], sold))) << stored.isbns[i];
   }
-  EXPECT_EQ(tools::DescribeFindings(tools::CheckShop(files)), "The shop's files are sound.\n");
+  EXPECT_EQ(check::DescribeFindings(check::CheckShop(files)), "The shop's files are sound.\n");
 }
 
 }  // namespace

@@ -78,12 +78,12 @@ TEST_F(ShopWithLog, CommittedChangesAreCheckedAsTheNextStartWillWriteThemBack) {
   const int64_t changes = InspectLog(memory_).transactions;
   ASSERT_GT(changes, 0);
   const std::string folder = Folder(memory_);
-  EXPECT_EQ(FormatFindings(tools::CheckShop(memory_)), WriteBackWarning(changes));
+  EXPECT_EQ(FormatFindings(check::CheckShop(memory_)), WriteBackWarning(changes));
   // The program dies part way through the commit of an add: nothing of it counts.
   planned_.Arm(1, Fault::kDies, true);
   static_cast<void>(AddCustomer(500));  // it never answers: the program is gone
   EXPECT_EQ(InspectLog(memory_).transactions, changes);
-  EXPECT_EQ(FormatFindings(tools::CheckShop(memory_)), WriteBackWarning(changes));
+  EXPECT_EQ(FormatFindings(check::CheckShop(memory_)), WriteBackWarning(changes));
   // The check wrote nothing.
   EXPECT_EQ(Folder(memory_), folder);
 }
@@ -98,7 +98,7 @@ TEST_F(ShopWithLog, ALogThatDoesNotBelongToTheFilesIsNeverApplied) {
   for (int i = 40; i < 45; ++i) ASSERT_EQ(AddCustomer(i), StoreStatus::kOk);
   ASSERT_EQ(store_.FlushKeyFile(0, -1), StoreStatus::kOk);
   ASSERT_EQ(store_.FlushDataFile(0, -1), StoreStatus::kOk);
-  EXPECT_FALSE(HasErrors(tools::CheckShop(memory_)));
+  EXPECT_FALSE(HasErrors(check::CheckShop(memory_)));
   // Older files put in their place while the log stayed: the log's changes would tear them.
   platform::MemoryFileSystem older;
   {
@@ -114,7 +114,7 @@ TEST_F(ShopWithLog, ALogThatDoesNotBelongToTheFilesIsNeverApplied) {
     memory_.SetContents(name, *older.Contents(name));
   }
   const std::string folder = Folder(memory_);
-  const std::vector<Finding> findings = tools::CheckShop(memory_);
+  const std::vector<Finding> findings = check::CheckShop(memory_);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0].severity, Severity::kError);
   EXPECT_EQ(findings[0].file, kLogFileName);
@@ -130,18 +130,18 @@ TEST_F(ShopWithLog, ALogThatDoesNotBelongToTheFilesIsNeverApplied) {
   for (const char* name : {records::kCustomerDataFileName, records::kCustomerIndexFileName}) {
     memory_.SetContents(name, *backup.Contents(name));
   }
-  EXPECT_EQ(FormatFindings(tools::CheckShop(memory_)),
+  EXPECT_EQ(FormatFindings(check::CheckShop(memory_)),
             WriteBackWarning(InspectLog(memory_).transactions));
 }
 
 TEST_F(ShopWithLog, AStoreFileThatACreateLeftOutIsAWarningBesideEmptyFiles) {
   ASSERT_EQ(store_.Checkpoint(), StoreStatus::kOk);
   ASSERT_EQ(memory_.Remove(records::kIsbnIndexFileName), platform::IoStatus::kOk);
-  EXPECT_EQ(FormatFindings(tools::CheckShop(memory_)),
+  EXPECT_EQ(FormatFindings(check::CheckShop(memory_)),
             "warning: QMKINVN1.KEY: is missing: the next start creates it\n");
   // Beside customers that are stored, a missing customer index is lost data.
   ASSERT_EQ(memory_.Remove(records::kCustomerIndexFileName), platform::IoStatus::kOk);
-  EXPECT_TRUE(HasErrors(tools::CheckShop(memory_)));
+  EXPECT_TRUE(HasErrors(check::CheckShop(memory_)));
 }
 
 }  // namespace
