@@ -28,7 +28,7 @@ static_assert(kMostItems == 262140 && kMostCustomers == 393210);
 // The program clock's offset may move it by at most a hundred years either way.
 constexpr int64_t kMostClockOffset = 100LL * 36525 * 864;
 
-// The Parts' limits: the item file takes 1,001 items, the customer file 501 customers.
+// The limits the shop's files have always had: 1,001 items and 501 customers.
 constexpr int kDefaultItemLimit = 1001;
 constexpr int kDefaultCustomerLimit = 501;
 

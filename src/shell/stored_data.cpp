@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "journal/sales_journal.h"
 #include "records/shop_stores.h"
 #include "shell/files_refused.h"
 #include "shell/general_page.h"
 #include "shell/program.h"
 #include "shell/show_store_status.h"
 #include "shell/stored_config.h"
+#include "store/key_rebuild.h"
 
 namespace qm::shell {
 
@@ -70,6 +72,19 @@ bool FilesAccepted(Program& program, FilesRefused* refused) {
   return true;
 }
 
+// A shop set up anew numbers its invoices from 0 again. The sales journal of the earlier numbers
+// is kept beside the files as QMKSALES.DAT.before-set-up-YYYYMMDD-HHMMSS, and the next sale starts
+// a new one, so that the journal's invoices rise and end with the configuration's last invoice.
+// Should the copy fail, the journal stays as it is (nothing is lost; the checker then names the
+// disagreement).
+void SetEarlierJournalAside(Program& program) {
+  platform::FileSystem& files = program.files();
+  const std::string name = journal::kJournalFileName;
+  if (!files.Exists(name)) return;
+  const std::string kept = name + ".before-set-up-" + store::DamagedStamp(program.clock().Now());
+  if (store::KeepCopy(files, name, kept)) platform::RemoveLeftover(files, name);
+}
+
 bool ConfigAccepted(Program& program, FilesRefused* refused) {
   platform::FileSystem& files = program.files();
   const ConfigFileShape shape = InspectConfigFile(files);
@@ -80,9 +95,12 @@ bool ConfigAccepted(Program& program, FilesRefused* refused) {
   }
   // Asked only where start-up would go on to the first set-up, which writes a new shop's record.
   if (shape.kind == ConfigFileShape::Kind::kNew && program.activities.first_set_up &&
-      ShopHasRecords(files) && !ConfirmNewConfig(program)) {
-    *refused = NewConfigDeclined();
-    return false;
+      ShopHasRecords(files)) {
+    if (!ConfirmNewConfig(program)) {
+      *refused = NewConfigDeclined();
+      return false;
+    }
+    SetEarlierJournalAside(program);
   }
   return true;
 }

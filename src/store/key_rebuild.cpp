@@ -71,22 +71,6 @@ bool IsDamage(StoreStatus state) {
   return state == StoreStatus::kWrongSignature || IsUntrusted(state);
 }
 
-// Copies the bytes of `name` to `kept` and forces them to disk; false when any step fails (a
-// half-written copy is removed again).
-bool KeepCopy(platform::FileSystem& files, const std::string& name, const std::string& kept) {
-  std::string bytes;
-  if (!platform::ReadWhole(files, name, &bytes)) return false;
-  std::unique_ptr<platform::File> copy;
-  if (files.Create(kept, &copy) != IoStatus::kOk) return false;
-  if (copy->WriteAt(0, bytes.data(), bytes.size()) != IoStatus::kOk ||
-      copy->Sync() != IoStatus::kOk) {
-    copy.reset();
-    platform::RemoveLeftover(files, kept);
-    return false;
-  }
-  return true;
-}
-
 // Writes the key file anew (inside the open transaction) with the key of every live record.
 StoreStatus WriteIndex(platform::FileSystem& logged, const IndexToCheck& index, DataFile& data,
                        const std::vector<uint32_t>& live, RebuiltIndex* done) {
@@ -127,6 +111,20 @@ StoreStatus WriteIndex(platform::FileSystem& logged, const IndexToCheck& index, 
 }
 
 }  // namespace
+
+bool KeepCopy(platform::FileSystem& files, const std::string& name, const std::string& kept) {
+  std::string bytes;
+  if (!platform::ReadWhole(files, name, &bytes)) return false;
+  std::unique_ptr<platform::File> copy;
+  if (files.Create(kept, &copy) != IoStatus::kOk) return false;
+  if (copy->WriteAt(0, bytes.data(), bytes.size()) != IoStatus::kOk ||
+      copy->Sync() != IoStatus::kOk) {
+    copy.reset();
+    platform::RemoveLeftover(files, kept);
+    return false;
+  }
+  return true;
+}
 
 std::string KeptDamagedName(const std::string& file, const std::string& stamp) {
   return file + ".damaged-" + stamp;

@@ -44,6 +44,10 @@ struct [[nodiscard]] RebuildOutcome {
 std::string KeptDamagedName(const std::string& file, const std::string& stamp);
 std::string DamagedStamp(const platform::DateTime& when);
 
+// Copies the bytes of `name` to a new file `kept` and forces them to disk; false when any step
+// fails (a half-written copy is removed again).
+bool KeepCopy(platform::FileSystem& files, const std::string& name, const std::string& kept);
+
 // Finds every key file of `stores` that is missing (or holds zero bytes alone, as a create cut
 // short leaves it), that
 // holds no key, or that its open refuses as not a key file (228) or with a header it cannot use

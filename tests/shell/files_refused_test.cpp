@@ -3,6 +3,7 @@
 // records, set up anew only when the clerk answers Y. A refused run writes nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -238,6 +239,24 @@ TEST(FilesRefused, YGoesOnToTheFirstSetUp) {
       EXPECT_EQ(shop.Stored().RecordCount(0), 1);  // the customer is still there
     }
   }
+}
+
+TEST(FilesRefused, YKeepsTheEarlierSalesJournalAsideForTheNewInvoiceNumbers) {
+  Shop shop;
+  LoseTheRecord(shop, kNoRecordCases[0]);
+  const std::string journal = "the journal of invoices 1 to 500";
+  shop.WriteFile("QMKSALES.DAT", journal);
+  shop.WithStartUpSteps();
+  shop.Type("Y");
+  EXPECT_EQ(shop.Run(), kExitScriptUsedUp);
+  EXPECT_FALSE(shop.FileExists("QMKSALES.DAT"));
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(shop.folder())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("QMKSALES.DAT.before-set-up-", 0) == 0) kept.push_back(name);
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(shop.FileBytes(kept.front()), journal);
 }
 
 TEST(FilesRefused, ANewShopIsSetUpWithoutAQuestion) {
