@@ -6,6 +6,7 @@
 #include "exchange/cp437_text.h"
 #include "exchange/export.h"
 #include "exchange/sales_export.h"
+#include "platform/clock.h"
 #include "records/isbn.h"
 #include "records/money.h"
 
@@ -66,8 +67,11 @@ std::optional<std::string> IsoOfShortDate(std::string_view date) {
     return std::nullopt;
   }
   const int year = FullYear(std::stoi(std::string(date.substr(6, 2))));
-  return std::to_string(year) + "-" + std::string(date.substr(0, 2)) + "-" +
-         std::string(date.substr(3, 2));
+  std::string iso = std::to_string(year) + "-" + std::string(date.substr(0, 2)) + "-" +
+                    std::string(date.substr(3, 2));
+  // "13-45-20" has the digits but is no day: it is given as it stands.
+  if (!IsIsoDate(iso)) return std::nullopt;
+  return iso;
 }
 
 }  // namespace
@@ -86,13 +90,11 @@ bool IsIsoDate(std::string_view iso) {
       !AllDigits(iso.substr(5, 2)) || !AllDigits(iso.substr(8, 2))) {
     return false;
   }
-  const int year = std::stoi(std::string(iso.substr(0, 4)));
-  const int month = std::stoi(std::string(iso.substr(5, 2)));
-  const int day = std::stoi(std::string(iso.substr(8, 2)));
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= kDays[month - 1] &&
-         !(month == 2 && day == 29 && !leap);
+  platform::DateTime day;
+  day.year = std::stoi(std::string(iso.substr(0, 4)));
+  day.month = std::stoi(std::string(iso.substr(5, 2)));
+  day.day = std::stoi(std::string(iso.substr(8, 2)));
+  return platform::IsValidDateTime(day);
 }
 
 std::string ExportValue(const Column& column, std::string_view record) {

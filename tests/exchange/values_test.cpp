@@ -109,9 +109,11 @@ TEST(ExportValue, MembersAsPlainTextDecimalsAndDates) {
   for (const auto& [header, value] : cases) {
     EXPECT_EQ(ExportValue(Named(InventoryColumns(), header), record), value) << header;
   }
-  put("Last sale", "someday");
-  EXPECT_EQ(ExportValue(Named(InventoryColumns(), "Last sale"), record), "someday")
-      << "a date in another form is given as it stands";
+  for (const char* other : {"someday", "13-45-20", "02-30-24"}) {
+    put("Last sale", other);
+    EXPECT_EQ(ExportValue(Named(InventoryColumns(), "Last sale"), record), other)
+        << "a date in another form, or no day of the calendar, is given as it stands";
+  }
   put("ISBN", "OWN-7");
   EXPECT_EQ(ExportValue(Named(InventoryColumns(), "ISBN-13"), record), "");
 }
