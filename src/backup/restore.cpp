@@ -14,12 +14,10 @@ namespace {
 using platform::IoStatus;
 
 // Puts the shop back as it was: the files copied in removed, the ones moved aside moved back,
-// and their folder removed when it is empty again.
-// Puts the files moved aside back in the shop's folder. The words that end the caller's message:
-// that nothing was changed, or, when a file could not be moved back, where the earlier files are.
-std::string PutBack(platform::Folders& folders, platform::FileSystem& shop,
-                    const std::vector<std::string>& copied, const std::vector<std::string>& moved,
-                    const std::string& shop_folder, const std::string& replaced) {
+// and their folder removed when it is empty again. False when a file could not be moved back.
+bool PutBack(platform::Folders& folders, platform::FileSystem& shop,
+             const std::vector<std::string>& copied, const std::vector<std::string>& moved,
+             const std::string& shop_folder, const std::string& replaced) {
   for (const std::string& file : copied) platform::RemoveLeftover(shop, file);
   bool all_back = true;
   for (const std::string& file : moved) {
@@ -30,6 +28,11 @@ std::string PutBack(platform::Folders& folders, platform::FileSystem& shop,
   if (all_back) folders.RemoveLeftoverTree(replaced);
   // Best effort on a way out that already failed: the caller reports that failure.
   static_cast<void>(folders.Sync(shop_folder));
+  return all_back;
+}
+
+// What a failed restore says of the shop's earlier files once PutBack has run.
+std::string AfterPutBack(bool all_back, const std::string& replaced) {
   if (all_back) return "nothing was changed";
   return "the earlier files could not all be put back: they are in " + replaced +
          "; move them back by hand before the program starts";
@@ -61,8 +64,8 @@ RestoreResult RestoreBackup(platform::Folders& folders, const std::string& backu
   std::vector<std::string> moved;
   std::vector<std::string> copied;
   const auto fail = [&](const std::string& what, IoStatus status, const std::string& words) {
-    const std::string after = PutBack(folders, *shop, copied, moved, shop_folder, replaced);
-    result.problem = what + ": " + IoProblem(status, words) + "; " + after;
+    const bool back = PutBack(folders, *shop, copied, moved, shop_folder, replaced);
+    result.problem = what + ": " + IoProblem(status, words) + "; " + AfterPutBack(back, replaced);
     return result;
   };
   IoStatus status = folders.Make(replaced);
@@ -99,10 +102,10 @@ RestoreResult RestoreBackup(platform::Folders& folders, const std::string& backu
   // The shop as it now is, checked as quillmark-check would.
   const std::vector<store::Finding> after = check::CheckShop(*shop);
   if (store::HasErrors(after)) {
-    const std::string back = PutBack(folders, *shop, copied, moved, shop_folder, replaced);
+    const bool back = PutBack(folders, *shop, copied, moved, shop_folder, replaced);
     result.problem =
         "the restored files do not check; " +
-        std::string(back == "nothing was changed" ? "the earlier files were put back" : back) +
+        (back ? std::string("the earlier files were put back") : AfterPutBack(back, replaced)) +
         ":\n" + check::DescribeFindings(after);
     return result;
   }

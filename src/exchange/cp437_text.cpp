@@ -10,24 +10,6 @@ namespace qm::exchange {
 
 namespace {
 
-void AppendUtf8(char32_t c, std::string* out) {
-  if (c < 0x80) {
-    *out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out += static_cast<char>(0xC0 | (c >> 6));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out += static_cast<char>(0xE0 | (c >> 12));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | (c >> 18));
-    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The character that begins at text[*at], *at moved past it; nothing when the bytes there are
 // not UTF-8 (a stray continuation byte, a sequence cut short, an overlong form).
 std::optional<char32_t> NextCharacter(std::string_view text, size_t* at) {
@@ -71,7 +53,7 @@ std::string Utf8FromCp437(std::string_view bytes) {
     if (byte >= 0x20 && byte < 0x7F) {
       out += b;
     } else {
-      AppendUtf8(platform::UnicodeFromCp437(byte), &out);
+      out += platform::EncodeUtf8(platform::UnicodeFromCp437(byte));
     }
   }
   return out;

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "store/redo_log.h"
+
 namespace qm::journal {
 
 namespace {
@@ -16,11 +18,7 @@ constexpr uint32_t kVersion = 1;
 constexpr size_t kDateWidth = 10, kTimeWidth = 8, kCustomerWidth = 30, kTenderWidth = 8;
 constexpr size_t kIsbnWidth = 10, kTitleWidth = 50;
 
-uint32_t Crc32(std::string_view bytes) {
-  return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0),
-                                     reinterpret_cast<const Bytef*>(bytes.data()),
-                                     static_cast<uInt>(bytes.size())));
-}
+uint32_t Crc32(std::string_view bytes) { return store::Crc32(bytes.data(), bytes.size()); }
 
 // Appends the journal's numbers low byte first, and texts fitted to their width.
 class Writer {

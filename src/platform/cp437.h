@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace qm::platform {
 
@@ -15,5 +16,8 @@ char32_t UnicodeFromCp437(uint8_t byte);
 // The code page 437 byte of a Unicode character, or nothing when the code page lacks it.
 // ASCII 0x20-0x7E maps to itself.
 std::optional<uint8_t> Cp437FromUnicode(char32_t character);
+
+// The UTF-8 bytes of a character of the Basic Multilingual Plane (all code page 437 has).
+std::string EncodeUtf8(char32_t c);
 
 }  // namespace qm::platform

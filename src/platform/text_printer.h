@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/printer.h"
 
 namespace qm::platform {
@@ -35,9 +36,6 @@ class PlainTextFilter {
   bool after_escape_ = false;
   int skip_ = 0;  // parameter bytes of the sequence still to drop
 };
-
-// The UTF-8 bytes of a character of the Basic Multilingual Plane (all code page 437 has).
-std::string EncodeUtf8(char32_t c);
 
 // A printer that converts what it is sent with PlainTextFilter and hands the text to `target`,
 // which keeps the jobs: their names, their ends and their failures are target's. A byte that

@@ -47,7 +47,7 @@ journal::JournalEntry JournalEntryOf(shell::Program& p, const Transaction& t,
   e.chargedCents = CentsOf(t.chargedAmount);
   for (int n = 1; n <= kSaleLines; ++n) {
     const SaleLine& line = t.Line(n);
-    if (line.text.find_first_not_of(' ') == std::string::npos) continue;
+    if (records::IsBlank(line.text)) continue;
     journal::JournalLine out;
     out.lineNumber = n;
     out.isbn = line.Get(SaleLine::lineIsbn);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/redo_log.h"
+
 namespace qm::cash {
 
 namespace {
@@ -30,11 +32,7 @@ uint32_t Get32(std::string_view in, size_t at) {
   return value;
 }
 
-uint32_t Crc32(std::string_view bytes) {
-  return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0),
-                                     reinterpret_cast<const Bytef*>(bytes.data()),
-                                     static_cast<uInt>(bytes.size())));
-}
+uint32_t Crc32(std::string_view bytes) { return store::Crc32(bytes.data(), bytes.size()); }
 
 ReadReceipt Damaged(std::string problem, std::string brief) {
   return {ReceiptOnFile::kDamaged, {}, std::move(problem), std::move(brief)};
