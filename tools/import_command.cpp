@@ -1,7 +1,6 @@
 // quillmark-import: a spreadsheet's CSV file read into the inventory or the customers, every row
 // checked first and the whole file stored as one transaction of the record store, under the
 // shop's lock (it refuses while the program runs).
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -157,11 +156,8 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // The limits the shop's settings give its entry screens (quillmark.conf and the environment).
     settings::Settings shop_settings;
     std::unique_ptr<platform::FileSystem> folder = platform::MakePosixFileSystem(split.folder);
-    const settings::Lookup environment = [](const char* name) -> const char* {
-      return std::getenv(name);
-    };
     if (std::optional<std::string> refused =
-            settings::LoadSettings(*folder, environment, &shop_settings)) {
+            settings::LoadShopSettings(*folder, split.folder, &shop_settings)) {
       err << kCommand << ": " << *refused << "; nothing was changed\n";
       return kExchangeFailed;
     }

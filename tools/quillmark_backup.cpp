@@ -3,7 +3,6 @@
 // folder, and prints the backup's folder. It takes the shop's lock as the program does and
 // refuses while the program runs; it only reads the shop's files.
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -51,11 +50,8 @@ int main(int argc, char** argv) {
   // The backups folder and count of the shop's settings, as the program takes its own; --to
   // names another folder.
   settings::Settings shop_settings;
-  const settings::Lookup environment = [](const char* name) -> const char* {
-    return std::getenv(name);
-  };
   if (std::optional<std::string> refused =
-          settings::LoadSettings(*files, environment, &shop_settings)) {
+          settings::LoadShopSettings(*files, shop, &shop_settings)) {
     std::fprintf(stderr, "%s: %s; no backup was taken.\n", kProgram, refused->c_str());
     return tools::kExitFailed;
   }

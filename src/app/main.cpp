@@ -16,6 +16,7 @@
 #include "cli/command_line.h"
 #include "cli/shop_folder.h"
 #include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/printer_port.h"
@@ -78,13 +79,11 @@ int main(int argc, char** argv) {
     return *wrong;
   }
   const std::string& folder = shop.path;
-  const settings::Lookup environment = [](const char* name) -> const char* {
-    return std::getenv(name);
-  };
+  const settings::Lookup environment = platform::EnvironmentValue;
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
   settings::Settings shop_settings;
   if (std::optional<std::string> refused =
-          settings::LoadSettings(*files, environment, &shop_settings)) {
+          settings::LoadShopSettings(*files, folder, &shop_settings)) {
     std::fprintf(stderr, "quillmark: %s\nquillmark: nothing was started or changed\n",
                  refused->c_str());
     return kExitBadSettings;

@@ -369,9 +369,9 @@ uint8_t StatusFromUsbPort(int port_status) {
 
 std::unique_ptr<Printer> MakePrinter(const std::string& binding, const std::string& shop_folder) {
   if (binding.empty()) {
-    return std::make_unique<PathPrinter>(
-        shop_folder == "." ? std::string(kDefaultPrinterFile)
-                           : shop_folder + "/" + kDefaultPrinterFile);
+    return std::make_unique<PathPrinter>(shop_folder == "."
+                                             ? std::string(kDefaultPrinterFile)
+                                             : shop_folder + "/" + kDefaultPrinterFile);
   }
   if (binding[0] == '|') return std::make_unique<CommandPrinter>(binding.substr(1));
   return std::make_unique<PathPrinter>(binding);
@@ -404,11 +404,6 @@ std::string JobTroubleText(const FailedJob& job, bool brief) {
       return pick({"it was not finished when the program ended", "not finished"});
   }
   return "it failed";
-}
-
-std::unique_ptr<Printer> MakePrinterFromEnvironment(const std::string& shop_folder) {
-  const char* binding = std::getenv(kPrinterVariable);
-  return MakePrinter(binding ? binding : "", shop_folder);
 }
 
 }  // namespace qm::platform

@@ -22,7 +22,6 @@
 
 namespace qm::platform {
 
-constexpr const char* kPrinterVariable = "QMK_PRINTER";
 constexpr const char* kDefaultPrinterFile = "LPT1.TXT";
 
 // The PC status byte from the raw port status that a parallel port device (/dev/lp*) reports.
@@ -35,8 +34,5 @@ uint8_t StatusFromUsbPort(int port_status);
 // LPT1.TXT in `shop_folder`. A relative path is taken from the current folder.
 std::unique_ptr<Printer> MakePrinter(const std::string& binding,
                                      const std::string& shop_folder = ".");
-// The printer QMK_PRINTER names in the environment; unset or empty, LPT1.TXT in `shop_folder`. A
-// relative path in QMK_PRINTER is taken from the current folder, as the shell that set it would.
-std::unique_ptr<Printer> MakePrinterFromEnvironment(const std::string& shop_folder = ".");
 
 }  // namespace qm::platform

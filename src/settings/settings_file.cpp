@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/environment.h"
+
 namespace qm::settings {
 namespace {
 
@@ -239,6 +241,21 @@ platform::IoStatus WriteClockOffset(platform::FileSystem& files, int64_t offset)
       WithSetting(old_text, "clock_offset", std::to_string(offset), old_text.size());
   io = file->WriteAt(0, text.data(), text.size());
   return io == platform::IoStatus::kOk ? file->Sync() : io;
+}
+
+std::optional<std::string> LoadShopSettings(platform::FileSystem& files,
+                                            const std::string& shop_folder, Settings* settings) {
+  Settings loaded;
+  if (std::optional<std::string> refused = LoadSettings(files, nullptr, &loaded)) return refused;
+  const std::string& printer = loaded.printer;
+  if (!printer.empty() && printer.front() != '|' && printer.front() != '/' && shop_folder != ".") {
+    loaded.printer = shop_folder + "/" + printer;
+  }
+  if (std::optional<std::string> refused = ApplyEnvironment(platform::EnvironmentValue, &loaded)) {
+    return refused;
+  }
+  *settings = loaded;
+  return std::nullopt;
 }
 
 }  // namespace qm::settings

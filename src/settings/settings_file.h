@@ -35,6 +35,13 @@ std::optional<std::string> SettingsFromText(std::string_view text, const Lookup&
 std::optional<std::string> LoadSettings(platform::FileSystem& files, const Lookup& lookup,
                                         Settings* settings);
 
+// The settings a command of the shop in `shop_folder` starts with: LoadSettings with the process's
+// environment. A relative `printer` path written in the file names a file in the shop's folder,
+// as the printer's default LPT1.TXT does; one from QMK_PRINTER stays relative to the folder the
+// command was started in, as the shell that set it takes it.
+std::optional<std::string> LoadShopSettings(platform::FileSystem& files,
+                                            const std::string& shop_folder, Settings* settings);
+
 // The settings text with `name` set to `value`: the line that sets it now says `name = value`,
 // or one such line is added at the end; every other line stays as it was. The new text is
 // blank-padded at that line to at least `at_least` bytes, so that it covers the old file whole

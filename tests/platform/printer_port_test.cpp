@@ -107,32 +107,17 @@ TEST_F(PrinterPortTest, DefaultIsLpt1TxtInTheCurrentFolder) {
   EXPECT_EQ(Read(folder_ + "/LPT1.TXT"), "x");
 }
 
-TEST_F(PrinterPortTest, WithoutQmkPrinterTheDefaultIsInTheShopsFolder) {
-  const char* saved = std::getenv(kPrinterVariable);
-  const std::string previous = saved ? saved : "";
-  for (const char* binding : std::vector<const char*>{"", nullptr}) {
-    std::remove((folder_ + "/LPT1.TXT").c_str());
-    if (binding) {
-      ::setenv(kPrinterVariable, binding, 1);
-    } else {
-      ::unsetenv(kPrinterVariable);
-    }
-    auto printer = MakePrinterFromEnvironment(folder_);
-    SendText(*printer, "x");
-    printer->EndJob();
-    EXPECT_EQ(Read(folder_ + "/LPT1.TXT"), "x");
-  }
-  // A destination QMK_PRINTER names is used as it is, whatever the shop's folder.
-  ::setenv(kPrinterVariable, (folder_ + "/other.prn").c_str(), 1);
-  auto printer = MakePrinterFromEnvironment("/no-such-shop");
+TEST_F(PrinterPortTest, WithoutABindingTheDefaultIsInTheShopsFolder) {
+  std::remove((folder_ + "/LPT1.TXT").c_str());
+  auto printer = MakePrinter("", folder_);
+  SendText(*printer, "x");
+  printer->EndJob();
+  EXPECT_EQ(Read(folder_ + "/LPT1.TXT"), "x");
+  // A destination the binding names is used as it is, whatever the shop's folder.
+  printer = MakePrinter(folder_ + "/other.prn", "/no-such-shop");
   SendText(*printer, "y");
   printer->EndJob();
   EXPECT_EQ(Read(folder_ + "/other.prn"), "y");
-  if (saved) {
-    ::setenv(kPrinterVariable, previous.c_str(), 1);
-  } else {
-    ::unsetenv(kPrinterVariable);
-  }
 }
 
 TEST_F(PrinterPortTest, UnopenableDestinationIsNotReadyAndRecovers) {
@@ -335,16 +320,6 @@ TEST(JobTroubleText, SaysWhatWentWrongPlainly) {
     job.exit_status = c.exit_status;
     EXPECT_EQ(JobTroubleText(job), c.text);
   }
-}
-
-TEST_F(PrinterPortTest, EnvironmentChoosesTheBinding) {
-  std::string path = folder_ + "/env.prn";
-  ::setenv(kPrinterVariable, path.c_str(), 1);
-  auto printer = MakePrinterFromEnvironment();
-  ::unsetenv(kPrinterVariable);
-  SendText(*printer, "E");
-  printer.reset();
-  EXPECT_EQ(Read(path), "E");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -98,6 +99,28 @@ TEST(SettingsFile, TheEnvironmentOverridesTheFile) {
   EXPECT_EQ(settings.item_limit, 5000);
   EXPECT_EQ(settings.customer_limit, 10);  // an empty variable counts as unset
   EXPECT_EQ(settings.clock_offset, std::nullopt);
+}
+
+TEST(SettingsFile, AShopsRelativePrinterFileIsInItsFolderAndQmkPrinterChoosesTheBinding) {
+  platform::MemoryFileSystem files;
+  ASSERT_TRUE(PutFile(files, kSettingsFile, "printer = receipts.txt\n"));
+  const char* saved = std::getenv("QMK_PRINTER");
+  const std::string previous = saved ? saved : "";
+  ::unsetenv("QMK_PRINTER");
+  Settings settings;
+  ASSERT_EQ(LoadShopSettings(files, "/srv/shop", &settings), std::nullopt);
+  EXPECT_EQ(settings.printer, "/srv/shop/receipts.txt");
+  ASSERT_EQ(LoadShopSettings(files, ".", &settings), std::nullopt);
+  EXPECT_EQ(settings.printer, "receipts.txt");
+  // The environment's binding is taken as the shell gave it.
+  ::setenv("QMK_PRINTER", "env.prn", 1);
+  ASSERT_EQ(LoadShopSettings(files, "/srv/shop", &settings), std::nullopt);
+  EXPECT_EQ(settings.printer, "env.prn");
+  if (saved) {
+    ::setenv("QMK_PRINTER", previous.c_str(), 1);
+  } else {
+    ::unsetenv("QMK_PRINTER");
+  }
 }
 
 TEST(SettingsFile, ABadEnvironmentValueNamesTheVariable) {
