@@ -23,25 +23,13 @@ constexpr uint64_t kSize = 2048 * kMiB + 5;
 // The peak resident memory, reset to what is resident now; the kernel counts it per process.
 void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// The peak resident memory since the last reset, in bytes (0 when it cannot be read).
-uint64_t PeakMemory() {
+// A memory figure of /proc/self/status in bytes: "VmHWM:" the peak resident memory since the last
+// reset, "VmRSS:" what is resident now (0 when it cannot be read).
+uint64_t MemoryFigure(const std::string& field) {
   std::ifstream status("/proc/self/status");
   std::string word;
   while (status >> word) {
-    if (word == "VmHWM:") {
-      uint64_t kib = 0;
-      status >> kib;
-      return kib * 1024;
-    }
-  }
-  return 0;
-}
-
-uint64_t ResidentMemory() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == "VmRSS:") {
+    if (word == field) {
       uint64_t kib = 0;
       status >> kib;
       return kib * 1024;
@@ -82,9 +70,9 @@ TEST(CopyMemory, ATwoGigabyteSparseFileIsCopiedInBoundedMemoryAndStaysSparse) {
   std::unique_ptr<platform::FileSystem> from_files = platform::MakePosixFileSystem(from.path());
   std::unique_ptr<platform::FileSystem> to_files = platform::MakePosixFileSystem(to.path());
   ResetPeakMemory();
-  const uint64_t resident = ResidentMemory();
+  const uint64_t resident = MemoryFigure("VmRSS:");
   ASSERT_EQ(CopyFile(*from_files, *to_files, "QMKSALES.DAT", 0600), platform::IoStatus::kOk);
-  const uint64_t peak = PeakMemory();
+  const uint64_t peak = MemoryFigure("VmHWM:");
   ASSERT_GT(peak, 0u);
   // A few pieces of a mebibyte at most, against the 2 GiB that reading the file whole takes.
   EXPECT_LT(peak - std::min(peak, resident), 64 * kMiB)
