@@ -3,6 +3,7 @@
 // line) that write nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,6 +206,59 @@ TEST_F(ToolsTest, ARestoreTakesAPrintCommandOnlyWhenToldAndFollowsNoLink) {
   EXPECT_NE(ran.err.find("quillmark.conf is a symbolic link"), std::string::npos) << ran.err;
   EXPECT_EQ((ran.out + ran.err).find("secret-hash"), std::string::npos) << ran.err;
   EXPECT_EQ(Snapshot(shop.folder()), linked);
+}
+
+// Runs the restore of `backup` in the shop's folder on a terminal of its own, answering `answer`
+// once it asks; what it showed on the terminal and its exit status.
+Ran RestoreOnATerminal(const std::string& folder, const std::string& backup,
+                       const std::string& answer) {
+  Ran ran;
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(99);
+    ::execl(QMK_RESTORE_TOOL, QMK_RESTORE_TOOL, backup.c_str(), static_cast<char*>(nullptr));
+    ::_exit(99);
+  }
+  if (pid < 0) return ran;
+  bool answered = false;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) {
+    ran.out.append(buffer, static_cast<size_t>(n));
+    if (!answered && ran.out.find("Type yes to go on: ") != std::string::npos) {
+      const std::string line = answer + "\n";
+      static_cast<void>(::write(terminal, line.data(), line.size()));
+      answered = true;
+    }
+  }
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+TEST_F(ToolsTest, OnATerminalTheRestoreShowsTheBackupsPrintCommandAndAsks) {
+  {
+    std::ofstream conf(shop.folder() + "/quillmark.conf");
+    conf << "printer = |lp -d Office \x1b[31m\n";
+  }
+  Ran ran = Run(QMK_BACKUP_TOOL, "");
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  const std::string backup = ran.out.substr(0, ran.out.find('\n'));
+  std::filesystem::remove(shop.folder() + "/quillmark.conf");
+  const std::map<std::string, std::string> before = Snapshot(shop.folder());
+
+  ran = RestoreOnATerminal(shop.folder(), backup, "no");
+  EXPECT_EQ(ran.status, 1) << ran.out;
+  EXPECT_NE(ran.out.find("printer = |lp -d Office \\x1b[31m"), std::string::npos) << ran.out;
+  EXPECT_EQ(ran.out.find('\x1b'), std::string::npos) << ran.out;
+  EXPECT_EQ(Snapshot(shop.folder()), before);
+
+  ran = RestoreOnATerminal(shop.folder(), backup, "yes");
+  EXPECT_EQ(ran.status, 0) << ran.out;
+  EXPECT_NE(ran.out.find("is restored"), std::string::npos) << ran.out;
+  EXPECT_EQ(Read(shop.folder() + "/quillmark.conf"), "printer = |lp -d Office \x1b[31m\n");
 }
 
 // A process that holds the shop's lock as the commands take it (an flock on the folder) under
