@@ -47,6 +47,14 @@ class ToolsTest : public ::testing::Test {
     ran.err = Read(err);
     return ran;
   }
+  // Takes a backup by hand while the shop's quillmark.conf holds `settings`, then removes the
+  // shop's quillmark.conf; the backup's folder (relative to the shop's), empty when not taken.
+  std::string BackupWithSettings(const std::string& settings) {
+    std::ofstream(shop.folder() + "/quillmark.conf") << settings;
+    const Ran ran = Run(QMK_BACKUP_TOOL, "");
+    std::filesystem::remove(shop.folder() + "/quillmark.conf");
+    return ran.status == 0 ? ran.out.substr(0, ran.out.find('\n')) : "";
+  }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -171,14 +179,9 @@ TEST_F(ToolsTest, ABackupByHandGoesWhereTheShopsSettingsSay) {
 }
 
 TEST_F(ToolsTest, ARestoreTakesAPrintCommandOnlyWhenToldAndFollowsNoLink) {
-  {
-    std::ofstream conf(shop.folder() + "/quillmark.conf");
-    conf << "printer = |sh -c \"touch pwned\"\n";
-  }
-  Ran ran = Run(QMK_BACKUP_TOOL, "");
-  ASSERT_EQ(ran.status, 0) << ran.err;
-  const std::string backup = ran.out.substr(0, ran.out.find('\n'));
-  std::filesystem::remove(shop.folder() + "/quillmark.conf");
+  const std::string backup = BackupWithSettings("printer = |sh -c \"touch pwned\"\n");
+  ASSERT_NE(backup, "");
+  Ran ran;
   const std::map<std::string, std::string> before = Snapshot(shop.folder());
 
   // No terminal to ask on: refused, saying how to take it.
@@ -239,14 +242,9 @@ Ran RestoreOnATerminal(const std::string& folder, const std::string& backup,
 }
 
 TEST_F(ToolsTest, OnATerminalTheRestoreShowsTheBackupsPrintCommandAndAsks) {
-  {
-    std::ofstream conf(shop.folder() + "/quillmark.conf");
-    conf << "printer = |lp -d Office \x1b[31m\n";
-  }
-  Ran ran = Run(QMK_BACKUP_TOOL, "");
-  ASSERT_EQ(ran.status, 0) << ran.err;
-  const std::string backup = ran.out.substr(0, ran.out.find('\n'));
-  std::filesystem::remove(shop.folder() + "/quillmark.conf");
+  const std::string backup = BackupWithSettings("printer = |lp -d Office \x1b[31m\n");
+  ASSERT_NE(backup, "");
+  Ran ran;
   const std::map<std::string, std::string> before = Snapshot(shop.folder());
 
   ran = RestoreOnATerminal(shop.folder(), backup, "no");
