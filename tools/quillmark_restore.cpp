@@ -1,14 +1,19 @@
-// quillmark-restore BACKUP [--shop FOLDER | FOLDER]: puts the backup in the folder BACKUP back as
-// the files of the shop in FOLDER (the current folder by default). The backup is checked first
-// and refused when damaged; the shop's present files are moved aside into replaced-DATE-TIME/
-// beside them (never deleted); the backup's files are copied in, synced and checked. It takes the
-// shop's lock as the program does and refuses while the program runs.
+// quillmark-restore [--accept-printer-command] BACKUP [--shop FOLDER | FOLDER]: puts the backup
+// in the folder BACKUP back as the files of the shop in FOLDER (the current folder by default).
+// The backup is checked first and refused when damaged or when it holds anything but plain files;
+// a print command it would bring in is asked about (or taken with the option); the shop's present
+// files are moved aside into replaced-DATE-TIME/ beside them (never deleted); the backup's files
+// are copied in, synced and checked. It takes the shop's lock as the program does and refuses
+// while the program runs.
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "backup/print_commands.h"
 #include "backup/restore.h"
 #include "cli/command_line.h"
 #include "platform/folders.h"
@@ -18,14 +23,36 @@
 namespace {
 
 constexpr const char* kProgram = "quillmark-restore";
+constexpr const char* kAcceptOption = "--accept-printer-command";
 constexpr const char* kUsage =
-    "usage: quillmark-restore BACKUP [--shop FOLDER | FOLDER]\n"
+    "usage: quillmark-restore [--accept-printer-command] BACKUP [--shop FOLDER | FOLDER]\n"
     "Puts the backup in the folder BACKUP (one of the folders under backups/) back as the\n"
-    "files of the shop in FOLDER (default: the current folder). A damaged backup is refused.\n"
+    "files of the shop in FOLDER (default: the current folder). A damaged backup is refused,\n"
+    "and so is one whose files are symbolic links, devices or anything but plain files.\n"
+    "When the backup's quillmark.conf sets a print command (printer = |command) that the\n"
+    "shop's does not, it is shown and asked about on the terminal; without a terminal the\n"
+    "restore is refused unless --accept-printer-command is given.\n"
     "The shop's present files are moved into a folder replaced-YYYYMMDD-HHMMSS beside them,\n"
     "never deleted. The program must not be running on the shop.\n"
     "Exit status: 0 restored, 1 not restored (the reason is printed; nothing was changed),\n"
     "2 wrong command line, 4 the shop is in use.\n";
+
+// Shows the print commands a backup brings in and asks whether to take them: only on a
+// terminal, where someone can answer; elsewhere the answer is no.
+bool AskAboutPrintCommands(const std::vector<std::string>& commands) {
+  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDERR_FILENO) == 0) return false;
+  std::fprintf(stderr,
+               "%s: the backup's quillmark.conf sets a print command that the shop's settings do "
+               "not have; the program runs it for every receipt and report:\n",
+               kProgram);
+  for (const std::string& command : commands) {
+    std::fprintf(stderr, "    printer = %s\n", qm::backup::Shown(command).c_str());
+  }
+  std::fprintf(stderr, "Restore the backup with this print command? Type yes to go on: ");
+  std::string answer;
+  std::getline(std::cin, answer);
+  return answer == "yes" || answer == "YES" || answer == "y" || answer == "Y";
+}
 
 }  // namespace
 
@@ -33,7 +60,7 @@ int main(int argc, char** argv) {
   using namespace qm;
   tools::CommandArgs split;
   if (std::optional<int> ended =
-          tools::StartShopCommand(argc, argv, kProgram, kUsage, {}, {}, 1, &split)) {
+          tools::StartShopCommand(argc, argv, kProgram, kUsage, {}, {kAcceptOption}, 1, &split)) {
     return *ended;
   }
   int status = 0;
@@ -48,10 +75,20 @@ int main(int argc, char** argv) {
       tools::LockShop(kProgram, shop, std::cerr, &status);
   if (!lock) return status;
 
-  const backup::RestoreResult result = backup::RestoreBackup(platform::RealFolders(), backup_folder,
-                                                             shop, platform::HostLocalTime());
+  const bool accepted = split.flags.count(kAcceptOption) != 0;
+  const backup::RestoreResult result =
+      backup::RestoreBackup(platform::RealFolders(), backup_folder, shop, platform::HostLocalTime(),
+                            [accepted](const std::vector<std::string>& commands) {
+                              return accepted || AskAboutPrintCommands(commands);
+                            });
   if (!result.restored) {
     std::fprintf(stderr, "%s: %s\n", kProgram, result.problem.c_str());
+    if (!result.refused_commands.empty()) {
+      std::fprintf(stderr,
+                   "%s: check the command; to take it, run the restore again on a terminal and "
+                   "answer yes, or give %s.\n",
+                   kProgram, kAcceptOption);
+    }
     return tools::kExitFailed;
   }
   std::printf("The backup %s is restored.\n", backup_folder.c_str());

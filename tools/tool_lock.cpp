@@ -86,7 +86,10 @@ std::optional<std::unique_ptr<platform::ShopLock>> LockShop(const std::string& c
       return std::move(lock.lock);
     case platform::ShopLock::Outcome::kHeld:
       err << platform::ShopLock::InUseMessage(folder, lock.holder_pid) << "\n"
-          << command << ": nothing was done: end the program first.\n";
+          << command << ": nothing was done"
+          << (platform::ShopLock::HolderCommand(lock.holder_pid).empty()
+                  ? ": end the program first.\n"
+                  : ".\n");
       *status = kExitShopInUse;
       return std::nullopt;
     case platform::ShopLock::Outcome::kError:

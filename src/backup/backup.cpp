@@ -157,21 +157,49 @@ std::vector<std::string> ListBackups(platform::Folders& folders, const std::stri
   return backups;
 }
 
-IoStatus CopyFile(platform::FileSystem& from, platform::FileSystem& to, const std::string& name) {
+IoStatus CopyFile(platform::FileSystem& from, platform::FileSystem& to, const std::string& name,
+                  uint32_t permissions) {
   std::unique_ptr<platform::File> source;
   std::unique_ptr<platform::File> target;
   uint64_t size = 0;
   IoStatus status = from.OpenReadOnly(name, &source);
   if (status == IoStatus::kOk) status = source->Size(&size);
   if (status == IoStatus::kOk) status = to.Create(name, &target);
+  if (status == IoStatus::kOk) status = target->SetPermissions(permissions);
   std::string piece;
+  static const std::string kZeros(kCopyPiece, '\0');
+  bool hole_at_end = false;
   for (uint64_t at = 0; status == IoStatus::kOk && at < size; at += piece.size()) {
     piece.resize(static_cast<size_t>(std::min<uint64_t>(kCopyPiece, size - at)));
     status = source->ReadAt(at, piece.data(), piece.size());
-    if (status == IoStatus::kOk) status = target->WriteAt(at, piece.data(), piece.size());
+    hole_at_end =
+        status == IoStatus::kOk && piece.compare(0, piece.size(), kZeros, 0, piece.size()) == 0;
+    if (status == IoStatus::kOk && !hole_at_end) {
+      status = target->WriteAt(at, piece.data(), piece.size());
+    }
   }
+  // A hole at the end: the size is set, the zero bytes take no room.
+  if (status == IoStatus::kOk && hole_at_end) status = target->Truncate(size);
   if (status == IoStatus::kOk) status = target->Sync();
   return status;
+}
+
+std::string NotAPlainFile(platform::EntryType type) {
+  switch (type) {
+    case platform::EntryType::kRegular:
+      return "";
+    case platform::EntryType::kFolder:
+      return "a folder";
+    case platform::EntryType::kLink:
+      return "a symbolic link";
+    case platform::EntryType::kDevice:
+      return "a device";
+    case platform::EntryType::kFifo:
+      return "a FIFO (named pipe)";
+    case platform::EntryType::kSocket:
+      return "a socket";
+  }
+  return "not a plain file";
 }
 
 std::string IoProblem(IoStatus status, const std::string& system_words) {
@@ -235,7 +263,23 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
   std::unique_ptr<platform::FileSystem> copy = folders.Files(partial);
   for (const std::string& file : BackedUpFiles()) {
     if (!shop_files.Exists(file)) continue;
-    status = CopyFile(shop_files, *copy, file);
+    // Only the shop's own plain files: a link is not followed out of the shop's folder, and a
+    // device or FIFO is not read. Each copy keeps its file's permissions.
+    platform::Entry entry;
+    status = folders.Inspect(shop_folder + "/" + file, &entry);
+    const std::string not_plain = status == IoStatus::kOk ? NotAPlainFile(entry.type) : "";
+    if (status != IoStatus::kOk || !not_plain.empty()) {
+      const std::string words = not_plain.empty()
+                                    ? "cannot look at " + file + " in " + shop_folder + ": " +
+                                          IoProblem(status, folders.LastError())
+                                    : file + " in " + shop_folder + " is " + not_plain +
+                                          ", not a plain file: a backup copies only the shop's own"
+                                          " files";
+      copy.reset();
+      folders.RemoveLeftoverTree(partial);
+      return fail(words, not_plain.empty() ? ShortIoProblem(status) : "not a plain file");
+    }
+    status = CopyFile(shop_files, *copy, file, entry.permissions);
     if (status != IoStatus::kOk) {
       const std::string words =
           IoProblem(status, copy->LastError().empty() ? shop_files.LastError() : copy->LastError());

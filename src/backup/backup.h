@@ -78,10 +78,16 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
                         platform::FileSystem& shop_files, const BackupOptions& options,
                         Reason reason, const platform::DateTime& now);
 
-// Copies one file from one file system to another (a new file there), synced. kExists when the
-// destination is there already.
+// Copies one file from one file system to another (a new file there, given `permissions`
+// before any byte is written), synced. The bytes go in pieces of a fixed size, so that a file of
+// any size needs no more memory than one piece, and a piece of zero bytes is left as a hole (a
+// sparse file stays sparse). kExists when the destination is there already.
 platform::IoStatus CopyFile(platform::FileSystem& from, platform::FileSystem& to,
-                            const std::string& name);
+                            const std::string& name, uint32_t permissions);
+
+// What a name that should be a plain file is instead, in a few words ("a symbolic link");
+// empty for a regular file.
+std::string NotAPlainFile(platform::EntryType type);
 
 // A failure in plain words: the system's own when it gives them, else what the status means.
 std::string IoProblem(platform::IoStatus status, const std::string& system_words);

@@ -1,10 +1,13 @@
 // The restore of a backup: check, move aside, copy in, check again; undone whole on a failure.
 #include "backup/restore.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "backup/backup.h"
+#include "backup/print_commands.h"
 #include "check/shop_check.h"
 
 namespace qm::backup {
@@ -38,16 +41,75 @@ std::string AfterPutBack(bool all_back, const std::string& replaced) {
          "; move them back by hand before the program starts";
 }
 
+// The permissions of each shop file that is a plain file in folder, by name. Empty, or the entries
+// that are something else (each named with what it is), or the failure to look at one.
+std::string PlainFiles(platform::Folders& folders, const std::string& folder,
+                       std::map<std::string, uint32_t>* permissions) {
+  std::string others;
+  for (const std::string& file : BackedUpFiles()) {
+    platform::Entry entry;
+    const IoStatus status = folders.Inspect(folder + "/" + file, &entry);
+    if (status == IoStatus::kNotFound) continue;
+    if (status != IoStatus::kOk) {
+      return "cannot look at " + file + " in " + folder + ": " +
+             IoProblem(status, folders.LastError());
+    }
+    const std::string not_plain = NotAPlainFile(entry.type);
+    if (not_plain.empty()) {
+      (*permissions)[file] = entry.permissions;
+    } else {
+      others += (others.empty() ? "" : ", ") + file + " is " + not_plain;
+    }
+  }
+  return others;
+}
+
+// The print commands of the backup's settings that the shop's present settings do not name;
+// false, with *problem, when either settings file cannot be read.
+bool NewPrintCommands(platform::FileSystem& backup, platform::FileSystem& shop,
+                      std::vector<std::string>* fresh, std::string* problem) {
+  std::vector<std::string> brought;
+  std::vector<std::string> present;
+  if (!PrintCommands(backup, &brought)) {
+    *problem = "the backup's quillmark.conf cannot be read; nothing was changed";
+    return false;
+  }
+  if (!PrintCommands(shop, &present)) {
+    *problem = "the shop's quillmark.conf cannot be read; nothing was changed";
+    return false;
+  }
+  fresh->clear();
+  for (const std::string& command : brought) {
+    if (std::find(present.begin(), present.end(), command) == present.end() &&
+        std::find(fresh->begin(), fresh->end(), command) == fresh->end()) {
+      fresh->push_back(command);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 RestoreResult RestoreBackup(platform::Folders& folders, const std::string& backup_folder,
-                            const std::string& shop_folder, const platform::DateTime& now) {
+                            const std::string& shop_folder, const platform::DateTime& now,
+                            const AcceptPrintCommands& accept) {
   RestoreResult result;
   if (!folders.IsFolder(backup_folder)) {
     result.problem = backup_folder + " is not a folder";
     return result;
   }
-  std::unique_ptr<platform::FileSystem> backup = folders.Files(backup_folder);
+  // Only plain files that are in the backup's folder itself are read: a link could lead to any
+  // file of the machine, a FIFO or a device could hang or feed anything. Nothing else is opened
+  // before this is known.
+  std::map<std::string, uint32_t> backup_permissions;
+  const std::string others = PlainFiles(folders, backup_folder, &backup_permissions);
+  if (!others.empty()) {
+    result.problem = "the backup in " + backup_folder + " is refused: " + others +
+                     "; a restore copies only plain files that are in the backup's folder itself;"
+                     " nothing was changed";
+    return result;
+  }
+  std::unique_ptr<platform::FileSystem> backup = folders.FilesWithoutLinks(backup_folder);
   std::unique_ptr<platform::FileSystem> shop = folders.Files(shop_folder);
   const std::vector<store::Finding> findings = check::CheckShop(*backup);
   if (store::HasErrors(findings)) {
@@ -55,6 +117,27 @@ RestoreResult RestoreBackup(platform::Folders& folders, const std::string& backu
                      check::DescribeFindings(findings);
     return result;
   }
+
+  // A print command runs at every receipt: one the shop does not have now comes in only when
+  // the one restoring says so.
+  std::vector<std::string> fresh;
+  if (!NewPrintCommands(*backup, *shop, &fresh, &result.problem)) return result;
+  if (!fresh.empty() && !(accept && accept(fresh))) {
+    result.problem = "the backup's quillmark.conf sets the print command";
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      result.problem += (i == 0 ? " \"" : ", \"") + Shown(fresh[i]) + "\"";
+    }
+    result.problem +=
+        ", which the shop's settings do not have; it was not accepted, nothing was"
+        " changed";
+    result.refused_commands = fresh;
+    return result;
+  }
+  // The permissions the restored files keep: the shop's own where it has the file now.
+  std::map<std::string, uint32_t> permissions = backup_permissions;
+  std::map<std::string, uint32_t> shop_permissions;
+  static_cast<void>(PlainFiles(folders, shop_folder, &shop_permissions));
+  for (const auto& [file, bits] : shop_permissions) permissions[file] = bits;
 
   // The shop's present files, moved aside into a folder named by this moment.
   std::string replaced = shop_folder + "/" + kReplacedPrefix + Stamp(now);
@@ -87,8 +170,8 @@ RestoreResult RestoreBackup(platform::Folders& folders, const std::string& backu
 
   // The backup's files copied in, each synced, then the folder's names.
   for (const std::string& file : BackedUpFiles()) {
-    if (!backup->Exists(file)) continue;
-    status = CopyFile(*backup, *shop, file);
+    if (backup_permissions.count(file) == 0) continue;
+    status = CopyFile(*backup, *shop, file, permissions[file]);
     if (status != IoStatus::kOk) {
       copied.push_back(file);  // a part may be there
       return fail("cannot copy " + file + " into " + shop_folder, status, shop->LastError());

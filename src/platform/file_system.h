@@ -36,6 +36,9 @@ class File {
   // Cuts the file to size bytes (a size past the end grows it with zero bytes). A file kind that
   // cannot do it answers kError.
   virtual IoStatus Truncate(uint64_t /*size*/) { return IoStatus::kError; }
+  // Gives the file these permission bits (rwx for owner, group, others: 0600, 0644). A file kind
+  // without permissions (a file in memory) takes it as done.
+  virtual IoStatus SetPermissions(uint32_t /*permissions*/) { return IoStatus::kOk; }
 };
 
 struct FreeSpace {
@@ -128,5 +131,10 @@ inline IoStatus OpenCreatingEmpty(FileSystem& files, const std::string& name,
 
 // The real file system: POSIX files under base_folder (no trailing slash needed).
 std::unique_ptr<FileSystem> MakePosixFileSystem(const std::string& base_folder);
+
+// The same, but opening only a regular file that is under that very name in base_folder: a
+// symbolic link is never followed (not even to a file beside it), and a device, FIFO or socket
+// is refused without waiting on it. For reading a folder that came from elsewhere (a backup).
+std::unique_ptr<FileSystem> MakePosixFileSystemWithoutLinks(const std::string& base_folder);
 
 }  // namespace qm::platform

@@ -1,4 +1,5 @@
-// The real folders: mkdir, rename, readdir, fsync of the folder and a removal of a whole tree.
+// The real folders: mkdir, rename, readdir, lstat, fsync of the folder and a removal of a whole
+// tree.
 #include "platform/folders.h"
 
 #include <dirent.h>
@@ -70,6 +71,30 @@ IoStatus Folders::RemoveTree(const std::string& path) {
 
 std::unique_ptr<FileSystem> Folders::Files(const std::string& path) {
   return MakePosixFileSystem(path);
+}
+
+std::unique_ptr<FileSystem> Folders::FilesWithoutLinks(const std::string& path) {
+  return MakePosixFileSystemWithoutLinks(path);
+}
+
+IoStatus Folders::Inspect(const std::string& path, Entry* entry) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return Failed(errno);
+  entry->permissions = static_cast<uint32_t>(info.st_mode & 0777);
+  if (S_ISREG(info.st_mode)) {
+    entry->type = EntryType::kRegular;
+  } else if (S_ISDIR(info.st_mode)) {
+    entry->type = EntryType::kFolder;
+  } else if (S_ISLNK(info.st_mode)) {
+    entry->type = EntryType::kLink;
+  } else if (S_ISFIFO(info.st_mode)) {
+    entry->type = EntryType::kFifo;
+  } else if (S_ISSOCK(info.st_mode)) {
+    entry->type = EntryType::kSocket;
+  } else {
+    entry->type = EntryType::kDevice;  // character or block
+  }
+  return IoStatus::kOk;
 }
 
 Folders& RealFolders() {

@@ -3,6 +3,7 @@
 // become an IoStatus here, with the system's words in LastError.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,14 @@
 #include "platform/file_system.h"
 
 namespace qm::platform {
+
+// What a name in a folder is, looked at without following a symbolic link.
+enum class EntryType { kRegular, kFolder, kLink, kDevice, kFifo, kSocket };
+
+struct Entry {
+  EntryType type = EntryType::kRegular;
+  uint32_t permissions = 0;  // its rwx bits for owner, group and others (0644)
+};
 
 class Folders {
  public:
@@ -36,6 +45,11 @@ class Folders {
   void RemoveLeftoverTree(const std::string& path) { static_cast<void>(RemoveTree(path)); }
   // The files of a folder, by bare name.
   virtual std::unique_ptr<FileSystem> Files(const std::string& path);
+  // The same, opening only regular files under their own names (no link followed, no device or
+  // FIFO opened): for a folder that came from elsewhere.
+  virtual std::unique_ptr<FileSystem> FilesWithoutLinks(const std::string& path);
+  // What path names, the link itself when it is a symbolic link; kNotFound when nothing.
+  virtual IoStatus Inspect(const std::string& path, Entry* entry);
   // The system's words for the last failure ("Permission denied"); empty when none.
   virtual std::string LastError() const { return last_error_; }
 

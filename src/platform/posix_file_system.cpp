@@ -108,13 +108,21 @@ class PosixFile : public File {
     return IoStatus::kOk;
   }
 
+  IoStatus SetPermissions(uint32_t permissions) override {
+    if (::fchmod(fd_, static_cast<mode_t>(permissions & 0777)) != 0)
+      return IoStatusFromErrno(errno);
+    return IoStatus::kOk;
+  }
+
  private:
   int fd_;
 };
 
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(std::string base_folder) : base_(std::move(base_folder)) {
+  // extra_flags: added to every open (O_NOFOLLOW | O_NONBLOCK for a folder from elsewhere).
+  PosixFileSystem(std::string base_folder, int extra_flags)
+      : base_(std::move(base_folder)), extra_flags_(extra_flags) {
     if (base_.empty()) base_ = ".";
     if (base_.back() != '/') base_ += '/';
   }
@@ -133,7 +141,10 @@ class PosixFileSystem : public FileSystem {
 
   bool Exists(const std::string& name) override {
     struct stat info {};
-    return IsBareName(name) && ::stat(PathOf(name).c_str(), &info) == 0;
+    if (!IsBareName(name)) return false;
+    // Without links, a link's own name is there (and refused when opened).
+    if ((extra_flags_ & O_NOFOLLOW) != 0) return ::lstat(PathOf(name).c_str(), &info) == 0;
+    return ::stat(PathOf(name).c_str(), &info) == 0;
   }
 
   IoStatus QueryFreeSpace(const std::string&, FreeSpace* space) override {
@@ -163,7 +174,7 @@ class PosixFileSystem : public FileSystem {
     }
     int fd;
     do {
-      fd = ::open(PathOf(name).c_str(), flags | O_CLOEXEC, 0644);
+      fd = ::open(PathOf(name).c_str(), flags | extra_flags_ | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return Failed(errno);
     // Only plain files hold shop data; a folder or a device of that name is refused.
@@ -184,13 +195,18 @@ class PosixFileSystem : public FileSystem {
   }
 
   std::string base_;
+  int extra_flags_ = 0;
   std::string last_error_;
 };
 
 }  // namespace
 
 std::unique_ptr<FileSystem> MakePosixFileSystem(const std::string& base_folder) {
-  return std::make_unique<PosixFileSystem>(base_folder);
+  return std::make_unique<PosixFileSystem>(base_folder, 0);
+}
+
+std::unique_ptr<FileSystem> MakePosixFileSystemWithoutLinks(const std::string& base_folder) {
+  return std::make_unique<PosixFileSystem>(base_folder, O_NOFOLLOW | O_NONBLOCK);
 }
 
 }  // namespace qm::platform

@@ -1,5 +1,5 @@
 // The shop's lock: flock on the folder and on each of its files, and who holds it from
-// /proc/locks.
+// /proc/locks (and, for one of the shop's commands, its name from /proc/PID/cmdline).
 #include "platform/shop_lock.h"
 
 #include <errno.h>
@@ -9,11 +9,13 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace qm::platform {
 
@@ -101,10 +103,35 @@ ShopLock::Result ShopLock::Acquire(const std::string& folder,
 
 std::string ShopLock::InUseMessage(const std::string& folder, int holder_pid) {
   const std::string where = folder == "." ? "this folder" : folder;
-  std::string text =
-      "quillmark: the shop's files in " + where + " are in use by another copy of the program";
-  if (holder_pid > 0) text += " (process " + std::to_string(holder_pid) + ")";
-  return text + ". End that copy first (Alt-Q on its quit page).";
+  const std::string process =
+      holder_pid > 0 ? " (process " + std::to_string(holder_pid) + ")" : std::string();
+  const std::string command = HolderCommand(holder_pid);
+  if (!command.empty()) {
+    return "quillmark: the shop's files in " + where + " are in use by " + command + process +
+           ". Start again once it has finished.";
+  }
+  return "quillmark: the shop's files in " + where + " are in use by another copy of the program" +
+         process + ". End that copy first (Alt-Q on its quit page).";
+}
+
+std::string ShopLock::HolderCommand(int holder_pid) {
+  if (holder_pid <= 0) return "";
+  // The first word of the command line, NUL-ended, without its folder.
+  std::ifstream line("/proc/" + std::to_string(holder_pid) + "/cmdline", std::ios::binary);
+  std::string first;
+  if (!std::getline(line, first, '\0')) return "";
+  first = first.substr(first.rfind('/') + 1);
+  constexpr std::string_view kCommandPrefix = "quillmark-";
+  constexpr size_t kLongestName = 40;
+  if (first.size() <= kCommandPrefix.size() || first.size() > kLongestName ||
+      first.compare(0, kCommandPrefix.size(), kCommandPrefix) != 0) {
+    return "";
+  }
+  // Only a plain name is shown: letters, digits and dashes.
+  for (const char c : first) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return "";
+  }
+  return first;
 }
 
 ShopLock::~ShopLock() { CloseAll(fds_); }  // closing the descriptors releases the locks

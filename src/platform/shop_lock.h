@@ -42,8 +42,15 @@ class ShopLock {
   static Result Acquire(const std::string& folder,
                         const std::vector<std::string>& files = ShopFiles());
 
-  // The sentence a second copy shows on the normal terminal before it exits.
+  // The sentence a second copy shows on the normal terminal before it exits. It names the holder
+  // as what it is: one of the shop's commands (quillmark-backup, quillmark-restore, ...) by its
+  // name, anything else as a copy of the program, to be ended from its quit page.
   static std::string InUseMessage(const std::string& folder, int holder_pid);
+
+  // The name of the shop's command (a name starting "quillmark-") that process holder_pid runs,
+  // from its command line in /proc; empty for the program itself, for any other process and when
+  // it cannot be told.
+  static std::string HolderCommand(int holder_pid);
 
   // Releases the lock.
   ~ShopLock();

@@ -1,9 +1,14 @@
 // quillmark-backup and quillmark-restore as the shop's owner runs them: the standard options, a
 // backup taken and put back, and the refusals (the shop in use, a damaged backup, a wrong command
 // line) that write nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,14 +38,22 @@ class ToolsTest : public ::testing::Test {
   Ran Run(const std::string& tool, const std::string& args) {
     const std::string out = output.path() + "/out";
     const std::string err = output.path() + "/err";
-    const std::string line =
-        "cd '" + shop.folder() + "' && '" + tool + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    const std::string line = "cd '" + shop.folder() + "' && '" + tool + "' " + args +
+                             " </dev/null >'" + out + "' 2>'" + err + "'";
     const int status = std::system(line.c_str());
     Ran ran;
     ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     ran.out = Read(out);
     ran.err = Read(err);
     return ran;
+  }
+  // Takes a backup by hand while the shop's quillmark.conf holds `settings`, then removes the
+  // shop's quillmark.conf; the backup's folder (relative to the shop's), empty when not taken.
+  std::string BackupWithSettings(const std::string& settings) {
+    std::ofstream(shop.folder() + "/quillmark.conf") << settings;
+    const Ran ran = Run(QMK_BACKUP_TOOL, "");
+    std::filesystem::remove(shop.folder() + "/quillmark.conf");
+    return ran.status == 0 ? ran.out.substr(0, ran.out.find('\n')) : "";
   }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -163,6 +176,147 @@ TEST_F(ToolsTest, ABackupByHandGoesWhereTheShopsSettingsSay) {
   ran = Run(QMK_BACKUP_TOOL, "");
   EXPECT_EQ(ran.status, 1);
   EXPECT_NE(ran.err.find("quillmark.conf line 1"), std::string::npos) << ran.err;
+}
+
+TEST_F(ToolsTest, ARestoreTakesAPrintCommandOnlyWhenToldAndFollowsNoLink) {
+  const std::string backup = BackupWithSettings("printer = |sh -c \"touch pwned\"\n");
+  ASSERT_NE(backup, "");
+  Ran ran;
+  const std::map<std::string, std::string> before = Snapshot(shop.folder());
+
+  // No terminal to ask on: refused, saying how to take it.
+  ran = Run(QMK_RESTORE_TOOL, "'" + backup + "'");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.err.find("sets the print command \"|sh -c \"touch pwned\"\""), std::string::npos)
+      << ran.err;
+  EXPECT_NE(ran.err.find("--accept-printer-command"), std::string::npos) << ran.err;
+  EXPECT_EQ(Snapshot(shop.folder()), before);
+
+  ran = Run(QMK_RESTORE_TOOL, "--accept-printer-command '" + backup + "'");
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(Read(shop.folder() + "/quillmark.conf"), "printer = |sh -c \"touch pwned\"\n");
+  EXPECT_FALSE(std::filesystem::exists(shop.folder() + "/pwned"));
+
+  // The backup's settings a link to a secret elsewhere: refused, the secret neither copied nor
+  // shown.
+  const std::string secret = output.path() + "/shadow";
+  std::ofstream(secret) << "root:secret-hash:19000\n";
+  std::filesystem::remove(shop.folder() + "/" + backup + "/quillmark.conf");
+  std::filesystem::create_symlink(secret, shop.folder() + "/" + backup + "/quillmark.conf");
+  const std::map<std::string, std::string> linked = Snapshot(shop.folder());
+  ran = Run(QMK_RESTORE_TOOL, "--accept-printer-command '" + backup + "'");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.err.find("quillmark.conf is a symbolic link"), std::string::npos) << ran.err;
+  EXPECT_EQ((ran.out + ran.err).find("secret-hash"), std::string::npos) << ran.err;
+  EXPECT_EQ(Snapshot(shop.folder()), linked);
+}
+
+// Runs the restore of `backup` in the shop's folder on a terminal of its own, answering `answer`
+// once it asks; what it showed on the terminal and its exit status.
+Ran RestoreOnATerminal(const std::string& folder, const std::string& backup,
+                       const std::string& answer) {
+  Ran ran;
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(99);
+    ::execl(QMK_RESTORE_TOOL, QMK_RESTORE_TOOL, backup.c_str(), static_cast<char*>(nullptr));
+    ::_exit(99);
+  }
+  if (pid < 0) return ran;
+  bool answered = false;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) {
+    ran.out.append(buffer, static_cast<size_t>(n));
+    if (!answered && ran.out.find("Type yes to go on: ") != std::string::npos) {
+      const std::string line = answer + "\n";
+      static_cast<void>(::write(terminal, line.data(), line.size()));
+      answered = true;
+    }
+  }
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+TEST_F(ToolsTest, OnATerminalTheRestoreShowsTheBackupsPrintCommandAndAsks) {
+  const std::string backup = BackupWithSettings("printer = |lp -d Office \x1b[31m\n");
+  ASSERT_NE(backup, "");
+  Ran ran;
+  const std::map<std::string, std::string> before = Snapshot(shop.folder());
+
+  ran = RestoreOnATerminal(shop.folder(), backup, "no");
+  EXPECT_EQ(ran.status, 1) << ran.out;
+  EXPECT_NE(ran.out.find("printer = |lp -d Office \\x1b[31m"), std::string::npos) << ran.out;
+  EXPECT_EQ(ran.out.find('\x1b'), std::string::npos) << ran.out;
+  EXPECT_EQ(Snapshot(shop.folder()), before);
+
+  ran = RestoreOnATerminal(shop.folder(), backup, "yes");
+  EXPECT_EQ(ran.status, 0) << ran.out;
+  EXPECT_NE(ran.out.find("is restored"), std::string::npos) << ran.out;
+  EXPECT_EQ(Read(shop.folder() + "/quillmark.conf"), "printer = |lp -d Office \x1b[31m\n");
+}
+
+// A process that holds the shop's lock as the commands take it (an flock on the folder) under
+// the name `name`, until it is ended.
+class LockHolder {
+ public:
+  LockHolder(const std::string& folder, const char* name) {
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // The lock's descriptor stays open across the exec; the pipe closes, telling the parent.
+      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+      if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) ::_exit(1);
+      ::execl("/bin/sleep", name, "60", static_cast<char*>(nullptr));
+      ::_exit(1);
+    }
+    ::close(ready[1]);
+    char byte;
+    static_cast<void>(::read(ready[0], &byte, 1));  // returns at the exec
+    ::close(ready[0]);
+  }
+  ~LockHolder() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  int pid() const { return pid_; }
+
+ private:
+  int pid_ = -1;
+};
+
+TEST_F(ToolsTest, AShopHeldByACommandNamesThatCommand) {
+  const std::map<std::string, std::string> before = Snapshot(shop.folder());
+  {
+    LockHolder holder(shop.folder(), "quillmark-restore");
+    ASSERT_GT(holder.pid(), 0);
+    const Ran ran = Run(QMK_BACKUP_TOOL, "");
+    EXPECT_EQ(ran.status, 4);
+    EXPECT_NE(ran.err.find("are in use by quillmark-restore (process " +
+                           std::to_string(holder.pid()) + "). Start again once it has finished."),
+              std::string::npos)
+        << ran.err;
+    EXPECT_EQ(ran.err.find("Alt-Q"), std::string::npos) << ran.err;
+    EXPECT_EQ(ran.err.find("end the program"), std::string::npos) << ran.err;
+  }
+  {
+    // The program itself (any other name) is still the copy to quit.
+    LockHolder holder(shop.folder(), "quillmark");
+    const Ran ran = Run(QMK_RESTORE_TOOL, "backups");
+    EXPECT_EQ(ran.status, 4);
+    EXPECT_NE(ran.err.find("in use by another copy of the program (process " +
+                           std::to_string(holder.pid()) + "). End that copy first (Alt-Q"),
+              std::string::npos)
+        << ran.err;
+  }
+  EXPECT_EQ(Snapshot(shop.folder()), before);
 }
 
 }  // namespace
