@@ -88,8 +88,9 @@ std::string LineError(int line, const std::string& text) {
 CheckedFile CheckRows(std::istream& csv, std::span<const Column> columns, const RowLimits& limits) {
   CheckedFile file;
   CsvReader reader(csv);
-  file.separator = ChooseSeparator(reader.FirstLine(), columns);
-  file.separator_found = SeparatorFound(reader.FirstLine());
+  const std::string& first_line = reader.FirstLine();
+  file.separator = ChooseSeparator(first_line, columns);
+  file.separator_found = SeparatorFound(first_line);
   reader.SetSeparator(file.separator);
   CsvRow row;
   if (!reader.Next(&row)) {
