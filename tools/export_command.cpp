@@ -2,11 +2,15 @@
 // reads the shop's files without writing them, as the next start of the program would find them
 // (changes still in the store's log included), under the shop's lock: while the program runs,
 // the files are not quiet enough for one consistent reading, and the command refuses.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "cli/command_line.h"
@@ -24,9 +28,12 @@ const char* const kExportUsage =
     "                              [--shop FOLDER | FOLDER]\n"
     "Writes the shop's inventory (in ISBN order), its customers (in name order) or its sales (in\n"
     "the order they were posted) as CSV for a spreadsheet: UTF-8, a header row, amounts as\n"
-    "13.95, dates as YYYY-MM-DD. The shop is the one in FOLDER (default: the current folder);\n"
+    "13.95, dates as YYYY-MM-DD, ISBN-13s as 978-0306406157, a text that a spreadsheet would\n"
+    "take for a formula (beginning =, +, -, @) with an apostrophe before it. The shop is the\n"
+    "one in FOLDER (default: the current folder);\n"
     "its files are only read. It does not run while the program runs on the shop.\n"
-    "  --out FILE        write FILE (whole, or not at all) instead of standard output\n"
+    "  --out FILE        write FILE (whole, or not at all) instead of standard output; a FILE\n"
+    "                    that is a FIFO or a device is written into, never replaced\n"
     "  --from, --to DAY  sales only: the days posted from and to DAY, both included\n"
     "The sales come from the journal QMKSALES.DAT, one row per line of a sale and one row for\n"
     "a paid-out or a payment received on account, with the columns\n"
@@ -43,23 +50,111 @@ namespace {
 
 constexpr const char* kCommand = "quillmark-export";
 
-// Writes `text` to `path` through a temporary file beside it, renamed over it once whole.
-bool WriteWhole(const std::string& path, const std::string& text, std::string* problem) {
+// What an export writes: false when it failed (the reason is on stderr already).
+using Producer = std::function<bool(std::ostream&)>;
+
+// A file of the export's own in the temporary folder, gone when the object goes.
+class Spool {
+ public:
+  Spool() {
+    std::error_code ignored;
+    std::string name =
+        (std::filesystem::temp_directory_path(ignored) / "quillmark-export-XXXXXX").string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return;
+    ::close(fd);
+    path_ = name;
+    file_.open(path_, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+  }
+  ~Spool() {
+    file_.close();
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+  std::fstream& file() { return file_; }
+
+ private:
+  std::string path_;
+  std::fstream file_;
+};
+
+// Writes all of `from` to the descriptor; false when a write fails.
+bool CopyTo(std::istream& from, int fd) {
+  char buffer[1 << 16];
+  while (from.read(buffer, sizeof buffer) || from.gcount() > 0) {
+    const char* at = buffer;
+    for (std::streamsize left = from.gcount(); left > 0;) {
+      const ssize_t written = ::write(fd, at, static_cast<size_t>(left));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      at += written;
+      left -= written;
+    }
+  }
+  return true;
+}
+
+// The export produced into a spool first, so that a failed run writes nothing, then sent on by
+// `send`. False, with the reason in *problem, when the spool cannot be had or `send` fails.
+bool ThroughSpool(const Producer& produce, const std::function<bool(std::istream&)>& send,
+                  bool* produced, std::string* problem) {
+  Spool spool;
+  if (!spool.file()) {
+    *problem = "cannot be written: no temporary file for the export";
+    return false;
+  }
+  *produced = produce(spool.file());
+  if (!*produced) return false;
+  spool.file().flush();
+  spool.file().seekg(0);
+  if (!spool.file() || !send(spool.file())) {
+    *problem = "cannot be written";
+    return false;
+  }
+  return true;
+}
+
+// Writes the export into `path`: a regular file (or a new one) is written whole under another
+// name beside it and renamed over it; anything else that is there (a FIFO, a character device)
+// is written into, since a rename would put a regular file in its place. False when nothing or
+// not all could be written: *problem says why unless the export itself failed (*produced false).
+bool WriteOut(const std::string& path, const Producer& produce, bool* produced,
+              std::string* problem) {
+  struct stat there {};
+  if (::stat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+    if (S_ISDIR(there.st_mode)) {
+      *problem = "is a folder";
+      return false;
+    }
+    return ThroughSpool(
+        produce,
+        [&](std::istream& text) {
+          const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+          if (fd < 0) return false;
+          const bool copied = CopyTo(text, fd);
+          return ::close(fd) == 0 && copied;
+        },
+        produced, problem);
+  }
   const std::filesystem::path target(path);
   std::filesystem::path temporary = target;
   temporary += ".part-" + std::to_string(::getpid());
+  std::error_code error;
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.flush();
     if (!file) {
       *problem = "cannot be written";
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
+      return false;
+    }
+    *produced = produce(file);
+    file.flush();
+    if (!*produced || !file) {
+      if (*produced) *problem = "cannot be written";
+      std::filesystem::remove(temporary, error);
       return false;
     }
   }
-  std::error_code error;
   std::filesystem::rename(temporary, target, error);
   if (error) {
     *problem = "cannot be written: " + error.message();
@@ -91,7 +186,7 @@ bool ReadSalesDays(const CommandArgs& split, exchange::SalesDays* days, std::ost
 
 // The sales of the journal on the copies; false, with the reason on `err`, when the journal
 // cannot be read or is damaged: part of a month's sales must never pass for all of them.
-bool ReadSales(platform::FileSystem& copies, const exchange::SalesDays& days, std::string* csv,
+bool ReadSales(platform::FileSystem& copies, const exchange::SalesDays& days, std::ostream& csv,
                std::ostream& err) {
   const journal::JournalRead read = journal::ReadJournal(copies, /*receipts=*/false);
   std::string problem;
@@ -105,13 +200,13 @@ bool ReadSales(platform::FileSystem& copies, const exchange::SalesDays& days, st
         << "; nothing was exported. quillmark-check tells more.\n";
     return false;
   }
-  *csv = exchange::ExportSales(read.entries, days);
+  csv << exchange::ExportSales(read.entries, days);
   return true;
 }
 
 // The records of the store of `kind` on the copies; false, with the reason on `err`.
 bool ReadRecords(platform::FileSystem& copies, Exchanged kind, const std::string& what,
-                 std::string* csv, std::ostream& err) {
+                 std::ostream& csv, std::ostream& err) {
   store::RecordStore store(copies);
   store::StoreStatus read = OpenStoreFiles(store, kind);
   if (read == store::StoreStatus::kOk) {
@@ -161,20 +256,29 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (!OpenShop(kCommand, split.folder, kind, "nothing was exported", err, &status, &shop)) {
     return status;
   }
-  std::string csv;
-  if (!(kind == Exchanged::kSales ? ReadSales(shop.copies, days, &csv, err)
-                                  : ReadRecords(shop.copies, kind, what, &csv, err))) {
-    return kExchangeFailed;
-  }
+  const Producer produce = [&](std::ostream& csv) {
+    return kind == Exchanged::kSales ? ReadSales(shop.copies, days, csv, err)
+                                     : ReadRecords(shop.copies, kind, what, csv, err);
+  };
+  bool produced = false;
+  std::string problem;
   const auto out_file = split.values.find("--out");
   if (out_file == split.values.end()) {
-    out << csv;
-    out.flush();
-    return out ? kExchangeDone : kExchangeFailed;
+    const bool sent = ThroughSpool(
+        produce,
+        [&](std::istream& text) {
+          out << text.rdbuf();
+          out.flush();
+          return static_cast<bool>(out);
+        },
+        &produced, &problem);
+    if (!sent && produced) err << kCommand << ": the standard output " << problem << "\n";
+    return sent ? kExchangeDone : kExchangeFailed;
   }
-  std::string problem;
-  if (!WriteWhole(out_file->second, csv, &problem)) {
-    err << kCommand << ": " << out_file->second << " " << problem << "\n";
+  if (!WriteOut(out_file->second, produce, &produced, &problem)) {
+    if (produced || !problem.empty()) {
+      err << kCommand << ": " << out_file->second << " " << problem << "\n";
+    }
     return kExchangeFailed;
   }
   return kExchangeDone;

@@ -3,8 +3,6 @@
 // shop's lock (it refuses while the program runs).
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "cli/command_line.h"
 #include "customers/customer_file.h"
@@ -18,15 +16,16 @@
 namespace qm::tools {
 
 const char* const kImportUsage =
-    "usage: quillmark-import inventory|customers FILE [--dry-run] [--verbose]\n"
+    "usage: quillmark-import inventory|customers FILE [--dry-run] [--truncate] [--verbose]\n"
     "                        [--shop FOLDER | FOLDER]\n"
-    "Reads a CSV file (UTF-8, a header row naming its columns) into the inventory or the\n"
-    "customers of the shop in FOLDER (default: the current folder). An ISBN (a customer's name)\n"
-    "not on file is added; one on file has the columns given changed. Every row is checked\n"
-    "first: a file with errors is listed line by line and changes nothing; otherwise the whole\n"
-    "file is stored at once. FILE - reads standard input. It does not run while the program\n"
-    "runs on the shop.\n"
+    "Reads a CSV file (UTF-8, a header row naming its columns, fields separated by commas,\n"
+    "semicolons or tabs) into the inventory or the customers of the shop in FOLDER (default:\n"
+    "the current folder). An ISBN (a customer's name) not on file is added; one on file has the\n"
+    "columns given changed. Every row is checked first: a file with errors is listed line by\n"
+    "line and changes nothing; otherwise the whole file is stored at once. FILE - reads\n"
+    "standard input. It does not run while the program runs on the shop.\n"
     "  --dry-run    check and tell what would be done; write nothing\n"
+    "  --truncate   cut a text too long for its field to the field, listing each cut\n"
     "  --verbose    tell what became of each row\n"
     "Exit status: 0 done, 1 nothing changed (the reason on standard error), 2 wrong command\n"
     "line, 4 the program runs on the shop.\n";
@@ -41,17 +40,17 @@ namespace {
 
 constexpr const char* kCommand = "quillmark-import";
 
-bool ReadInput(const std::string& path, std::string* text) {
-  if (path == "-") {
-    text->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream whole;
-  whole << file.rdbuf();
-  *text = whole.str();
-  return !file.bad();
+// The most unknown column names listed.
+constexpr size_t kMostUnknownShown = 20;
+
+// The words for a separator in the report.
+const char* SeparatorWords(char separator) { return separator == ';' ? "semicolons (;)" : "tabs"; }
+
+// Each message of the list, then how many more there were.
+void TellListed(const exchange::Listed& listed, const std::string& before, const char* more,
+                std::ostream& out) {
+  for (const std::string& line : listed.lines) out << before << line << "\n";
+  if (listed.left_off > 0) out << before << "and " << listed.left_off << " " << more << "\n";
 }
 
 const char* Verb(exchange::RowChange change) {
@@ -67,16 +66,22 @@ const char* Verb(exchange::RowChange change) {
 }
 
 void TellUnknownColumns(const exchange::ImportReport& report, std::ostream& out) {
-  if (!report.unknown_columns.empty()) {
+  const std::vector<std::string>& unknown = report.unknown_columns;
+  if (!unknown.empty()) {
     out << "Columns not known, read past:";
-    for (size_t i = 0; i < report.unknown_columns.size(); ++i) {
-      out << (i == 0 ? " " : ", ") << '"' << report.unknown_columns[i] << '"';
+    for (size_t i = 0; i < unknown.size() && i < kMostUnknownShown; ++i) {
+      out << (i == 0 ? " " : ", ") << '"' << unknown[i] << '"';
+    }
+    if (unknown.size() > kMostUnknownShown) {
+      out << " and " << unknown.size() - kMostUnknownShown << " more";
     }
     out << "\n";
   }
 }
 
-void Tell(const exchange::ImportReport& report, bool dry_run, bool verbose, std::ostream& out) {
+void Tell(const exchange::ImportReport& report, char separator, bool dry_run, bool verbose,
+          std::ostream& out) {
+  if (separator != ',') out << "Read as separated by " << SeparatorWords(separator) << ".\n";
   TellUnknownColumns(report, out);
   if (verbose) {
     for (const exchange::RowOutcome& row : report.rows) {
@@ -94,7 +99,7 @@ void Tell(const exchange::ImportReport& report, bool dry_run, bool verbose, std:
 // writes what was committed back to the files; a failure there is written back by the next
 // start, from the log). False when the files cannot be opened: the reason is on `err`.
 bool RunOnStore(platform::FileSystem& files, Exchanged kind, const std::string& what,
-                const std::string& csv, const exchange::ImportOptions& options,
+                const exchange::CheckedFile& csv, const exchange::ImportOptions& options,
                 exchange::ImportReport* report, std::ostream& err) {
   store::RecordStore store(files);
   if (store.Recover() != store::StoreStatus::kOk) {
@@ -120,7 +125,8 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
               const std::optional<ExchangeLimits>& given_limits) {
   CommandArgs split;
   int status = kExchangeDone;
-  if (!SplitArgs(kCommand, args, {}, {"--dry-run", "--verbose"}, 2, &split, err, &status)) {
+  if (!SplitArgs(kCommand, args, {}, {"--dry-run", "--truncate", "--verbose"}, 2, &split, err,
+                 &status)) {
     return status;
   }
   if (split.words.size() < 2) {
@@ -136,8 +142,11 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   const Exchanged kind = what == "inventory" ? Exchanged::kInventory : Exchanged::kCustomers;
   const bool dry_run = split.flags.count("--dry-run") != 0;
-  std::string csv;
-  if (!ReadInput(path, &csv)) {
+  // The file is read one row at a time, once: its checked rows serve both runs below.
+  std::ifstream file;
+  if (path != "-") file.open(path, std::ios::binary);
+  std::istream& input = path == "-" ? std::cin : file;
+  if (!input) {
     err << kCommand << ": " << path << ": cannot be read; nothing was changed\n";
     return kExchangeFailed;
   }
@@ -166,6 +175,14 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   exchange::ImportOptions options;
   options.dry_run = true;
   options.max_records = kind == Exchanged::kInventory ? limits.items : limits.customers;
+  options.truncate = split.flags.count("--truncate") != 0;
+  const exchange::CheckedFile csv = kind == Exchanged::kInventory
+                                        ? exchange::CheckInventoryFile(input, options)
+                                        : exchange::CheckCustomerFile(input, options);
+  if (input.bad()) {
+    err << kCommand << ": " << path << ": cannot be read; nothing was changed\n";
+    return kExchangeFailed;
+  }
   exchange::ImportReport report;
   if (!RunOnStore(shop.copies, kind, what, csv, options, &report, err)) return kExchangeFailed;
   const bool changes = report.Count(exchange::RowChange::kAdded) > 0 ||
@@ -177,13 +194,21 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!RunOnStore(*shop.folder, kind, what, csv, options, &report, err)) return kExchangeFailed;
   }
   if (!report.errors.empty()) {
-    for (const std::string& error : report.errors) err << path << ": " << error << "\n";
+    TellListed(report.errors, path + ": ", "more errors", err);
     TellUnknownColumns(report, err);
+    bool too_long = false;
+    for (const std::string& error : report.errors.lines) {
+      too_long = too_long || error.find("the field holds") != std::string::npos;
+    }
+    if (too_long && !options.truncate) {
+      err << kCommand << ": --truncate cuts such texts to their field, listing each cut\n";
+    }
     err << kCommand << ": " << report.errors.size()
         << (report.errors.size() == 1 ? " error" : " errors") << "; nothing was changed\n";
     return kExchangeFailed;
   }
-  Tell(report, dry_run, split.flags.count("--verbose") != 0, out);
+  TellListed(report.warnings, path + ": ", "more warnings", err);
+  Tell(report, csv.separator, dry_run, split.flags.count("--verbose") != 0, out);
   return kExchangeDone;
 }
 

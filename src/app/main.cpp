@@ -101,8 +101,9 @@ int main(int argc, char** argv) {
   }
   // kUnsupported: a file system without locks; the program runs as it would without them.
 
-  std::unique_ptr<platform::Printer> printer = platform::WithPrintFormat(
-      platform::MakePrinter(shop_settings.printer, folder), shop_settings.print_format);
+  std::unique_ptr<platform::Printer> printer =
+      platform::WithPrintFormat(platform::MakePrinter(shop_settings.printer, folder),
+                                shop_settings.print_format, shop_settings.text_page_lines);
   platform::SystemClock clock;
   platform::Console console;
 

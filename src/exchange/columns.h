@@ -49,14 +49,41 @@ struct HeaderRow {
 };
 HeaderRow ReadHeader(const std::vector<std::string>& fields, std::span<const Column> known);
 
-// The CSV value of a member of a record text (UTF-8).
+// The CSV value of a member of a record text (UTF-8). Texts are written as SpreadsheetText, the
+// ISBN-13 as Isbn13Text, amounts and numbers as plain decimals.
 std::string ExportValue(const Column& column, std::string_view record);
+
+// A text cell that a spreadsheet shows as text: a text that begins with =, +, -, @, a tab or a
+// carriage return would be taken for a formula, and gets an apostrophe before it (as it does
+// when it begins with apostrophes followed by one of those, so that the way back is exact).
+// TextOfCell takes that apostrophe off again; any other cell stands as it is.
+std::string SpreadsheetText(std::string_view text);
+std::string_view TextOfCell(std::string_view cell);
+
+// The ISBN-13 of an item's key as the export writes it: "978-" or "979-" and the ten digits
+// after, which no spreadsheet reads as a number (so it keeps every digit) and which reads back as
+// the ISBN-13. Empty unless the key is an ISBN-10 with its right check character or a 979 key.
+std::string Isbn13Text(std::string_view key);
+
+// How the values of a file are read beyond their columns' kinds.
+struct ValueRules {
+  bool decimal_comma = false;  // an amount may have a comma for its point (13,95)
+  bool truncate = false;       // a text longer than its member is cut to it, with a note
+};
 
 // The member text of a CSV value (code page 437, not yet fitted to the member's width; for kIsbn
 // and kIsbn13 the 10-character key, empty for an empty value). Nothing when the value cannot be
 // stored: *problem then says why in plain words (a character the code page lacks, a value
-// longer than its member, a number or date that is none).
+// longer than its member, a number or date that is none). *note, when given, gets a remark on a
+// value that is stored all the same: a text cut to its member, a negative quantity, an ISBN-13
+// that a spreadsheet has turned into a rounded number (read past: the value is then empty).
 std::optional<std::string> ImportValue(const Column& column, std::string_view value,
-                                       std::string* problem);
+                                       std::string* problem, const ValueRules& rules = {},
+                                       std::string* note = nullptr);
+
+// True when two member texts of the column hold the same value: amounts to the cent, whole
+// numbers as the export rounds them, other texts without their trailing blanks. A file that
+// gives a member its value again leaves the stored text as it is.
+bool SameValue(const Column& column, std::string_view stored, std::string_view given);
 
 }  // namespace qm::exchange

@@ -59,6 +59,31 @@ std::string Utf8FromCp437(std::string_view bytes) {
   return out;
 }
 
+std::string ShownFromFile(std::string_view text, size_t most) {
+  std::string out;
+  size_t at = 0;
+  for (size_t shown = 0; at < text.size(); ++shown) {
+    if (shown == most) return out + "...";
+    const size_t start = at;
+    const std::optional<char32_t> c = NextCharacter(text, &at);
+    char escaped[16];
+    if (!c) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<uint8_t>(text[at++]));
+      out += escaped;
+    } else if (*c < 0x20 || *c == 0x7F) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(*c));
+      out += escaped;
+    } else if ((*c >= 0x80 && *c < 0xA0) || (*c >= 0x202A && *c <= 0x202E) ||
+               (*c >= 0x2066 && *c <= 0x2069) || *c == 0x2028 || *c == 0x2029) {
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(*c));
+      out += escaped;
+    } else {
+      out += text.substr(start, at - start);
+    }
+  }
+  return out;
+}
+
 std::optional<std::string> Cp437FromUtf8(std::string_view text, std::string* problem) {
   std::string out;
   out.reserve(text.size());

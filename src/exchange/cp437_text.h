@@ -16,4 +16,11 @@ std::string Utf8FromCp437(std::string_view bytes);
 // it, or its U+ number) and where.
 std::optional<std::string> Cp437FromUtf8(std::string_view text, std::string* problem);
 
+// A text read from a file as a message may show it on a terminal: every control character (C0,
+// DEL, C1, and the marks that turn the direction of text) and every byte that is not UTF-8 as
+// \xNN or \uNNNN, so that nothing in the file can move the cursor or recolour the terminal, and
+// the text cut after `most` characters, "..." marking the cut.
+inline constexpr size_t kMostShownCharacters = 60;
+std::string ShownFromFile(std::string_view text, size_t most = kMostShownCharacters);
+
 }  // namespace qm::exchange

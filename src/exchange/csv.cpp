@@ -1,5 +1,7 @@
-// Reading and writing CSV texts (RFC 4180).
+// Reading and writing CSV texts (RFC 4180, with the separator of the file).
 #include "exchange/csv.h"
+
+#include <sstream>
 
 namespace qm::exchange {
 
@@ -12,31 +14,81 @@ enum class FieldState { kStart, kUnquoted, kQuoted, kQuoteInQuoted, kAfterQuoted
 
 }  // namespace
 
-CsvText ReadCsv(std::string_view text) {
-  CsvText result;
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(3);
-  int line = 1;
-  CsvRow row{line, {}};
+CsvReader::CsvReader(std::istream& in, size_t most_bytes) : in_(in), most_bytes_(most_bytes) {}
+
+const std::string& CsvReader::FirstLine() {
+  static const std::string kNone;
+  if (started_) return kNone;  // only before the first record
+  started_ = true;
+  std::streambuf* buffer = in_.rdbuf();
+  // The mark and the line, with its LF: at most the record's bound and the mark.
+  while (buffer != nullptr && ahead_.size() < most_bytes_ + kByteOrderMark.size() + 1) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) break;
+    ahead_ += static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (ahead_.starts_with(kByteOrderMark)) ahead_at_ = kByteOrderMark.size();
+  first_line_ = ahead_.substr(ahead_at_);
+  while (!first_line_.empty() && (first_line_.back() == '\n' || first_line_.back() == '\r')) {
+    first_line_.pop_back();
+  }
+  return first_line_;
+}
+
+int CsvReader::Get() {
+  if (ahead_at_ < ahead_.size()) return static_cast<unsigned char>(ahead_[ahead_at_++]);
+  std::streambuf* buffer = in_.rdbuf();
+  if (buffer == nullptr) return -1;
+  const int c = buffer->sbumpc();
+  return c == std::char_traits<char>::eof() ? -1 : c;
+}
+
+int CsvReader::Peek() {
+  if (ahead_at_ < ahead_.size()) return static_cast<unsigned char>(ahead_[ahead_at_]);
+  std::streambuf* buffer = in_.rdbuf();
+  if (buffer == nullptr) return -1;
+  const int c = buffer->sgetc();
+  return c == std::char_traits<char>::eof() ? -1 : c;
+}
+
+bool CsvReader::Next(CsvRow* row) {
+  if (!started_) FirstLine();
+  if (ended_ || !error_.empty()) return false;
+  if (Peek() < 0) {
+    ended_ = true;
+    return false;
+  }
+  row->line = line_;
+  row->fields.clear();
   std::string field;
   FieldState state = FieldState::kStart;
   int quote_line = 0;  // where the quoted field being read began
+  size_t bytes = 0;
   const auto end_field = [&] {
-    row.fields.push_back(std::move(field));
+    row->fields.push_back(std::move(field));
     field.clear();
     state = FieldState::kStart;
   };
-  const auto fail = [&](const char* what) {
-    result.error = "line " + std::to_string(line) + ": " + what;
-    return result;
+  const auto fail = [&](int line, const std::string& what) {
+    error_ = "line " + std::to_string(line) + ": " + what;
+    row->fields.clear();
+    return false;
   };
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+  for (;;) {
+    const int c = Get();
+    if (c < 0) break;
+    if (++bytes > most_bytes_) {
+      return fail(row->line, "the line is longer than " + std::to_string(most_bytes_) +
+                                 " bytes, more than any row of the shop's files needs; the file "
+                                 "is read no further");
+    }
     if (state == FieldState::kQuoted) {
       if (c == '"') {
         state = FieldState::kQuoteInQuoted;
       } else {
-        if (c == '\n') ++line;
-        field += c;
+        if (c == '\n') ++line_;
+        field += static_cast<char>(c);
       }
       continue;
     }
@@ -48,33 +100,42 @@ CsvText ReadCsv(std::string_view text) {
       }
       state = FieldState::kAfterQuoted;
     }
-    if (c == ',') {
+    if (c == separator_) {
       end_field();
     } else if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (c == '\r' && Peek() == '\n') Get();
       end_field();
-      result.rows.push_back(std::move(row));
-      row = CsvRow{++line, {}};
+      ++line_;
+      return true;
     } else if (state == FieldState::kAfterQuoted) {
-      return fail("text after the closing quote of a field");
+      return fail(line_, "text after the closing quote of a field");
     } else if (c == '"') {
-      if (state == FieldState::kUnquoted) return fail("a quote inside a field that is not quoted");
+      if (state == FieldState::kUnquoted)
+        return fail(line_, "a quote inside a field that is not quoted");
       state = FieldState::kQuoted;
-      quote_line = line;
+      quote_line = line_;
     } else {
-      field += c;
+      field += static_cast<char>(c);
       state = FieldState::kUnquoted;
     }
   }
+  ended_ = true;
   if (state == FieldState::kQuoted) {
-    line = quote_line;
-    return fail("the quoted field that begins here is not closed");
+    return fail(quote_line, "the quoted field that begins here is not closed");
   }
   // A last line without its line end still counts.
-  if (state != FieldState::kStart || !row.fields.empty()) {
-    end_field();
-    result.rows.push_back(std::move(row));
-  }
+  end_field();
+  return true;
+}
+
+CsvText ReadCsv(std::string_view text, char separator) {
+  std::istringstream in{std::string(text)};
+  CsvReader reader(in);
+  reader.SetSeparator(separator);
+  CsvText result;
+  CsvRow row;
+  while (reader.Next(&row)) result.rows.push_back(std::move(row));
+  result.error = reader.error();
   return result;
 }
 

@@ -1,7 +1,9 @@
 // Importing the customers: rows checked, each matched to a customer on file by its upper-cased
 // name (the n-th row of a name to the n-th customer of that name), then every change written in
 // one transaction.
+#include <algorithm>
 #include <map>
+#include <sstream>
 
 #include "exchange/import.h"
 #include "exchange/import_rows.h"
@@ -48,6 +50,7 @@ StoreStatus KeysByName(store::RecordStore& store,
 std::string WithValues(std::string record, const CheckedRow& row, bool keep_name) {
   for (const auto& [column, value] : row.values) {
     if (keep_name && column->kind == ValueKind::kName) continue;
+    if (SameValue(*column, records::SpanText(record, column->span), value)) continue;
     records::PutSpan(record, column->span, value);
   }
   return record;
@@ -76,16 +79,29 @@ std::string StoreCustomer(store::RecordStore& store, const CustomerChange& custo
 
 }  // namespace
 
+CheckedFile CheckCustomerFile(std::istream& csv, const ImportOptions& options) {
+  RowLimits limits;
+  limits.truncate = options.truncate;
+  limits.most_rows = static_cast<size_t>(std::max(options.max_records, 0)) + 1;
+  return CheckRowsWithKey(csv, CustomerColumns(), {ValueKind::kName}, "the customer", limits);
+}
+
 ImportReport ImportCustomers(store::RecordStore& store, std::string_view csv,
                              const ImportOptions& options) {
+  std::istringstream in{std::string(csv)};
+  return ImportCustomers(store, CheckCustomerFile(in, options), options);
+}
+
+ImportReport ImportCustomers(store::RecordStore& store, const CheckedFile& file,
+                             const ImportOptions& options) {
   ImportReport report;
-  CheckedFile file = CheckRowsWithKey(csv, CustomerColumns(), {ValueKind::kName}, "the customer");
   report.unknown_columns = file.header.unknown;
-  report.errors = std::move(file.errors);
+  report.errors = file.errors;
+  report.warnings = file.warnings;
   std::map<std::string, std::vector<std::string>> on_file;
   const StoreStatus walked = KeysByName(store, &on_file);
   if (walked != StoreStatus::kOk) {
-    report.errors.push_back("the customer file cannot be read: " + StatusError(walked));
+    report.errors.Add("the customer file cannot be read: " + StatusError(walked));
     return report;
   }
   const int32_t live = LiveRecords(store, kCustomerDataSlot);
@@ -104,14 +120,14 @@ ImportReport ImportCustomers(store::RecordStore& store, std::string_view csv,
       std::string key = customer.key, record;
       const StoreStatus found = store.FindRecord(CustomerIndex, kCustomerDataSlot, key, record);
       if (found != StoreStatus::kOk) {
-        report.errors.push_back(LineError(row.line, StatusError(found)));
+        report.errors.Add(LineError(row.line, StatusError(found)));
         continue;
       }
       customer.record = WithValues(record, row, true);
       if (customer.record != record) customer.change = RowChange::kUpdated;
     } else {
       if (live + added++ > options.max_records) {
-        report.errors.push_back(LineError(row.line, LimitError("customers", options.max_records)));
+        report.errors.Add(LineError(row.line, LimitError("customers", options.max_records)));
         continue;
       }
       records::CustomerFields fields = records::CustomerFields::Blank();
@@ -124,6 +140,9 @@ ImportReport ImportCustomers(store::RecordStore& store, std::string_view csv,
     report.rows.push_back(
         {row.line, customer.change, ShownText(records::SpanText(customer.record, kNameSpan))});
     if (customer.change != RowChange::kUnchanged) customers.push_back(std::move(customer));
+  }
+  if (file.beyond_line > 0) {
+    report.errors.Add(LineError(file.beyond_line, LimitError("customers", options.max_records)));
   }
   if (!report.errors.empty() || options.dry_run || customers.empty()) return report;
   WriteAll(store, &report, [&]() -> std::string {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "store/record_store.h"
@@ -14,6 +15,10 @@ namespace qm::exchange {
 // header alone for an empty file), or the status of the read that failed.
 store::StoreStatus ExportInventory(store::RecordStore& store, std::string* csv);
 store::StoreStatus ExportCustomers(store::RecordStore& store, std::string* csv);
+// The same written to `out` row by row, holding one row at a time; a failed read leaves the rows
+// before it written.
+store::StoreStatus ExportInventory(store::RecordStore& store, std::ostream& out);
+store::StoreStatus ExportCustomers(store::RecordStore& store, std::ostream& out);
 
 // Cents as a plain decimal for a spreadsheet: "13.95", "-0.50", "0.00".
 std::string PlainDecimal(int64_t cents);

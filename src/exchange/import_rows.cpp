@@ -1,10 +1,66 @@
 // Checking every row of an import file against the columns its header names.
 #include "exchange/import_rows.h"
 
+#include <algorithm>
+
 #include "exchange/cp437_text.h"
 #include "exchange/csv.h"
 
 namespace qm::exchange {
+
+namespace {
+
+constexpr char kSeparators[] = {',', ';', '\t'};
+
+size_t KnownColumns(const std::string& line, char separator, std::span<const Column> columns) {
+  const CsvText text = ReadCsv(line, separator);
+  if (text.rows.empty()) return 0;
+  const HeaderRow header = ReadHeader(text.rows.front().fields, columns);
+  return std::count_if(header.columns.begin(), header.columns.end(),
+                       [](const Column* column) { return column != nullptr; });
+}
+
+// The separator under which the first line names the most columns; a comma when none names any.
+char ChooseSeparator(const std::string& first_line, std::span<const Column> columns) {
+  char best = ',';
+  size_t most = 0;
+  for (char separator : kSeparators) {
+    const size_t known = KnownColumns(first_line, separator, columns);
+    if (known > most) {
+      best = separator;
+      most = known;
+    }
+  }
+  return best;
+}
+
+// The separator a first line that names no column seems to have: the one it holds most of.
+char SeparatorFound(const std::string& first_line) {
+  char found = ',';
+  size_t most = 0;
+  for (char separator : kSeparators) {
+    const size_t count = std::count(first_line.begin(), first_line.end(), separator);
+    if (count > most) {
+      found = separator;
+      most = count;
+    }
+  }
+  return found;
+}
+
+const char* SeparatorName(char separator) {
+  return separator == ';' ? "semicolons (;)" : separator == '\t' ? "tabs" : "commas";
+}
+
+}  // namespace
+
+void Listed::Add(std::string line) {
+  if (lines.size() < kMostListed) {
+    lines.push_back(std::move(line));
+  } else {
+    ++left_off;
+  }
+}
 
 const std::string* CheckedRow::Value(ValueKind kind) const {
   for (const auto& [column, value] : values) {
@@ -29,32 +85,41 @@ std::string LineError(int line, const std::string& text) {
   return "line " + std::to_string(line) + ": " + text;
 }
 
-CheckedFile CheckRows(std::string_view csv, std::span<const Column> columns) {
+CheckedFile CheckRows(std::istream& csv, std::span<const Column> columns, const RowLimits& limits) {
   CheckedFile file;
-  const CsvText text = ReadCsv(csv);
-  if (text.rows.empty()) {
-    file.errors.push_back(text.error.empty()
-                              ? "the file is empty: its first line must name the columns"
-                              : text.error);
+  CsvReader reader(csv);
+  const std::string& first_line = reader.FirstLine();
+  file.separator = ChooseSeparator(first_line, columns);
+  file.separator_found = SeparatorFound(first_line);
+  reader.SetSeparator(file.separator);
+  CsvRow row;
+  if (!reader.Next(&row)) {
+    file.errors.Add(reader.error().empty()
+                        ? "the file is empty: its first line must name the columns"
+                        : reader.error());
     return file;
   }
-  file.header = ReadHeader(text.rows.front().fields, columns);
+  file.header = ReadHeader(row.fields, columns);
+  for (std::string& unknown : file.header.unknown) unknown = ShownFromFile(unknown);
   if (!file.header.error.empty()) {
     // Without its columns known, no row can be read.
-    file.errors.push_back(LineError(1, file.header.error));
+    file.errors.Add(LineError(1, file.header.error));
     return file;
   }
-  const std::vector<std::string>& names = text.rows.front().fields;
+  std::vector<std::string> names;
+  for (const std::string& name : row.fields) names.push_back(ShownFromFile(name));
   const size_t width = file.header.columns.size();
-  for (size_t r = 1; r < text.rows.size(); ++r) {
-    const CsvRow& row = text.rows[r];
+  ValueRules rules;
+  rules.decimal_comma = file.separator != ',';
+  rules.truncate = limits.truncate;
+  while (reader.Next(&row)) {
     bool empty = true;
     for (const std::string& field : row.fields) empty = empty && field.empty();
     if (empty) continue;  // a blank line of the spreadsheet
     if (row.fields.size() != width) {
-      file.errors.push_back(LineError(row.line, std::to_string(row.fields.size()) +
-                                                    " values, but the first line names " +
-                                                    std::to_string(width) + " columns"));
+      file.errors.Add(LineError(row.line, std::to_string(row.fields.size()) +
+                                              " values, but the first line names " +
+                                              std::to_string(width) + " columns"));
       continue;
     }
     CheckedRow checked{row.line, {}};
@@ -62,35 +127,45 @@ CheckedFile CheckRows(std::string_view csv, std::span<const Column> columns) {
     for (size_t i = 0; i < width; ++i) {
       const Column* column = file.header.columns[i];
       if (column == nullptr) continue;
-      std::string problem;
-      std::optional<std::string> value = ImportValue(*column, row.fields[i], &problem);
+      std::string problem, note;
+      std::optional<std::string> value =
+          ImportValue(*column, row.fields[i], &problem, rules, &note);
       if (!value) {
-        file.errors.push_back(LineError(row.line, names[i] + ": " + problem));
+        file.errors.Add(LineError(row.line, names[i] + ": " + problem));
         sound = false;
         continue;
       }
+      if (!note.empty()) file.warnings.Add(LineError(row.line, names[i] + ": " + note));
       checked.values.emplace_back(column, std::move(*value));
     }
-    if (sound) file.rows.push_back(std::move(checked));
+    if (!sound) continue;
+    if (file.rows.size() == limits.most_rows) {
+      file.beyond_line = row.line;
+      return file;
+    }
+    file.rows.push_back(std::move(checked));
   }
   // The rows before a fault of the CSV itself are checked too, so that one run lists them all.
-  if (!text.error.empty()) file.errors.push_back(text.error);
+  if (!reader.error().empty()) file.errors.Add(reader.error());
   return file;
 }
 
-}  // namespace qm::exchange
-
-namespace qm::exchange {
-
-CheckedFile CheckRowsWithKey(std::string_view csv, std::span<const Column> columns,
-                             std::initializer_list<ValueKind> key_kinds, const std::string& key) {
-  CheckedFile file = CheckRows(csv, columns);
+CheckedFile CheckRowsWithKey(std::istream& csv, std::span<const Column> columns,
+                             std::initializer_list<ValueKind> key_kinds, const std::string& key,
+                             const RowLimits& limits) {
+  CheckedFile file = CheckRows(csv, columns, limits);
   bool named = false;
   for (ValueKind kind : key_kinds) named = named || file.Names(kind);
   if (!file.header.columns.empty() && !named) {
     // No row can be told apart from another: the rows' own faults would only add noise.
     file.rows.clear();
-    file.errors = {LineError(1, "no column names " + key)};
+    file.errors = {};
+    std::string error = "no column names " + key;
+    if (file.separator_found != ',') {
+      error += "; the line is separated by " + std::string(SeparatorName(file.separator_found)) +
+               ", and none of its names is a column of the shop's files";
+    }
+    file.errors.Add(LineError(1, error));
   }
   return file;
 }

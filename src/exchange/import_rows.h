@@ -1,8 +1,13 @@
-// The first step of every import: the CSV text read, its header matched to the columns and
-// every value of every row checked and turned into member text, before anything is looked up.
+// The first step of every import: the CSV file read one record at a time, its separator chosen by
+// its header row, the header matched to the columns and every value of every row checked and
+// turned into member text, before anything is looked up. What is kept is bounded: the rows
+// themselves (no more than the file can hold records) and a list of faults.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <istream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +18,18 @@
 
 namespace qm::exchange {
 
+// The most errors, and the most warnings, an import lists; the rest are counted.
+inline constexpr size_t kMostListed = 200;
+
+// Messages of one kind: the first kMostListed, and how many more there were.
+struct Listed {
+  std::vector<std::string> lines;
+  size_t left_off = 0;
+  void Add(std::string line);
+  bool empty() const { return lines.empty(); }
+  size_t size() const { return lines.size() + left_off; }
+};
+
 // One row whose every value can be stored: each column the header names, with its member text.
 struct CheckedRow {
   int line = 0;
@@ -22,21 +39,38 @@ struct CheckedRow {
 };
 
 struct CheckedFile {
-  HeaderRow header;
-  std::vector<CheckedRow> rows;      // the rows without errors (empty rows left out)
-  std::vector<std::string> errors;   // "line N: ..." for every fault found
+  HeaderRow header;              // its `unknown` names shown as ShownFromFile shows them
+  char separator = ',';          // what the header row was read as separated by
+  char separator_found = ',';    // the separator the header row holds most of
+  std::vector<CheckedRow> rows;  // the rows without errors (empty rows left out)
+  Listed errors;                 // "line N: ..." for every fault found
+  Listed warnings;               // "line N: ..." for values stored with a remark
+  // The line of the first sound row beyond RowLimits::most_rows (0: none); the file was read no
+  // further, and the import says that the file has no room for it.
+  int beyond_line = 0;
   bool Names(ValueKind kind) const;  // the header names a column of this kind
 };
 
-// Reads the CSV text, matches its first line to `columns` and checks every value of every other
-// row (a row of empty values is left out). A header that names a column twice stops there; a
-// fault of the CSV itself comes after the faults of the rows before it.
-CheckedFile CheckRows(std::string_view csv, std::span<const Column> columns);
+struct RowLimits {
+  bool truncate = false;  // texts too long for their members are cut (a warning each)
+  // More sound rows than this cannot all be stored (each names a record of its own, and the file
+  // holds no more records): reading stops at the first row beyond.
+  size_t most_rows = SIZE_MAX;
+};
+
+// Reads the CSV, matches its first line to `columns` and checks every value of every other
+// row (a row of empty values is left out). The separator is the one of comma, semicolon and tab
+// under which the first line names the most columns (a comma when none names any); with a
+// semicolon or a tab an amount may have a decimal comma. A header that names a column twice
+// stops there; a fault of the CSV itself comes after the faults of the rows before it.
+CheckedFile CheckRows(std::istream& csv, std::span<const Column> columns, const RowLimits& limits);
 
 // CheckRows, and an error of line 1 when the header names no column of the kinds that tell the
-// records apart (`key_kinds`; `key` says which in the message: "the ISBN").
-CheckedFile CheckRowsWithKey(std::string_view csv, std::span<const Column> columns,
-                             std::initializer_list<ValueKind> key_kinds, const std::string& key);
+// records apart (`key_kinds`; `key` says which in the message: "the ISBN"), naming the
+// separator the first line seems to have when it is not a comma.
+CheckedFile CheckRowsWithKey(std::istream& csv, std::span<const Column> columns,
+                             std::initializer_list<ValueKind> key_kinds, const std::string& key,
+                             const RowLimits& limits);
 
 // A member's text as a report shows it: UTF-8, trailing blanks left out.
 std::string ShownText(std::string_view member);

@@ -34,18 +34,18 @@ void WriteAll(store::RecordStore& store, ImportReport* report,
               const std::function<std::string()>& write) {
   const StoreStatus begun = store.BeginTransaction();
   if (begun != StoreStatus::kOk) {
-    report->errors.push_back("the shop's files cannot be written: " + StatusError(begun));
+    report->errors.Add("the shop's files cannot be written: " + StatusError(begun));
     return;
   }
   const std::string failed = write();
   if (!failed.empty()) {
     if (store.in_transaction()) store.RollbackTransaction();
-    report->errors.push_back(failed);
+    report->errors.Add(failed);
     return;
   }
   const StoreStatus committed = store.CommitTransaction();
   if (committed != StoreStatus::kOk) {
-    report->errors.push_back("the changes could not be written: " + StatusError(committed));
+    report->errors.Add("the changes could not be written: " + StatusError(committed));
     return;
   }
   report->written = true;

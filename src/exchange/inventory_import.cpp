@@ -1,11 +1,16 @@
 // Importing the inventory: rows checked, then each item looked up by its key and planned as an
 // add, a change or nothing, then every change written in one transaction.
+#include <algorithm>
 #include <map>
+#include <sstream>
 
 #include "exchange/import.h"
 #include "exchange/import_rows.h"
 #include "exchange/import_store.h"
+#include "records/config_record.h"
 #include "records/inventory_record.h"
+#include "records/isbn.h"
+#include "records/money.h"
 
 namespace qm::exchange {
 
@@ -24,18 +29,88 @@ struct ItemChange {
   std::string old_name_key;  // the name key on file (a change of the title replaces it)
   std::string record;        // the item as it is to be stored
   bool new_name_key = false;
+  int64_t stock_change = 0;  // cents the value of the inventory changes by
 };
 
 constexpr records::Span kNameSpan = records::ItemSpan(&records::InventoryRecord::name);
 constexpr records::Span kSuffixSpan = records::ItemSpan(&records::InventoryRecord::nameSuffix);
 
-// The record with the row's values put into their members (the key columns left out).
+constexpr records::Span kQuantitySpan = records::ItemSpan(&records::InventoryRecord::qtyOnHand);
+constexpr records::Span kCostSpan = records::ItemSpan(&records::InventoryRecord::cost);
+
+// The record with the row's values put into their members (the key columns left out); a member
+// whose value the row gives again keeps its stored text.
 std::string WithValues(std::string record, const CheckedRow& row) {
   for (const auto& [column, value] : row.values) {
     if (column->kind == ValueKind::kIsbn || column->kind == ValueKind::kIsbn13) continue;
+    if (SameValue(*column, records::SpanText(record, column->span), value)) continue;
     records::PutSpan(record, column->span, value);
   }
   return record;
+}
+
+// What an item adds to the value of the inventory: quantity on hand times cost, to the cent.
+int64_t StockCents(std::string_view record) {
+  return records::Cents(records::TextValue(records::SpanText(record, kQuantitySpan)) *
+                        records::TextValue(records::SpanText(record, kCostSpan)));
+}
+
+// The ISBN-10 that a key of digits was before a spreadsheet dropped its leading zeros, or
+// nothing when the zeros give no ISBN-10 with its right check digit.
+std::optional<std::string> WithLostZeros(std::string_view key) {
+  const std::string_view digits = key.substr(0, key.find(' '));
+  if (digits.empty() || digits.size() >= 10 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  const std::string padded = std::string(10 - digits.size(), '0') + std::string(digits);
+  if (records::Isbn10Check(std::string_view(padded).substr(0, 9)) != padded[9]) return std::nullopt;
+  return padded;
+}
+
+bool OnFile(store::RecordStore& store, const std::string& isbn_key, std::string* record,
+            StoreStatus* status) {
+  std::string key = isbn_key;
+  *status = store.FindRecord(IsbnIndex, kInventoryDataSlot, key, *record);
+  return *status == StoreStatus::kOk;
+}
+
+// Changes the value of the inventory in QMKCNFG.DAT by `cents`, inside the open transaction.
+// Empty when done (or when the shop has no configuration set up to change), else what failed.
+std::string ChangeInventoryValue(store::RecordStore& store, int64_t cents,
+                                 std::vector<std::string>* notes) {
+  if (cents == 0 || !store.files().Exists(records::kConfigFileName)) return "";
+  records::ConfigFile file;
+  records::ConfigRecord config;
+  uint64_t size = 0;
+  std::unique_ptr<platform::File> probe;
+  if (store.files().OpenReadOnly(records::kConfigFileName, &probe) != platform::IoStatus::kOk ||
+      probe->Size(&size) != platform::IoStatus::kOk || size != records::kConfigRecordLength) {
+    notes->push_back(std::string(records::kConfigFileName) +
+                     " is not one configuration record: the value of the inventory is left as "
+                     "it is (utilities option 7 counts it anew)");
+    return "";
+  }
+  probe.reset();
+  if (file.Open(store.files()) != platform::IoStatus::kOk ||
+      file.Read(config) != platform::IoStatus::kOk) {
+    return std::string(records::kConfigFileName) + " cannot be read";
+  }
+  if (records::NeverSetUp(config)) return "";
+  const size_t width = records::ConfigMemberOf(&records::ConfigRecord::InventoryValue).span.width;
+  const std::optional<std::string> value =
+      records::ChangedAmount(config.InventoryValue, static_cast<double>(cents) / 100, width);
+  if (!value) {
+    notes->push_back(
+        "the value of the inventory would be too large for its field: it is left "
+        "as it is");
+    return "";
+  }
+  config.InventoryValue = *value;
+  if (file.Write(config) != platform::IoStatus::kOk) {
+    return std::string(records::kConfigFileName) + " cannot be written";
+  }
+  return "";
 }
 
 // Stores a new item: its name key with the lowest free suffix, then its ISBN key. Empty when
@@ -76,21 +151,50 @@ std::string StoreItem(store::RecordStore& store, const ItemChange& item) {
   return status == StoreStatus::kOk ? "" : LineError(item.line, StatusError(status));
 }
 
-// Plans one row: looks the item up and says what is to become of it. Empty when it can be done.
-std::string PlanItem(store::RecordStore& store, const CheckedRow& row, ItemChange* item) {
+// The item's key of a row: the ISBN-13's when the row gives one, else the ISBN's, or the ISBN-10
+// that the ISBN's digits were before a spreadsheet dropped their leading zeros. *record is the
+// item on file, when it is. Empty when the key is found, else the problem; a remark for the
+// clerk goes into *note.
+std::string KeyOf(store::RecordStore& store, const CheckedRow& row, std::string* key,
+                  std::string* record, StoreStatus* found, std::string* note) {
   const std::string* isbn = row.Value(ValueKind::kIsbn);
   const std::string* isbn13 = row.Value(ValueKind::kIsbn13);
+  const bool has_isbn = isbn != nullptr && !isbn->empty();
+  if (isbn13 != nullptr && !isbn13->empty()) {
+    *key = *isbn13;
+    OnFile(store, *key, record, found);
+    if (has_isbn && *isbn != *key && WithLostZeros(*isbn) != *key) {
+      *note = "the ISBN " + ShownText(*isbn) + " is not the ISBN-13's; the ISBN-13 is taken";
+    }
+    return "";
+  }
+  if (!has_isbn) return "no ISBN";
+  *key = *isbn;
+  if (OnFile(store, *key, record, found)) return "";
+  if (const std::optional<std::string> padded = WithLostZeros(*isbn)) {
+    *key = *padded;
+    OnFile(store, *key, record, found);
+  }
+  return "";
+}
+
+// Plans one row: looks the item up and says what is to become of it. Empty when it can be done.
+std::string PlanItem(store::RecordStore& store, const CheckedRow& row, ItemChange* item,
+                     std::string* note) {
   item->line = row.line;
-  item->isbn_key = isbn != nullptr && !isbn->empty() ? *isbn : (isbn13 ? *isbn13 : "");
-  if (item->isbn_key.empty()) return "no ISBN";
-  std::string key = item->isbn_key, record;
-  const StoreStatus found = store.FindRecord(IsbnIndex, kInventoryDataSlot, key, record);
+  std::string record;
+  StoreStatus found = StoreStatus::kKeyNotFound;
+  if (std::string problem = KeyOf(store, row, &item->isbn_key, &record, &found, note);
+      !problem.empty()) {
+    return problem;
+  }
   if (found == StoreStatus::kKeyNotFound || found == StoreStatus::kEmptyFile) {
     if (row.Value(ValueKind::kName) == nullptr) return "a new item needs a title";
     item->change = RowChange::kAdded;
     records::ItemFields fields = records::ItemFields::Blank();
     fields.Field(1) = item->isbn_key;
     item->record = WithValues(records::PackItem(fields).record, row);
+    item->stock_change = StockCents(item->record);
     return "";
   }
   if (found != StoreStatus::kOk) return StatusError(found);
@@ -98,6 +202,7 @@ std::string PlanItem(store::RecordStore& store, const CheckedRow& row, ItemChang
   item->record = WithValues(record, row);
   if (item->record == record) return "";
   item->change = RowChange::kUpdated;
+  item->stock_change = StockCents(item->record) - StockCents(record);
   item->new_name_key = records::UpperCase(records::SpanText(item->record, kNameSpan)) !=
                        records::UpperCase(records::SpanText(record, kNameSpan));
   // A new name key starts again from the first suffix, as every add does.
@@ -107,20 +212,35 @@ std::string PlanItem(store::RecordStore& store, const CheckedRow& row, ItemChang
 
 }  // namespace
 
+CheckedFile CheckInventoryFile(std::istream& csv, const ImportOptions& options) {
+  RowLimits limits;
+  limits.truncate = options.truncate;
+  limits.most_rows = static_cast<size_t>(std::max(options.max_records, 0)) + 1;
+  return CheckRowsWithKey(csv, InventoryColumns(), {ValueKind::kIsbn, ValueKind::kIsbn13},
+                          "the ISBN", limits);
+}
+
 ImportReport ImportInventory(store::RecordStore& store, std::string_view csv,
                              const ImportOptions& options) {
+  std::istringstream in{std::string(csv)};
+  return ImportInventory(store, CheckInventoryFile(in, options), options);
+}
+
+ImportReport ImportInventory(store::RecordStore& store, const CheckedFile& file,
+                             const ImportOptions& options) {
   ImportReport report;
-  CheckedFile file =
-      CheckRowsWithKey(csv, InventoryColumns(), {ValueKind::kIsbn, ValueKind::kIsbn13}, "the ISBN");
   report.unknown_columns = file.header.unknown;
-  report.errors = std::move(file.errors);
+  report.errors = file.errors;
+  report.warnings = file.warnings;
   const int32_t live = LiveRecords(store, kInventoryDataSlot);
   int32_t added = 0;
+  int64_t stock_change = 0;
   std::map<std::string, int> lines;  // the line of each key met so far
   std::vector<ItemChange> items;
   for (const CheckedRow& row : file.rows) {
     ItemChange item;
-    std::string problem = PlanItem(store, row, &item);
+    std::string note;
+    std::string problem = PlanItem(store, row, &item, &note);
     const auto [earlier, first] = lines.emplace(item.isbn_key, row.line);
     if (problem.empty() && !first) {
       problem = "the ISBN is on line " + std::to_string(earlier->second) + " already";
@@ -130,13 +250,19 @@ ImportReport ImportInventory(store::RecordStore& store, std::string_view csv,
       problem = LimitError("items", options.max_records);
     }
     if (!problem.empty()) {
-      report.errors.push_back(LineError(row.line, problem));
+      report.errors.Add(LineError(row.line, problem));
       continue;
     }
+    if (!note.empty()) report.warnings.Add(LineError(row.line, note));
     report.rows.push_back({row.line, item.change, ShownText(item.isbn_key)});
+    stock_change += item.stock_change;
     if (item.change != RowChange::kUnchanged) items.push_back(std::move(item));
   }
+  if (file.beyond_line > 0) {
+    report.errors.Add(LineError(file.beyond_line, LimitError("items", options.max_records)));
+  }
   if (!report.errors.empty() || options.dry_run || items.empty()) return report;
+  std::vector<std::string> notes;
   WriteAll(store, &report, [&]() -> std::string {
     for (const ItemChange& item : items) {
       std::string failed = StoreItem(store, item);
@@ -146,8 +272,9 @@ ImportReport ImportInventory(store::RecordStore& store, std::string_view csv,
                                 store.FlushDataFile(kInventoryDataSlot, 0)}) {
       if (flushed != StoreStatus::kOk) return "the files' headers: " + StatusError(flushed);
     }
-    return "";
+    return ChangeInventoryValue(store, stock_change, &notes);
   });
+  for (std::string& note : notes) report.warnings.Add(std::move(note));
   return report;
 }
 

@@ -1,10 +1,10 @@
 // Writing the sales journal's entries as CSV rows.
 #include "exchange/sales_export.h"
 
+#include "exchange/columns.h"
 #include "exchange/cp437_text.h"
 #include "exchange/csv.h"
 #include "exchange/export.h"
-#include "records/isbn.h"
 
 namespace qm::exchange {
 
@@ -14,10 +14,12 @@ using journal::EntryKind;
 using journal::JournalEntry;
 using journal::JournalLine;
 
-// A stored text without the blanks that fill it to its width, as UTF-8.
+// A stored text without the blanks that fill it to its width, as UTF-8, in the form a
+// spreadsheet shows as text.
 std::string Text(std::string_view stored) {
   const size_t end = stored.find_last_not_of(' ');
-  return Utf8FromCp437(end == std::string_view::npos ? "" : stored.substr(0, end + 1));
+  return SpreadsheetText(
+      Utf8FromCp437(end == std::string_view::npos ? "" : stored.substr(0, end + 1)));
 }
 
 const char* KindWord(EntryKind kind) {
@@ -44,7 +46,7 @@ void AddLineColumns(const JournalLine* line, std::vector<std::string>* row) {
   }
   row->push_back(std::string(1, static_cast<char>('A' + line->lineNumber - 1)));
   row->push_back(Text(line->isbn));
-  row->push_back(records::IsbnThirteen(line->isbn).value_or(""));
+  row->push_back(Isbn13Text(line->isbn));
   row->push_back(Text(line->title));
   row->push_back(std::to_string(line->quantity));
   row->push_back(PlainDecimal(line->priceCents));

@@ -74,7 +74,78 @@ std::optional<std::string> IsoOfShortDate(std::string_view date) {
   return iso;
 }
 
+// The first characters by which a spreadsheet takes a cell for a formula.
+bool BeginsFormula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+// A text that needs the apostrophe: it begins a formula after any apostrophes it begins with.
+bool NeedsApostrophe(std::string_view text) {
+  const size_t first = text.find_first_not_of('\'');
+  return first != std::string_view::npos && BeginsFormula(text.substr(first));
+}
+
+// A number as a spreadsheet writes it when it holds more digits than it shows: 9.78E+12.
+bool IsRoundedNumber(std::string_view text) {
+  const size_t e = text.find_first_of("Ee");
+  if (e == std::string_view::npos || e == 0) return false;
+  for (char c : text) {
+    if (!IsDigit(c) && c != '.' && c != ',' && c != '+' && c != '-' && c != 'E' && c != 'e') {
+      return false;
+    }
+  }
+  return true;
+}
+
+size_t DigitCount(std::string_view text) {
+  size_t n = 0;
+  for (char c : text) n += IsDigit(c) ? 1 : 0;
+  return n;
+}
+
+// "13,95" as "13.95" where a comma stands for the point.
+std::string WithDecimalPoint(std::string_view text, bool decimal_comma) {
+  std::string out(text);
+  if (decimal_comma && out.find('.') == std::string::npos && out.find(',') == out.rfind(',')) {
+    const size_t comma = out.find(',');
+    if (comma != std::string::npos) out[comma] = '.';
+  }
+  return out;
+}
+
 }  // namespace
+
+std::string SpreadsheetText(std::string_view text) {
+  return NeedsApostrophe(text) ? "'" + std::string(text) : std::string(text);
+}
+
+std::string_view TextOfCell(std::string_view cell) {
+  if (!cell.empty() && cell.front() == '\'' && NeedsApostrophe(cell.substr(1))) {
+    cell.remove_prefix(1);
+  }
+  return cell;
+}
+
+std::string Isbn13Text(std::string_view key) {
+  const bool isbn10 = key.size() == 10 && AllDigits(key.substr(0, 9)) &&
+                      records::Isbn10Check(key.substr(0, 9)) == key[9];
+  const bool t_key = key.size() == 10 && key[0] == records::kIsbn979Letter;
+  if (!isbn10 && !t_key) return {};
+  const std::optional<std::string> thirteen = records::IsbnThirteen(key);
+  return thirteen ? thirteen->substr(0, 3) + "-" + thirteen->substr(3) : std::string();
+}
+
+bool SameValue(const Column& column, std::string_view stored, std::string_view given) {
+  switch (column.kind) {
+    case ValueKind::kMoney:
+    case ValueKind::kMoney8:
+      return records::Cents(TextValue(stored)) == records::Cents(TextValue(given));
+    case ValueKind::kWhole:
+      return records::RoundToWhole(TextValue(stored)) == records::RoundToWhole(TextValue(given));
+    default:
+      return TrimEnd(stored) == TrimEnd(given);
+  }
+}
 
 std::string PlainDecimal(int64_t cents) {
   const uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : cents;
@@ -102,7 +173,7 @@ std::string ExportValue(const Column& column, std::string_view record) {
   if (IsBlank(member)) return {};
   switch (column.kind) {
     case ValueKind::kIsbn13:
-      return records::IsbnThirteen(records::SpanText(record, column.span)).value_or("");
+      return Isbn13Text(records::SpanText(record, column.span));
     case ValueKind::kMoney:
     case ValueKind::kMoney8:
       return PlainDecimal(records::Cents(TextValue(member)));
@@ -110,27 +181,43 @@ std::string ExportValue(const Column& column, std::string_view record) {
       return std::to_string(records::RoundToWhole(TextValue(member)));
     case ValueKind::kDate:
       // A date the clerk typed in another form is given as it stands: nothing is lost.
-      return IsoOfShortDate(member).value_or(Utf8FromCp437(member));
+      return IsoOfShortDate(member).value_or(SpreadsheetText(Utf8FromCp437(member)));
     case ValueKind::kText:
     case ValueKind::kName:
     case ValueKind::kIsbn:
       break;
   }
-  return Utf8FromCp437(member);
+  return SpreadsheetText(Utf8FromCp437(member));
 }
 
 std::optional<std::string> ImportValue(const Column& column, std::string_view value,
-                                       std::string* problem) {
-  std::optional<std::string> text = Cp437FromUtf8(value, problem);
+                                       std::string* problem, const ValueRules& rules,
+                                       std::string* note) {
+  const bool amount = column.kind == ValueKind::kMoney || column.kind == ValueKind::kMoney8 ||
+                      column.kind == ValueKind::kWhole;
+  // Texts may come back in the form the export gave them against formulas; numbers never do.
+  const std::string cell =
+      amount ? WithDecimalPoint(value, rules.decimal_comma) : std::string(TextOfCell(value));
+  std::optional<std::string> text = Cp437FromUtf8(cell, problem);
   if (!text) return std::nullopt;
-  const std::string_view trimmed = TrimEnd(*text);
+  std::string_view trimmed = TrimEnd(*text);
+  const std::string shown = "\"" + ShownFromFile(value) + "\"";
   const auto refuse = [&](const std::string& why) {
     *problem = why;
     return std::nullopt;
   };
+  const auto remark = [&](const std::string& what) {
+    if (note != nullptr) *note = what;
+  };
   switch (column.kind) {
-    case ValueKind::kIsbn:
-    case ValueKind::kIsbn13: {
+    case ValueKind::kIsbn13:
+      if (IsRoundedNumber(trimmed)) {
+        remark(shown + " is a number a spreadsheet has rounded, its digits lost; read past");
+        return std::string();
+      }
+      if (!trimmed.empty() && DigitCount(trimmed) < 13) return refuse(shown + " is no ISBN-13");
+      [[fallthrough]];
+    case ValueKind::kIsbn: {
       if (trimmed.empty()) return std::string();
       if (trimmed.front() == ' ') return refuse("an ISBN must not begin with a blank");
       const records::IsbnEntry entry = records::ReadIsbnEntry(trimmed);
@@ -147,14 +234,12 @@ std::optional<std::string> ImportValue(const Column& column, std::string_view va
       break;
     case ValueKind::kMoney:
       if (!trimmed.empty() && !IsPlainDecimal(trimmed)) {
-        return refuse("\"" + std::string(value) + "\" is not an amount such as 13.95");
+        return refuse(shown + " is not an amount such as 13.95");
       }
       break;
     case ValueKind::kMoney8: {
       if (trimmed.empty()) return std::string();
-      if (!IsPlainDecimal(trimmed)) {
-        return refuse("\"" + std::string(value) + "\" is not an amount such as 13.95");
-      }
+      if (!IsPlainDecimal(trimmed)) return refuse(shown + " is not an amount such as 13.95");
       const int64_t cents = records::Cents(TextValue(trimmed));
       if (!records::FitsMoney(cents, records::MoneyForm::kMoney8)) {
         return refuse("the amount is beyond what the total holds (-9999.99 to 99999.99)");
@@ -162,25 +247,29 @@ std::optional<std::string> ImportValue(const Column& column, std::string_view va
       return records::Money8(cents);
     }
     case ValueKind::kWhole:
-      if (!trimmed.empty() && !IsWhole(trimmed)) {
-        return refuse("\"" + std::string(value) + "\" is not a whole number");
+      if (!trimmed.empty() && !IsWhole(trimmed)) return refuse(shown + " is not a whole number");
+      if (!trimmed.empty() && trimmed.front() == '-') {
+        remark("a negative quantity, " + std::string(trimmed));
       }
       break;
     case ValueKind::kDate: {
       if (trimmed.empty()) return std::string();
       std::optional<std::string> date = ShortDateOfIso(trimmed);
-      if (!date) {
-        return refuse("\"" + std::string(value) +
-                      "\" is not a date YYYY-MM-DD of the years 1969 to 2068");
-      }
+      if (!date) return refuse(shown + " is not a date YYYY-MM-DD of the years 1969 to 2068");
       return date;
     }
     case ValueKind::kText:
       break;
   }
   if (trimmed.size() > column.span.width) {
-    return refuse("it is " + std::to_string(trimmed.size()) + " characters long; the field holds " +
-                  std::to_string(column.span.width));
+    const bool text_kind = column.kind == ValueKind::kText || column.kind == ValueKind::kName;
+    if (!rules.truncate || !text_kind) {
+      return refuse("it is " + std::to_string(trimmed.size()) +
+                    " characters long; the field holds " + std::to_string(column.span.width));
+    }
+    remark("cut to its " + std::to_string(column.span.width) + " characters, \"" +
+           ShownFromFile(Utf8FromCp437(TrimEnd(trimmed.substr(0, column.span.width)))) + "\"");
+    trimmed = TrimEnd(trimmed.substr(0, column.span.width));
   }
   return std::string(trimmed);
 }

@@ -36,6 +36,9 @@ struct Settings {
   // Printer port 1's destination, as platform::MakePrinter takes it ("" is LPT1.TXT).
   std::string printer;
   platform::PrintFormat print_format = platform::PrintFormat::kRaw;
+  // The lines a page of a text print job holds at the printer's queue (print_format = text): the
+  // lists' page breaks are laid out on pages of this length.
+  int text_page_lines = platform::kDefaultTextPageLines;
   // The backups folder (beside the shop's files unless absolute) and how many backups it keeps.
   std::string backups = "backups";
   int backups_keep = 60;

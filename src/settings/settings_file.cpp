@@ -74,6 +74,10 @@ const SettingRule kRules[] = {
        }
        return {};
      }},
+    {"text_page_lines", "QMK_TEXT_PAGE_LINES",
+     [](std::string_view value, Settings& s) {
+       return LimitInto(value, 1, platform::kMostTextPageLines, s.text_page_lines);
+     }},
     {"backups", "QMK_BACKUPS",
      [](std::string_view value, Settings& s) -> std::optional<std::string> {
        if (value.empty()) return std::string("the backups folder has no name");
@@ -121,6 +125,13 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+// The byte-order mark an editor that saves UTF-8 may put before the first line (empty when there
+// is none): it is no part of the first setting's name.
+std::string_view ByteOrderMark(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  return text.substr(0, kMark.size()) == kMark ? kMark : std::string_view{};
+}
+
 bool Ignored(std::string_view line) {
   const std::string_view content = Trimmed(line);
   return content.empty() || content[0] == '#';
@@ -135,6 +146,7 @@ std::string_view NameOf(std::string_view line) {
 }  // namespace
 
 std::optional<std::string> ParseSettings(std::string_view text, Settings* settings) {
+  text.remove_prefix(ByteOrderMark(text).size());
   Settings read = *settings;
   std::map<std::string_view, size_t> given;  // name -> line number
   const std::vector<std::string_view> lines = Lines(text);
@@ -203,7 +215,10 @@ std::optional<std::string> LoadSettings(platform::FileSystem& files, const Looku
 std::string WithSetting(std::string_view text, std::string_view name, std::string_view value,
                         size_t at_least) {
   const std::string line = std::string(name) + " = " + std::string(value);
-  std::string out;
+  // A byte-order mark stays where it is, before the first line.
+  std::string out(ByteOrderMark(text));
+  const size_t mark = out.size();
+  text.remove_prefix(mark);
   bool replaced = false;
   size_t padding_at = std::string::npos;  // where blanks go to keep the length
   const std::vector<std::string_view> lines = Lines(text);
@@ -221,7 +236,7 @@ std::string WithSetting(std::string_view text, std::string_view name, std::strin
     if (!last_without_end) out += '\n';
   }
   if (!replaced) {
-    if (!out.empty() && out.back() != '\n') out += '\n';
+    if (out.size() > mark && out.back() != '\n') out += '\n';
     out += line;
     padding_at = out.size();
     out += '\n';

@@ -107,6 +107,7 @@ TEST(ImportCustomers, BadRowsAndTheLimitChangeNothing) {
           file +
           "line 6: no room: the file is full at 5 customers (customer_limit in quillmark.conf)\n"
           "Columns not known, read past: \"Fax\"\n"
+          "quillmark-import: --truncate cuts such texts to their field, listing each cut\n"
           "quillmark-import: 4 errors; nothing was changed\n");
   EXPECT_EQ(shop.AllFileBytes(), before);
 }

@@ -57,12 +57,12 @@ TEST(ImportInventory, CatalogueIsStoredAsTheInventoryScreenWouldStoreIt) {
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.out,
             std::string(kInventoryHeader) +
-                "0140449132,9780140449136,Crime and Punishment,Fyodor Dostoevsky,Penguin,,8.00,"
+                "0140449132,978-0140449136,Crime and Punishment,Fyodor Dostoevsky,Penguin,,8.00,"
                 "15.00,,two lines,1,,,\r\n"
-                "0306406152,9780306406157,\"Dune, the first book\",Frank Herbert,Chilton,A-1,"
+                "0306406152,978-0306406157,\"Dune, the first book\",Frank Herbert,Chilton,A-1,"
                 "5.50,9.99,,,3,,,\r\n"
-                "080442957X,9780804429573,Les Misérables,Victor Hugo,Signet,,,12.95,,,,,,\r\n"
-                "T109063607,9791090636071,\"Le \"\"petit\"\" prince\",Antoine de Saint-Exupéry,"
+                "080442957X,978-0804429573,Les Misérables,Victor Hugo,Signet,,,12.95,,,,,,\r\n"
+                "T109063607,979-1090636071,\"Le \"\"petit\"\" prince\",Antoine de Saint-Exupéry,"
                 "Gallimard,,4.10,8.00,,,2,,,\r\n");
 }
 
@@ -82,7 +82,7 @@ TEST(ImportInventory, RoundTripThroughAnEmptyShopGivesTheSameCsv) {
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.out, "");
   const std::string csv = first.FileBytes("out.csv");
-  EXPECT_NE(csv.find("0679720251,9780679720256,\"DUNE, THE FIRST BOOK\",,,,,,,,,4,-2,2024-03-15"),
+  EXPECT_NE(csv.find("0679720251,978-0679720256,\"DUNE, THE FIRST BOOK\",,,,,,,,,4,-2,2024-03-15"),
             std::string::npos)
       << csv;
 
@@ -173,6 +173,7 @@ TEST(ImportInventory, AFileWithBadRowsChangesNothingAndNamesEachLine) {
                 "entered\n" +
                 file +
                 "line 14: text after the closing quote of a field\n"
+                "quillmark-import: --truncate cuts such texts to their field, listing each cut\n"
                 "quillmark-import: 12 errors; nothing was changed\n");
   EXPECT_EQ(shop.AllFileBytes(), before);
   EXPECT_EQ(shop.Check(), "The shop's files are sound.\n");

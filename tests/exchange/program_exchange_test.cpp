@@ -19,7 +19,7 @@ TEST(ProgramAndExchange, TypedItemsAreExportedAndImportedPricesAreShown) {
   const Ran exported = shop.Export({"inventory"});
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.out, std::string(kInventoryHeader) +
-                              "0306406152,9780306406157,A Tale of Two Cities,Dickens,PENGUIN,PO-1,"
+                              "0306406152,978-0306406157,A Tale of Two Cities,Dickens,PENGUIN,PO-1,"
                               "4.50,9.95,,Nice copy,12,3,,\r\n");
 
   const Ran imported = shop.Import(
@@ -58,7 +58,7 @@ TEST(ProgramAndExchange, ChangesStillInTheStoresLogAreExported) {
   const Ran exported = shop.Export({"inventory"});
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.out, std::string(kInventoryHeader) +
-                              "0140449132,9780140449136,Crime and Punishment,,,,,,,,,,,\r\n");
+                              "0140449132,978-0140449136,Crime and Punishment,,,,,,,,,,,\r\n");
   EXPECT_EQ(shop.AllFileBytes(), before) << "the export writes nothing back";
 }
 

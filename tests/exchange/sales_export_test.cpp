@@ -80,16 +80,16 @@ TEST_F(SalesDayTest, EveryLineOfTheDayIsARowWithItsInvoicesColumns) {
   const std::vector<std::string> expected = {
       Rows(kSalesHeader)[0],
       "12," + d +
-          "sale,! CASH,CASH,,A,0306406152,9780306406157,The Long Winter,2,12.95,8.00,no,"
+          "sale,! CASH,CASH,,A,0306406152,978-0306406157,The Long Winter,2,12.95,8.00,no,"
           "25.90,50.90,3.94,0.00,54.84,60.00,5.16,0.00",
       "12," + d +
-          "sale,! CASH,CASH,,B,1111111111,9781111111113,Atlas of Rivers,1,25.00,20.00,"
+          "sale,! CASH,CASH,,B,1111111111,978-1111111113,Atlas of Rivers,1,25.00,20.00,"
           "yes,25.00,50.90,3.94,0.00,54.84,60.00,5.16,0.00",
       "13," + d +
-          "sale,! CASH,CHECK,,A,0306406152,9780306406157,The Long Winter,1,12.95,8.00,"
+          "sale,! CASH,CHECK,,A,0306406152,978-0306406157,The Long Winter,1,12.95,8.00,"
           "no,12.95,12.95,1.00,1.95,12.00,20.00,8.00,0.00",
       "14," + d +
-          "sale,! CASH,CHARGE,,A,0306406152,9780306406157,The Long Winter,1,12.95,8.00,"
+          "sale,! CASH,CHARGE,,A,0306406152,978-0306406157,The Long Winter,1,12.95,8.00,"
           "no,12.95,12.95,1.00,0.00,13.95,13.95,0.00,13.95",
       "15," + d +
           "paid-out,! PAID-OUT,PAID OUT,\"Delivery, van\",,,,,,,,,,25.00,0.00,0.00,"

@@ -102,9 +102,15 @@ TEST(ExportValue, MembersAsPlainTextDecimalsAndDates) {
   put("Last sale", "12-31-99");
   put("Note", "Mis\x82rables");
   const std::vector<std::pair<std::string_view, std::string>> cases = {
-      {"ISBN", "080442957X"},      {"ISBN-13", "9780804429573"}, {"Cost", "4.10"},
-      {"Price", "12.96"},          {"Sale price", ""},           {"On hand", "-3"},
-      {"Last sale", "1999-12-31"}, {"Note", "Misérables"},       {"Title", ""},
+      {"ISBN", "080442957X"},
+      {"ISBN-13", "978-0804429573"},
+      {"Cost", "4.10"},
+      {"Price", "12.96"},
+      {"Sale price", ""},
+      {"On hand", "-3"},
+      {"Last sale", "1999-12-31"},
+      {"Note", "Misérables"},
+      {"Title", ""},
   };
   for (const auto& [header, value] : cases) {
     EXPECT_EQ(ExportValue(Named(InventoryColumns(), header), record), value) << header;

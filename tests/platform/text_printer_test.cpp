@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "testing/capturing_printer.h"
 
@@ -78,6 +80,68 @@ TEST(TextPrinter, ASequenceCutShortByTheEndOfAJobIsForgotten) {
   text.EndJob();
   text.Send('W');
   EXPECT_EQ(behind.Sent(), "W");
+}
+
+// What a text printer with pages of `page_lines` lines makes of `bytes`, sent as one job.
+std::string Laid(const std::string& bytes, int page_lines) {
+  doubles::CapturingPrinter behind;
+  TextPrinter text(behind, page_lines);
+  for (char c : bytes) text.Send(static_cast<uint8_t>(c));
+  text.EndJob();
+  return behind.Sent();
+}
+
+// `count` numbered lines ended by CR LF, and the lists' page break after every 60 of them.
+std::string ListOf(int count) {
+  std::string bytes;
+  for (int i = 1; i <= count; ++i) {
+    bytes += "item " + std::to_string(i) + "\r\n";
+    if (i % 60 == 0) bytes += "\f\r\n";
+  }
+  return bytes;
+}
+
+// The pages of a text: split at form feeds, and at every `page_lines` lines the queue breaks by
+// itself. Each page as its number of lines.
+std::vector<int> Pages(const std::string& text, int page_lines) {
+  std::vector<int> pages{0};
+  for (char c : text) {
+    if (c == '\f') {
+      pages.push_back(0);
+    } else if (c == '\n' && ++pages.back() == page_lines) {
+      pages.push_back(0);
+    }
+  }
+  if (pages.back() == 0) pages.pop_back();
+  return pages;
+}
+
+TEST(TextPrinter, AListFillsTheQueuesPagesWithoutBlankOnes) {
+  struct Case {
+    int page_lines;
+    std::vector<int> pages;  // of a list of 202 items
+  };
+  const Case cases[] = {
+      {66, {60, 60, 60, 22}},     // the list's pages fit: its breaks are kept
+      {60, {60, 60, 60, 22}},     // the queue's page is the list's: no break falls on a page top
+      {50, {50, 50, 50, 50, 2}},  // the list's pages are longer: they flow on and fill the pages
+  };
+  for (const Case& c : cases) {
+    const std::string text = Laid(ListOf(202), c.page_lines);
+    EXPECT_EQ(Pages(text, c.page_lines), c.pages) << c.page_lines;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 202) << c.page_lines;
+  }
+}
+
+TEST(TextPrinter, TheReceiptsEmptySaleLinesAreLeftOut) {
+  const std::string empty =
+      std::string(50, ' ') + "$" + std::string(14, ' ') + "$" + std::string(8, ' ') + "\r\n";
+  const std::string item = "0306406152  A Long Winter" + std::string(25, ' ') + "$  12.95\r\n";
+  // The readiness test's blank and backspace begin the job; its status is the printer's own.
+  const std::string receipt = " \b\x1bW1    Quill\x1bW0\r\n" + item + empty + empty +
+                              std::string(50, ' ') + "$ 1\r\n" + empty + "\r\n";
+  EXPECT_EQ(Laid(receipt, 66), "     Quill\n" + item.substr(0, item.size() - 2) + "\n" +
+                                   std::string(50, ' ') + "$ 1\n\n");
 }
 
 }  // namespace

@@ -19,10 +19,15 @@ void RingCashSale(RegisterShop& shop) {
 }
 
 // The raw bytes as an office printer should get them, worked out by hand: no ESC W n, no CR,
-// no backspace. The receipt is ASCII apart from those.
+// no backspace, and no sale line without an item. The receipt is ASCII apart from those.
 std::string WithoutControls(std::string raw) {
   for (const char* sequence : {"\x1bW1", "\x1bW0"}) {
     for (size_t at; (at = raw.find(sequence)) != std::string::npos;) raw.erase(at, 3);
+  }
+  const std::string empty_line =
+      "\n" + std::string(50, ' ') + "$" + std::string(14, ' ') + "$" + std::string(8, ' ') + "\r";
+  for (size_t at; (at = raw.find(empty_line)) != std::string::npos;) {
+    raw.erase(at + 1, empty_line.size());
   }
   std::erase(raw, '\r');
   std::erase(raw, '\b');

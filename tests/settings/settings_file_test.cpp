@@ -53,6 +53,8 @@ TEST(SettingsFile, EachSettingIsRead) {
       {"customer_limit = 393210\n",
        [](const Settings& s) { return s.customer_limit == kMostCustomers; }},
       {"clock_offset = -86400\n", [](const Settings& s) { return s.clock_offset == -86400; }},
+      {"text_page_lines = 60\n", [](const Settings& s) { return s.text_page_lines == 60; }},
+      {"\xEF\xBB\xBFprinter = |lp\n", [](const Settings& s) { return s.printer == "|lp"; }},
       {"  # a comment\n\n\t\nclock_offset = +60  \n",
        [](const Settings& s) { return s.clock_offset == 60; }},
   };
@@ -158,6 +160,8 @@ TEST(SettingsFile, AMalformedLineIsRefusedByItsNumberAndNothingIsTaken) {
       {"item_limit = 5\nitem_limit = 6\n",
        "quillmark.conf line 2: item_limit is set already on line 1"},
       {"= 5\n", "quillmark.conf line 1: unknown setting \"\""},
+      {"text_page_lines = 0\n",
+       "quillmark.conf line 1: text_page_lines: \"0\" is not a whole number from 1 to 1000"},
   };
   for (const Case& c : cases) {
     Settings settings;
@@ -181,6 +185,11 @@ TEST(SettingsFile, SettingOneValueKeepsEveryOtherLineAsWritten) {
       {"# clock_offset = 1\n  clock_offset=  -5 \nitem_limit = 9\n",
        "# clock_offset = 1\nclock_offset = 30\nitem_limit = 9\n"},
       {"clock_offset = 1\r\nprinter = x\r\n", "clock_offset = 30\r\nprinter = x\r\n"},
+      // An editor's byte-order mark stays before the first line, which is still replaced.
+      {"\xEF\xBB\xBF"
+       "clock_offset = 1\n",
+       "\xEF\xBB\xBF"
+       "clock_offset = 30\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WithSetting(c.before, "clock_offset", "30"), c.after) << c.before;
