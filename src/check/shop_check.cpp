@@ -6,7 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "check/config_journal_check.h"
 #include "journal/journal_check.h"
+#include "journal/kept_aside.h"
 #include "journal/sales_journal.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
@@ -194,13 +196,19 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files, SettingsCheck setti
     for (const store::IndexToCheck& index : each.indexes) names.push_back(index.file);
     if (!StoreComplete(files, names, &findings)) continue;
     std::vector<Finding> found = store::CheckStoreFiles(files, each.data_file, each.indexes);
-    for (Finding& finding : found) MakeUnreachedAnError(&finding);
+    for (Finding& finding : found) {
+      MakeUnreachedAnError(&finding);
+      MakeCutShortAnError(&finding);
+    }
     findings.insert(findings.end(), found.begin(), found.end());
   }
   // The register's last receipt (missing or empty is fine).
   std::vector<Finding> receipt = cash::CheckLastReceipt(files);
   findings.insert(findings.end(), receipt.begin(), receipt.end());
   CheckSalesJournal(files, &findings);
+  for (std::vector<Finding> more : {CheckConfigMembers(files), CheckRegisterSideFiles(files)}) {
+    findings.insert(findings.end(), more.begin(), more.end());
+  }
   if (settings == SettingsCheck::kRead) CheckSettingsFile(files, &findings);
   return findings;
 }
@@ -224,6 +232,12 @@ std::vector<std::string> CopyShopFiles(platform::FileSystem& files,
         cash::kLastReceiptFileName, journal::kJournalFileName, settings::kSettingsFile,
         store::kLogFileName}) {
     if (files.Exists(name) && !CopyInto(files, name, copies)) unread.push_back(name);
+  }
+  // The damaged files start-up kept aside, so that the check of the copies still names them.
+  for (const char* name : {journal::kJournalFileName, cash::kLastReceiptFileName}) {
+    for (const std::string& kept : journal::KeptAsideFiles(files, name)) {
+      if (!CopyInto(files, kept, copies)) unread.push_back(kept);
+    }
   }
   return unread;
 }

@@ -74,23 +74,30 @@ std::string Count(uint64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// The records a data file holds whole, or nothing when it is missing, holds no header (a create
-// cut short) or is no data file (its open reports it). Its own damage is added to *found.
-std::optional<uint32_t> CheckDataFile(platform::FileSystem& files, const StorePair& pair,
-                                      std::vector<StoreFileDamage>* found) {
+// A data file as its key files see it: the records it holds whole, or nothing when it is
+// missing, empty, without a header (a create cut short) or no data file at all (its open reports
+// that one), said in `absent` (empty when its own damage was told already).
+struct DataLook {
+  std::optional<uint32_t> held;
+  std::string absent;
+};
+
+// The data file's own damage is added to *found.
+DataLook CheckDataFile(platform::FileSystem& files, const StorePair& pair,
+                       std::vector<StoreFileDamage>* found) {
   const std::string name = pair.data_file;
-  if (!files.Exists(name) || store::LeftByCreateCutShort(files, name, store::kDataHeaderSize)) {
-    return std::nullopt;
-  }
+  if (!files.Exists(name)) return {std::nullopt, "it is missing"};
   const std::optional<Look> look = LookAt(files, name, store::kDataHeaderSize);
-  if (!look || look->head.size() < store::kDataHeaderSize || look->head[0] != 'S') {
-    return std::nullopt;
+  if (look && look->size == 0) return {std::nullopt, "it is empty"};
+  if (!look || look->head.size() < store::kDataHeaderSize || look->head[0] != 'S' ||
+      store::LeftByCreateCutShort(files, name, store::kDataHeaderSize)) {
+    return {std::nullopt, "it holds no data file header"};
   }
   const store::DataFileHeader h = store::DecodeDataHeader(Bytes(look->head));
   if (h.record_length != pair.record_length) {
     found->push_back({name, "its header gives records of " + std::to_string(h.record_length) +
                                 " bytes, not " + std::to_string(pair.record_length)});
-    return std::nullopt;
+    return {std::nullopt, ""};  // told already: its records cannot be counted
   }
   const uint64_t body = look->size - store::kDataHeaderSize;
   const auto held = static_cast<uint32_t>(body / h.record_length);
@@ -103,31 +110,28 @@ std::optional<uint32_t> CheckDataFile(platform::FileSystem& files, const StorePa
                                 Count(h.next_new - 1, "record", "records") +
                                 ", but the file holds " + std::to_string(held)});
   }
-  return held;
+  return {held, ""};
 }
 
-// One key file against its data file (`held` records, or nothing when the data file holds no
-// header or is missing).
+// One key file against its data file.
 void CheckKeyFile(platform::FileSystem& files, const StorePair& pair, const IndexFile& index,
-                  std::optional<uint32_t> held, std::vector<StoreFileDamage>* found) {
+                  const DataLook& data, std::vector<StoreFileDamage>* found) {
   const std::string name = index.name;
-  if (!files.Exists(name) || store::LeftByCreateCutShort(files, name, 2 * store::kBlockSize)) {
-    return;
-  }
+  // Missing, empty or zero bytes alone: the rebuild of lost key files or the create makes it.
+  if (!files.Exists(name)) return;
   const std::optional<Look> look = LookAt(files, name, store::kKeyHeaderSize);
   if (!look || look->head.size() < store::kKeyHeaderSize || look->head[0] != '*') return;
   const store::KeyFileHeader h = store::DecodeKeyHeader(Bytes(look->head));
   if (h.key_length != index.key_length || h.max_entries != store::MaxEntries(h.key_length)) return;
   const uint32_t keys = h.key_count > 0 ? h.key_count - 1 : 0;  // the null key is no record's
-  // Beside a data file without records, a key file naming none can lose nothing: the opening
-  // sequence makes or rebuilds it.
-  if (keys == 0 && held.value_or(0) == 0) return;
-  if (!held || *held < keys) {
-    const std::string data = pair.data_file;
-    std::string state = "it holds " + Count(held.value_or(0), "record", "records");
-    if (!held) state = files.Exists(data) ? "it holds no data file header" : "it is missing";
-    found->push_back(
-        {data, state + ", but " + name + " names " + std::to_string(keys) + " " + pair.what});
+  // Beside a data file without records, a key file naming none can lose nothing (a first start
+  // cut short leaves such files): the opening sequence makes or rebuilds it.
+  if (keys == 0 && data.held.value_or(0) == 0) return;
+  if ((!data.held && !data.absent.empty()) || (data.held && *data.held < keys)) {
+    const std::string state =
+        data.held ? "it holds " + Count(*data.held, "record", "records") : data.absent;
+    found->push_back({pair.data_file, state + ", but " + name + " names " + std::to_string(keys) +
+                                          " " + pair.what});
   }
   const uint64_t blocks = (look->size + store::kBlockSize - 1) / store::kBlockSize;
   if (look->size % store::kBlockSize != 0) {
@@ -145,8 +149,8 @@ void CheckKeyFile(platform::FileSystem& files, const StorePair& pair, const Inde
 std::vector<StoreFileDamage> StoreFilesThatDoNotFit(platform::FileSystem& files) {
   std::vector<StoreFileDamage> found;
   for (const StorePair& pair : Pairs()) {
-    const std::optional<uint32_t> held = CheckDataFile(files, pair, &found);
-    for (const IndexFile& index : pair.indexes) CheckKeyFile(files, pair, index, held, &found);
+    const DataLook data = CheckDataFile(files, pair, &found);
+    for (const IndexFile& index : pair.indexes) CheckKeyFile(files, pair, index, data, &found);
   }
   return found;
 }
