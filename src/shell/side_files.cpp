@@ -69,7 +69,7 @@ void TellAndSetAside(Program& program, const std::string& name, const std::strin
                      const std::string& problem, const std::string& afterwards) {
   std::string why;
   const std::optional<std::string> kept = SetAside(program, name, &why);
-  std::string sentence = name + ", " + what + ", is damaged: " + problem + ".";
+  std::string sentence = name + ", " + what + ", is damaged (" + problem + ").";
   std::vector<std::string> lines = PageLines(sentence);
   const std::vector<std::string> rest =
       kept ? PageLines("It is kept as " + *kept + ", nothing of it deleted; " + afterwards +
@@ -126,8 +126,10 @@ void CatchUpInvoiceNumber(Program& program, const InvoicesOnFile& on_file) {
                  ". The totals are the ones the file holds; check them with F6 and F9.")) {
     lines.push_back(std::move(line));
   }
+  // On file before the clerk reads on, so that no later end of the run can give a number twice.
+  const bool written = WriteConfig(program);
   ShowNotice(program, lines);
-  if (!WriteConfig(program)) ShowFileMessage(program, ConfigNotWrittenMessage());
+  if (!written) ShowFileMessage(program, ConfigNotWrittenMessage());
 }
 
 void WarnOfMisformedMembers(Program& program) {
