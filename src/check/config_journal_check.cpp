@@ -40,6 +40,15 @@ bool EmptyOrMissing(platform::FileSystem& files, const std::string& name) {
 
 }  // namespace
 
+namespace {
+constexpr std::string_view kNotANumber = ", which is not a number of its form: ";
+}  // namespace
+
+bool IsMisformedMember(const Finding& finding) {
+  return finding.severity == Severity::kError && finding.file == records::kConfigFileName &&
+         finding.text.find(kNotANumber) != std::string::npos;
+}
+
 std::vector<Finding> CheckConfigMembers(platform::FileSystem& files) {
   std::vector<Finding> findings;
   std::string bytes;
@@ -51,9 +60,9 @@ std::vector<Finding> CheckConfigMembers(platform::FileSystem& files) {
        records::MisformedMembers(records::UnpackConfig(bytes))) {
     findings.push_back({Severity::kError, records::kConfigFileName,
                         std::string(member.name) + " holds " +
-                            records::QuotedMemberText(member.text) +
-                            ", which is not a number of its form: the program counts it only "
-                            "up to its first wrong character; correct it with F9"});
+                            records::QuotedMemberText(member.text) + std::string(kNotANumber) +
+                            "the program counts it only up to its first wrong character; correct "
+                            "it with F9"});
   }
   return findings;
 }

@@ -12,8 +12,12 @@ namespace qm::check {
 
 // Errors for QMKCNFG.DAT (a whole 417-byte record only): each money member, TaxRate or
 // BusinessDate whose text is not of its form (records/config_forms.h), named with its text; the
-// program counts such a text only up to its first wrong character.
+// program counts such a text only up to its first wrong character. The owner types these members
+// as they stand (F9), so the shop check runs it with the settings' check, for the command only.
 std::vector<store::Finding> CheckConfigMembers(platform::FileSystem& files);
+
+// True for a finding of CheckConfigMembers.
+bool IsMisformedMember(const store::Finding& finding);
 
 // Warnings: each QMKSALES.DAT.damaged-N and QMKRCPT.DAT.damaged-N that start-up kept aside (they
 // stay until the owner removes them); and a QMKRCPT.DAT holding a receipt beside a missing or

@@ -206,8 +206,13 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files, SettingsCheck setti
   std::vector<Finding> receipt = cash::CheckLastReceipt(files);
   findings.insert(findings.end(), receipt.begin(), receipt.end());
   CheckSalesJournal(files, &findings);
-  for (std::vector<Finding> more : {CheckConfigMembers(files), CheckRegisterSideFiles(files)}) {
-    findings.insert(findings.end(), more.begin(), more.end());
+  std::vector<Finding> side = CheckRegisterSideFiles(files);
+  findings.insert(findings.end(), side.begin(), side.end());
+  // The number members are typed by the owner as they stand: a slip there, like one in the
+  // settings, is the command's to name, and never stops a backup or a restore.
+  if (settings == SettingsCheck::kRead) {
+    std::vector<Finding> members = CheckConfigMembers(files);
+    findings.insert(findings.end(), members.begin(), members.end());
   }
   if (settings == SettingsCheck::kRead) CheckSettingsFile(files, &findings);
   return findings;
@@ -313,7 +318,16 @@ std::string DescribeFindings(const std::vector<Finding>& findings) {
       std::all_of(findings.begin(), findings.end(), [](const Finding& finding) {
         return finding.severity != Severity::kError || finding.file == settings::kSettingsFile;
       });
-  if (store::HasErrors(findings) && only_settings) {
+  // Nor is a number member typed wrong: the owner corrects it with F9.
+  const bool only_typed = std::all_of(findings.begin(), findings.end(), [](const Finding& f) {
+    return f.severity != Severity::kError || f.file == settings::kSettingsFile ||
+           IsMisformedMember(f);
+  });
+  if (store::HasErrors(findings) && only_typed && !only_settings) {
+    text += "The shop's files are sound, but the members of " +
+            std::string(records::kConfigFileName) +
+            " named hold texts that are not numbers: correct them with F9.\n";
+  } else if (store::HasErrors(findings) && only_settings) {
     text +=
         "The shop's files are sound, but the program does not start until the setting "
         "named is mended in " +

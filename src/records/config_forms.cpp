@@ -14,10 +14,18 @@ bool AllOf(std::string_view text, char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The text without the zero bytes at its end: what an edit leaves of a member never written
+// before (the typed characters, then the zero bytes of the new file). The number ends there.
+std::string_view WithoutTrailingZeros(std::string_view text) {
+  const size_t end = text.find_last_not_of('\0');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
 }  // namespace
 
-bool IsMoneyForm(std::string_view text) {
-  if (AllOf(text, ' ') || AllOf(text, '\0')) return true;
+bool IsMoneyForm(std::string_view whole) {
+  const std::string_view text = WithoutTrailingZeros(whole);
+  if (AllOf(text, ' ')) return true;
   size_t at = text.find_first_not_of(' ');
   const size_t end = text.find_last_not_of(' ') + 1;
   if (text[at] == '-' || text[at] == '+') ++at;
@@ -34,8 +42,8 @@ bool IsMoneyForm(std::string_view text) {
   return digits > 0;
 }
 
-bool IsTaxRateForm(std::string_view text) {
-  if (AllOf(text, '\0')) return true;
+bool IsTaxRateForm(std::string_view whole) {
+  const std::string_view text = WithoutTrailingZeros(whole);
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || IsDigit(c); });
 }
 

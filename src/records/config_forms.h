@@ -13,12 +13,12 @@
 namespace qm::records {
 
 // A money text as the totals are written and typed: blanks, then an optional sign, then digits
-// with at most one decimal point (at least one digit), then blanks. A text of blanks alone (a
-// cleared total) and one of zero bytes alone (never written since the file was made) read 0 and
-// are of the form too.
+// with at most one decimal point (at least one digit), then blanks; zero bytes may end it (what
+// typing into a member never written leaves). A text of blanks alone (a cleared total) and one of
+// zero bytes alone (never written since the file was made) read 0 and are of the form too.
 bool IsMoneyForm(std::string_view text);
 
-// The tax rate's four characters: digits and blanks, or zero bytes alone.
+// The tax rate's four characters: digits and blanks, zero bytes at the end allowed.
 bool IsTaxRateForm(std::string_view text);
 
 // The business date: six digits (YYMMDD), or blanks alone, or zero bytes alone.

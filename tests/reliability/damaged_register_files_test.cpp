@@ -106,6 +106,13 @@ TEST(DamagedRegisterFiles, TheCheckerNamesEveryMisformedNumberMember) {
   EXPECT_NE(output.find("error: QMKCNFG.DAT: DailyTotalSales holds \"GARBAGE!\""),
             std::string::npos)
       << output;
+  EXPECT_NE(output.find("The shop's files are sound, but the members of QMKCNFG.DAT named hold "
+                        "texts that are not numbers: correct them with F9."),
+            std::string::npos)
+      << output;
+  // A slip the owner typed never stops a backup: the backups' check leaves it out.
+  std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(shop.folder());
+  EXPECT_FALSE(store::HasErrors(check::CheckShop(*files)));
 }
 
 TEST(DamagedRegisterFiles, AJournalMissingBesideItsReceiptIsAWarning) {
