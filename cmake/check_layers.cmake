@@ -21,7 +21,7 @@ set(rules
   "journal:store platform"
   "register/last_receipt:store platform"
   "shell/screen:platform"
-  "shell:shell/screen journal records/shop_stores settings records store platform"
+  "shell:shell/screen journal register/last_receipt records/shop_stores settings records store platform"
   "customers:shell shell/screen settings records store platform"
   "inventory:shell shell/screen settings records store platform"
   "register:customers register/last_receipt journal shell shell/screen settings records store platform"

@@ -46,7 +46,7 @@ constexpr const char* kUsage =
     "the printer setting names a file, a device or '|command'. See man quillmark.\n"
     "Exit status: 0 ended with Alt-Q, 2 wrong command line, no such folder or no terminal,\n"
     "4 the shop is in use, 5 the shop's files cannot be used, 6 quillmark.conf refused,\n"
-    "128+N ended by signal N.\n";
+    "7 ended with Alt-Q after a store status 224, 128+N ended by signal N.\n";
 constexpr int kExitNoTerminal = 2;
 constexpr int kExitShopInUse = 4;
 constexpr int kExitBadSettings = 6;

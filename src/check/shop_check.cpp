@@ -6,7 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "check/config_journal_check.h"
 #include "journal/journal_check.h"
+#include "journal/kept_aside.h"
 #include "journal/sales_journal.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
@@ -194,13 +196,24 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files, SettingsCheck setti
     for (const store::IndexToCheck& index : each.indexes) names.push_back(index.file);
     if (!StoreComplete(files, names, &findings)) continue;
     std::vector<Finding> found = store::CheckStoreFiles(files, each.data_file, each.indexes);
-    for (Finding& finding : found) MakeUnreachedAnError(&finding);
+    for (Finding& finding : found) {
+      MakeUnreachedAnError(&finding);
+      MakeCutShortAnError(&finding);
+    }
     findings.insert(findings.end(), found.begin(), found.end());
   }
   // The register's last receipt (missing or empty is fine).
   std::vector<Finding> receipt = cash::CheckLastReceipt(files);
   findings.insert(findings.end(), receipt.begin(), receipt.end());
   CheckSalesJournal(files, &findings);
+  std::vector<Finding> side = CheckRegisterSideFiles(files);
+  findings.insert(findings.end(), side.begin(), side.end());
+  // The number members are typed by the owner as they stand: a slip there, like one in the
+  // settings, is the command's to name, and never stops a backup or a restore.
+  if (settings == SettingsCheck::kRead) {
+    std::vector<Finding> members = CheckConfigMembers(files);
+    findings.insert(findings.end(), members.begin(), members.end());
+  }
   if (settings == SettingsCheck::kRead) CheckSettingsFile(files, &findings);
   return findings;
 }
@@ -224,6 +237,12 @@ std::vector<std::string> CopyShopFiles(platform::FileSystem& files,
         cash::kLastReceiptFileName, journal::kJournalFileName, settings::kSettingsFile,
         store::kLogFileName}) {
     if (files.Exists(name) && !CopyInto(files, name, copies)) unread.push_back(name);
+  }
+  // The damaged files start-up kept aside, so that the check of the copies still names them.
+  for (const char* name : {journal::kJournalFileName, cash::kLastReceiptFileName}) {
+    for (const std::string& kept : journal::KeptAsideFiles(files, name)) {
+      if (!CopyInto(files, kept, copies)) unread.push_back(kept);
+    }
   }
   return unread;
 }
@@ -299,7 +318,16 @@ std::string DescribeFindings(const std::vector<Finding>& findings) {
       std::all_of(findings.begin(), findings.end(), [](const Finding& finding) {
         return finding.severity != Severity::kError || finding.file == settings::kSettingsFile;
       });
-  if (store::HasErrors(findings) && only_settings) {
+  // Nor is a number member typed wrong: the owner corrects it with F9.
+  const bool only_typed = std::all_of(findings.begin(), findings.end(), [](const Finding& f) {
+    return f.severity != Severity::kError || f.file == settings::kSettingsFile ||
+           IsMisformedMember(f);
+  });
+  if (store::HasErrors(findings) && only_typed && !only_settings) {
+    text += "The shop's files are sound, but the members of " +
+            std::string(records::kConfigFileName) +
+            " named hold texts that are not numbers: correct them with F9.\n";
+  } else if (store::HasErrors(findings) && only_settings) {
     text +=
         "The shop's files are sound, but the program does not start until the setting "
         "named is mended in " +

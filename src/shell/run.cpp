@@ -7,6 +7,7 @@
 #include "shell/files_refused.h"
 #include "shell/general_page.h"
 #include "shell/program.h"
+#include "shell/side_files.h"
 #include "shell/stored_data.h"
 
 namespace qm::shell {
@@ -67,7 +68,7 @@ int Run(Program& program, FilesRefused* refused) {
   try {
     if (!StartUp(program, refused)) return kExitFilesRefused;
     MainLoop(program);
-    return kExitQuit;
+    return program.damageMet ? kExitDamageMet : kExitQuit;
   } catch (const platform::InputEnded& ended) {
     CloseStoredData(program);
     return ExitStatusFor(ended.reason);
@@ -87,6 +88,7 @@ bool StartUp(Program& program, FilesRefused* refused) {
       records::NeverSetUp(program.config)) {
     program.activities.first_set_up(program);
   }
+  LookAfterRegisterFiles(program);
   if (program.activities.day_backup) program.activities.day_backup(program);
   if (program.activities.closing_check) program.activities.closing_check(program);
   return true;
@@ -97,6 +99,7 @@ void MainLoop(Program& program) {
     if (program.PendingKey.size() < 2) program.PendingKey = platform::FunctionKey(5);
     if (const int f = platform::Key::Of(program.PendingKey).function_number(); f != 0) {
       RunActivity(program, f);
+      if (program.status == store::StoreStatus::kFileDamaged) program.damageMet = true;
     } else if (program.PendingKey == QuitRequest()) {
       if (QuitPage(program)) return;
     } else {

@@ -10,6 +10,7 @@
 #include "shell/general_page.h"
 #include "shell/program.h"
 #include "shell/show_store_status.h"
+#include "shell/store_files_fit.h"
 #include "shell/stored_config.h"
 #include "store/key_rebuild.h"
 
@@ -85,6 +86,16 @@ void SetEarlierJournalAside(Program& program) {
   if (store::KeepCopy(files, name, kept)) platform::RemoveLeftover(files, name);
 }
 
+// The data files and key files against each other, as the log has left them: one that does not
+// fit the other is refused before anything would be made anew or written beside it.
+bool StoreFilesFit(Program& program, FilesRefused* refused) {
+  const std::vector<StoreFileDamage> damage = StoreFilesThatDoNotFit(program.store.files());
+  if (damage.empty()) return true;
+  *refused = StoreFilesRefused(damage, program.settings.backups);
+  ShowRefusal(program, *refused);
+  return false;
+}
+
 bool ConfigAccepted(Program& program, FilesRefused* refused) {
   platform::FileSystem& files = program.files();
   const ConfigFileShape shape = InspectConfigFile(files);
@@ -127,6 +138,7 @@ bool OpenStoredData(Program& program, FilesRefused* refused) {
     *refused = LogRefused(store.recovery_problem());
     return false;
   }
+  if (!StoreFilesFit(program, refused)) return false;
   if (!ConfigAccepted(program, refused)) return false;
   const platform::IoStatus config_open = program.configFile.Open(store.files());
   if (config_open == platform::IoStatus::kDenied) {
@@ -166,6 +178,7 @@ void CloseStoredData(Program& program, CloseMessages messages) {
   store::RecordStore& store = program.store;
   const auto closed = [&](store::StoreStatus status) {
     program.status = status;
+    if (status == store::StoreStatus::kFileDamaged) program.damageMet = true;
     // A slot that never opened was reported at start-up and has nothing to write.
     if (messages == CloseMessages::kShown && status != store::StoreStatus::kOk &&
         status != store::StoreStatus::kFileNotOpen) {

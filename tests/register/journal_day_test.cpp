@@ -244,8 +244,10 @@ class UnprintableTest : public JournalDayTest,
 TEST_P(UnprintableTest, IsToldOnThePromptLineAndNothingPrints) {
   WorkTheDay();
   shop.Run();
-  shop.WriteFile(kJournalFileName, GetParam().journal(shop.FileBytes(kJournalFileName)));
-  shop.Type("Alt-R", GetParam().typed, "Enter")
+  // Damaged while the program runs (one found at start-up is set aside before the register).
+  const std::string damaged = GetParam().journal(shop.FileBytes(kJournalFileName));
+  shop.Then([&] { shop.WriteFile(kJournalFileName, damaged); })
+      .Type("Alt-R", GetParam().typed, "Enter")
       .Then([&] {
         EXPECT_EQ(shop.Field(93), Pad(GetParam().told, 80));
         EXPECT_EQ(shop.Bells(), 1);
@@ -301,7 +303,8 @@ TEST_P(FailedAppendTest, LeavesNothingOfTheSaleOnFile) {
   shop.AddItem(LongWinter());
   NoJournal files(shop.files());
   if (GetParam().not_a_journal) {
-    shop.WriteFile(kJournalFileName, "Notes of the day");
+    // Put there while the program runs (one found at start-up is set aside before the register).
+    shop.Then([&] { shop.WriteFile(kJournalFileName, "Notes of the day"); });
   } else {
     shop.UseFiles(files);
   }

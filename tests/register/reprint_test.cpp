@@ -103,11 +103,14 @@ TEST_F(ReprintTest, ANotReadyPrinterIsToldBeforeTheCopyPrints) {
   EXPECT_EQ(shop.Printed().substr(0, 1 + kCopyLine.size()), " " + kCopyLine);
 }
 
-TEST_F(ReprintTest, ADamagedFileIsWrittenOverByTheNextSale) {
-  shop.WriteFile(kLastReceiptFileName,
-                 kDamages[0].damage(EncodeLastReceipt({3, "Old"})) + std::string(5000, 'x'));
+TEST_F(ReprintTest, ADamagedFileIsSetAsideAtStartAndTheNextSaleWritesANewOne) {
+  const std::string damaged =
+      kDamages[0].damage(EncodeLastReceipt({3, "Old"})) + std::string(5000, 'x');
+  shop.WriteFile(kLastReceiptFileName, damaged);
+  shop.Type("Enter");  // the start-up's page telling of the damaged file
   RingCashSale();
   shop.Run();
+  EXPECT_EQ(shop.FileBytes(std::string(kLastReceiptFileName) + ".damaged-1"), damaged);
   const ReadReceipt read = DecodeLastReceipt(shop.FileBytes(kLastReceiptFileName));
   ASSERT_EQ(read.state, ReceiptOnFile::kReceipt) << read.problem;
   EXPECT_EQ(read.receipt.invoiceNumber, 12);
@@ -146,8 +149,9 @@ class DamagedReceiptReprintTest : public ::testing::TestWithParam<DamageCase> {}
 
 TEST_P(DamagedReceiptReprintTest, AltRTellsItOnThePromptLineAndPrintsNothing) {
   RegisterShop shop;
-  shop.WriteFile(kLastReceiptFileName, DamagedReceiptFile(GetParam()));
-  shop.Type("Alt-R", "Enter")
+  // Damaged while the program runs (one found at start-up is set aside before the register).
+  shop.Then([&] { shop.WriteFile(kLastReceiptFileName, DamagedReceiptFile(GetParam())); })
+      .Type("Alt-R", "Enter")
       .Then([&] {
         EXPECT_EQ(shop.Field(93), Pad(std::string(" QMKRCPT.DAT is damaged (") + GetParam().brief +
                                           "): no copy printed...Press Any Key",

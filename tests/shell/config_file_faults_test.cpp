@@ -135,9 +135,10 @@ TEST(ConfigFileFaults, AFileThatCannotBeClosedAtTheQuitShowsItsStatus) {
     EXPECT_EQ(shop.ScreenNumber(), 5);
     EXPECT_NE(shop.Text(9, 37, 5), std::string(5, ' ')) << shop.Screen();
   });
-  // Each message waits for a key; the sequence goes on and the run ends as a quit.
+  // Each message waits for a key; the sequence goes on and the run ends at the quit, with the
+  // status that says files failed on the way.
   shop.Type("Enter", "Enter", "Enter", "Enter", "Enter");
-  EXPECT_EQ(shop.Run(), kExitQuit);
+  EXPECT_EQ(shop.Run(), kExitDamageMet);
 }
 
 TEST(ConfigFileFaults, AKeyboardThatEndsDuringACloseMessageEndsTheRunQuietly) {
