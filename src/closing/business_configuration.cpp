@@ -13,6 +13,8 @@
 #include "records/text.h"
 #include "shell/classify_key.h"
 #include "shell/program.h"
+#include "shell/screen/field_editor.h"
+#include "shell/screen/screen_engine.h"
 
 namespace qm::closing {
 
@@ -61,16 +63,47 @@ void EditMember(shell::Program& program, ConfigText member, int field) {
   program.screen.EditField(text, initial, field);
 }
 
-// Field 3 starts from ten asterisks; what comes back is stored only as its hash. Nothing typed
-// over them (Enter at once) stores the ten asterisks, which is no password: that is how the
-// owner removes it.
+// The keys of an edit of field 3, read so that the screen never shows what is typed: before each
+// wait for a key every character in the field's cells is shown as an asterisk (blanks stay
+// blank), so the clerk sees where the cursor stands and how far the text goes, never the text.
+class MaskedFieldKeys : public platform::Keyboard {
+ public:
+  MaskedFieldKeys(platform::Keyboard& keys, platform::Console& console,
+                  const screen::ScreenField& field)
+      : keys_(keys), console_(console), field_(field) {}
+  bool KeyPressed() override { return keys_.KeyPressed(); }
+
+ protected:
+  platform::KeyText Read() override {
+    for (int column = field_.column; column < field_.column + field_.length; ++column) {
+      const platform::Cell cell = console_.At(field_.row, column);
+      if (cell.character != ' ' && cell.character != 0) {
+        console_.Put(field_.row, column, '*', cell.attribute);
+      }
+    }
+    return keys_.ReadKey();
+  }
+
+ private:
+  platform::Keyboard& keys_;
+  platform::Console& console_;
+  screen::ScreenField field_;
+};
+
+// Field 3 starts from ten asterisks and is edited as any field, typing over them, but shows only
+// asterisks; what comes back is stored only as its hash. Nothing typed over them (Enter at once)
+// stores the ten asterisks, which is no password: that is how the owner removes it.
 void EditPassword(shell::Program& program) {
-  std::string typed(kPasswordWidth, ' ');
-  program.screen.EditField(typed, kHiddenPassword, kPasswordField);
-  const std::string text = PasswordText(typed);
+  const screen::ScreenField field = program.screen.Field(kPasswordField);
+  program.screen.PutField(kHiddenPassword, kPasswordField);
+  std::string buffer(screen::kEditWidth, ' ');
+  buffer.replace(0, kHiddenPassword.size(), kHiddenPassword);
+  MaskedFieldKeys keys(program.keyboard(), program.console(), field);
+  screen::EditInField(program.console(), keys, field, buffer);
+  const std::string text = PasswordText(std::string_view(buffer).substr(0, kPasswordWidth));
   program.config.Password = HashPassword(text.empty() ? kHiddenPassword : text);
-  OPENSSL_cleanse(typed.data(), typed.size());
-  // What was typed does not stay on the screen: the field shows the asterisks again.
+  OPENSSL_cleanse(buffer.data(), buffer.size());
+  // The field shows the ten asterisks again, whatever length was typed.
   program.screen.PutField(kHiddenPassword, kPasswordField);
 }
 
@@ -102,13 +135,13 @@ void ShowAgain(shell::Program& program) {
   FillConfigScreen(program);
 }
 
-// Until Alt-S writes the record, or the classifier takes a key.
-void EditLines(shell::Program& program) {
+// Until Alt-S writes the record (true), or the classifier takes a key (false).
+bool EditLines(shell::Program& program) {
   for (;;) {
     program.console().SetCursor(kLineChoiceRow, kLineChoiceColumn);
     platform::KeyText key = program.keyboard().ReadKey();
     if (key == platform::AltLetter('S')) {
-      if (WriteConfigRecord(program)) return;
+      if (WriteConfigRecord(program)) return true;
       ShowAgain(program);  // the clerk was told; the changes are still on the screen
       continue;
     }
@@ -122,7 +155,7 @@ void EditLines(shell::Program& program) {
     }
     std::string taken;
     shell::ClassifyKey(program, key, taken);
-    if (taken == "Y") return;
+    if (taken == "Y") return false;
     if (shell::IsHelpKey(key)) ShowAgain(program);  // the changes made so far stay
   }
 }
@@ -141,7 +174,10 @@ void BusinessConfiguration(shell::Program& program) {
     program.ViewOnly = false;
     return;
   }
-  EditLines(program);
+  // The lines are edited in the shared record, which every other activity reads; leaving without
+  // Alt-S puts back what is on file, so that nothing unsaved is used or written by anyone.
+  const ConfigRecord stored = program.config;
+  if (!EditLines(program)) program.config = stored;
 }
 
 }  // namespace qm::closing

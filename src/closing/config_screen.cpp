@@ -6,6 +6,7 @@
 #include <string>
 
 #include "closing/config_io.h"
+#include "records/money.h"
 #include "records/text.h"
 #include "shell/program.h"
 
@@ -19,6 +20,9 @@ using records::ConfigRecord;
 // minus sign must stand in the second or later.
 constexpr double kHighestMargin = 99'999'999;
 constexpr double kLowestMargin = -9'999'999;
+
+// Amounts up to this many cents can be multiplied by 1000 and subtracted without overflow.
+constexpr int64_t kLargestExactCents = 1'000'000'000'000'000;
 
 }  // namespace
 
@@ -38,10 +42,24 @@ const std::array<TotalRow, kTotalRowCount> kTotalRows = {{
 }};
 
 double GrossMargin(std::string_view sales, std::string_view cost) {
-  const double s = records::TextValue(sales);
-  const double c = records::TextValue(cost);
-  if (!(s > 0)) return 0;
-  return records::RoundHalfEven((s - c) / s * 1000 + 0.5);
+  // In whole cents, so that the one rounding sees the exact quotient: (S - C) x 1000 / S tenths of
+  // a per cent, to the nearest, a half to the even neighbour.
+  const int64_t s = records::Cents(records::TextValue(sales));
+  const int64_t c = records::Cents(records::TextValue(cost));
+  if (s <= 0) return 0;
+  // Texts no till can post (an exponent typed in a correction) are beyond whole-cent arithmetic.
+  if (s > kLargestExactCents || c > kLargestExactCents || c < -kLargestExactCents) {
+    return records::RoundHalfEven(static_cast<double>(s - c) / static_cast<double>(s) * 1000);
+  }
+  const int64_t numerator = (s - c) * 1000;
+  int64_t quotient = numerator / s;
+  int64_t remainder = numerator % s;
+  if (remainder < 0) {  // floor division, so that the remainder is 0 <= r < s
+    --quotient;
+    remainder += s;
+  }
+  if (2 * remainder > s || (2 * remainder == s && quotient % 2 != 0)) ++quotient;
+  return static_cast<double>(quotient);
 }
 
 std::string GrossMarginText(double margin) {

@@ -46,9 +46,10 @@ using records::ConfigText;
 using TotalRow = records::TotalMembers;
 extern const std::array<TotalRow, kTotalRowCount> kTotalRows;  // [0] is row 1
 
-// The gross margin of a column in tenths of a per cent: with sales S > 0,
-// (S - C) / S x 1000 + 0.5 taken to the nearest whole number, a half to the even neighbour;
-// 0 when S is 0 or less. S and C are the values of the money texts.
+// The gross margin of a column in tenths of a per cent: with sales S > 0, (S - C) / S x 1000
+// rounded once to the nearest whole number, a half to the even neighbour (200.00 at a cost of
+// 175.00 is 125, that is 12.5%); 0 when S is 0 or less. S and C are the values of the money
+// texts, taken in whole cents.
 double GrossMargin(std::string_view sales, std::string_view cost);
 
 // The 9-character text of a gross margin m: m as a signed decimal (a blank before a value that

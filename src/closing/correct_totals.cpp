@@ -9,6 +9,7 @@
 #include "records/config_record.h"
 #include "records/text.h"
 #include "shell/program.h"
+#include "shell/screen/screen_engine.h"
 
 namespace qm::closing {
 
@@ -49,14 +50,17 @@ void ShowCorrections(shell::Program& program) {
 
 void CorrectTotals(shell::Program& program) {
   ReadConfigRecord(program);
+  // The edits are made in the shared record; unless PgDn saves them it is put back as read.
+  const records::ConfigRecord stored = program.config;
   program.screen.ShowScreen(kConfigScreen);
   ShowParticulars(program);
 
   // Every edit is made once, in order, whatever key ends it (Esc included). The texts are taken
-  // as typed.
+  // as typed; the first character typed replaces the figure shown, as in every money field.
   for (const Correction& edit : Corrections()) {
     std::string edited(records::ConfigMemberOf(edit.member).span.width, ' ');
-    program.screen.EditField(edited, program.config.*edit.member, edit.field);
+    program.screen.EditField(edited, program.config.*edit.member, edit.field,
+                             screen::FirstKey::kReplaces);
     program.config.*edit.member = edited;
   }
 
@@ -65,8 +69,11 @@ void CorrectTotals(shell::Program& program) {
     const platform::KeyText key = program.keyboard().ReadKey();
     if (key == platform::key::kPgDn) {
       // The stored totals are written over: a backup first, or the clerk's Y when it failed;
-      // otherwise the edits stay in the shared record only, as after Esc.
-      if (!BackupBeforeChange(program, backup::Reason::kBeforeTotalsEdit)) return;
+      // otherwise nothing is saved, as after Esc.
+      if (!BackupBeforeChange(program, backup::Reason::kBeforeTotalsEdit)) {
+        program.config = stored;
+        return;
+      }
       if (WriteConfigRecord(program)) return;
       // The clerk has been told that nothing was saved. The edits are still in the shared record:
       // they go on the screen again with the save prompt, for PgDn to try again or Esc.
@@ -74,8 +81,12 @@ void CorrectTotals(shell::Program& program) {
       program.console().Print(25, 1, kSavePrompt);
       continue;
     }
-    // After Esc the edits stay in the shared record: the next write of record 1 stores them.
-    if (key == platform::key::kEsc) return;
+    // Esc leaves the stored totals as they are, in memory too: no later write of record 1 can
+    // store edits that were not saved.
+    if (key == platform::key::kEsc) {
+      program.config = stored;
+      return;
+    }
     program.console().Bell();
   }
 }

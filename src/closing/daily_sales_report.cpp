@@ -1,6 +1,7 @@
 // The daily sales report (F6): every total shown on the configuration screen, the screen printed
 // as the day's report once per run, and the clearing of the Daily, Monthly and Yearly totals,
 // each written to record 1 and logged on the printer.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,16 @@ constexpr Prompt kDailyPrompt = {"Press (C) to Clear DAILY Totals or ESC to quit
 constexpr Prompt kMonthlyPrompt = {"Press (C) to Clear MONTHLY Totals or ESC to quit", 22, 29};
 constexpr Prompt kYearlyPrompt = {"Press (C) to clear YEARLY Totals or ESC to quit", 22, 29};
 
+// Shown instead of the paper prompt when the report was printed earlier in the run: in row 3 of
+// the screen (the title box's blank row), centred.
+constexpr std::string_view kPrintedAlready =
+    "The Sales Report was printed already: not printed again";
+constexpr int kNoteRow = 3;
+constexpr int kNoteColumn = 1 + (platform::kColumns - static_cast<int>(kPrintedAlready.size())) / 2;
+
+// The bottom line, from 1, where the prompts stand.
+constexpr int kBottomRow = 25;
+
 // The shop's printer is told where the report's screen print begins and ends: escape, "~5", then
 // the byte 1 before it and the byte 0 after it.
 constexpr char kReportStart[] = {platform::kPrinterEscape, '~', '5', 1};
@@ -66,6 +77,8 @@ void ShowTotals(shell::Program& program) {
 }
 
 void PrintReport(shell::Program& program) {
+  // The report is the totals screen; the paper prompt on the bottom line is not part of it.
+  program.console().Print(kBottomRow, 1, std::string(platform::kColumns, ' '));
   platform::Printer& printer = program.printer();
   // The report is one print job; a job that does not print is told by this name.
   printer.NameJob("daily sales report");
@@ -74,10 +87,22 @@ void PrintReport(shell::Program& program) {
   shell::PrintText(printer, std::string_view(kReportEnd, sizeof kReportEnd));
 }
 
+// The note that the report is not printed a second time, centred in the blank row of the title
+// box in the box's own attribute. It asks for no key, so the clearing question's answer is the
+// next key as ever; the note goes when the totals are shown again.
+void ShowPrintedAlready(shell::Program& program) {
+  const uint8_t attribute = program.console().At(kNoteRow - 1, kNoteColumn - 1).attribute;
+  program.console().Print(kNoteRow, kNoteColumn, kPrintedAlready, attribute);
+}
+
 // After a yes to the print question: the paper prompt and the report, unless it was printed earlier
-// in the run.
+// in the run (since the daily totals were last cleared): then a note says so, and the clearing
+// question follows.
 Next PaperAndReport(shell::Program& program) {
-  if (program.ReportPrinted) return Next::kClearingQuestion;
+  if (program.ReportPrinted) {
+    ShowPrintedAlready(program);
+    return Next::kClearingQuestion;
+  }
   program.ReportPrinted = true;
   for (;;) {
     const platform::KeyText key = Ask(program, kPaperPrompt);
@@ -132,6 +157,8 @@ Next ClearPeriods(shell::Program& program, char choice) {
   // nothing between. Without it and without the clerk's Y nothing is cleared.
   if (!BackupBeforeChange(program, backup::Reason::kBeforeClearing)) return Next::kStartOver;
   if (!ClearAndLog(program, Period::kDaily, "Daily Totals Cleared")) return Next::kStartOver;
+  // A new day's figures: their report has not been printed yet.
+  program.ReportPrinted = false;
   if (choice == 'D') return Next::kStartOver;
 
   for (;;) {

@@ -10,6 +10,7 @@
 #include "closing/password.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "records/config_record.h"
 #include "shell/program.h"
 
 namespace qm::closing {
@@ -96,6 +97,13 @@ bool OwnerAllows(shell::Program& program) {
   if (!right) {
     answer.resize(kPasswordWidth, '*');
     right = PasswordMatches(program.config.Password, answer);
+  }
+  if (right && !text.empty() && !IsMarkedHash(program.config.Password) && !program.configUnread) {
+    // Kept in the clear by an earlier program, or hashed in the older form: from now on only the
+    // marked hash of the answer is on file. Should that write fail the clerk has been told, and
+    // the old form stays, still accepted.
+    const std::string hash = HashPassword(text);
+    WriteConfigRecord(program, [&](records::ConfigRecord& c) { c.Password = hash; });
   }
   Wipe(text);
   Wipe(answer);

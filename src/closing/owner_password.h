@@ -27,10 +27,12 @@ inline constexpr std::string_view kPasswordPaused =
 std::string PasswordWaitMessage(int seconds);
 
 // True when the guarded change may go on: no password is set (nothing is asked), or the owner
-// typed it at the question. What is typed shows as asterisks, is compared with the stored hash
-// and then wiped; it is kept nowhere. False, and the caller changes nothing, after Esc, after a
-// wrong answer (a beep and a message until any key), or during the pause after three wrong answers
-// in a row (a message until any key). The caller puts its screen back afterwards.
+// typed it at the question. What is typed shows as asterisks, is compared with the stored form
+// and then wiped; it is kept nowhere. A right answer to a password stored in the clear (or in
+// the older, unmarked hash) writes record 1 with its marked hash in its place. False, and the
+// caller changes nothing, after Esc, after a wrong answer (a beep and a message until any key), or
+// during the pause after three wrong answers in a row (a message until any key). The caller puts
+// its screen back afterwards.
 bool OwnerAllows(shell::Program& program);
 
 }  // namespace qm::closing

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "records/text.h"
+
 namespace qm::closing {
 
 namespace {
@@ -21,14 +23,25 @@ static_assert(kAlphabet.size() == 64);
 
 // Enough to make every guess at a stolen file cost tens of milliseconds.
 constexpr int kIterations = 100'000;
-// A fixed prefix keeps these hashes apart from any other use of the same salt.
-constexpr std::string_view kContext = "QMK password v1:";
+// A fixed prefix keeps these hashes apart from any other use of the same salt; the marked form has
+// its own, so that neither form's digest says anything of the other's.
+constexpr std::string_view kUnmarkedContext = "QMK password v1:";
+constexpr std::string_view kMarkedContext = "QMK password v2:";
+// The unmarked hash: four characters of salt, then the six of the digest.
+constexpr size_t kUnmarkedSaltLength = 4;
 
 bool InAlphabet(char c) { return kAlphabet.find(c) != std::string_view::npos; }
 
-// The digest characters for a typed text and a 4-character salt.
-std::string Digest(std::string_view typed, std::string_view salt) {
-  const std::string salted = std::string(kContext) + std::string(salt);
+bool AllInAlphabet(std::string_view text) {
+  for (char c : text) {
+    if (!InAlphabet(c)) return false;
+  }
+  return true;
+}
+
+// The digest characters for a typed text, a context and a salt.
+std::string Digest(std::string_view typed, std::string_view context, std::string_view salt) {
+  const std::string salted = std::string(context) + std::string(salt);
   std::array<unsigned char, kPasswordDigestLength> bytes{};
   if (PKCS5_PBKDF2_HMAC(typed.data(), static_cast<int>(typed.size()),
                         reinterpret_cast<const unsigned char*>(salted.data()),
@@ -42,13 +55,23 @@ std::string Digest(std::string_view typed, std::string_view salt) {
   return text;
 }
 
-// True when `stored` has the form of a hash: ten characters of the alphabet.
-bool IsHashForm(std::string_view stored) {
-  if (stored.size() != kPasswordWidth) return false;
-  for (char c : stored) {
-    if (!InAlphabet(c)) return false;
+bool SameDigest(const std::string& expected, std::string_view stored_digest) {
+  return CRYPTO_memcmp(expected.data(), stored_digest.data(), kPasswordDigestLength) == 0;
+}
+
+// True when `stored` may be a hash of the older, unmarked form: ten characters of the alphabet.
+bool MayBeUnmarkedHash(std::string_view stored) {
+  return stored.size() == kPasswordWidth && AllInAlphabet(stored);
+}
+
+// A password kept in the clear, as the field editor left it: the member's ten characters, a zero
+// byte (never written) read as a blank.
+std::string ClearText(std::string_view stored) {
+  std::string text(stored);
+  for (char& c : text) {
+    if (c == 0) c = ' ';
   }
-  return true;
+  return text;
 }
 
 }  // namespace
@@ -60,15 +83,31 @@ std::string HashPassword(std::string_view typed) {
   }
   std::string salt;
   for (unsigned char byte : random) salt += kAlphabet[byte & 0x3F];
-  return salt + Digest(typed, salt);
+  return kPasswordMark + salt + Digest(typed, kMarkedContext, salt);
+}
+
+bool IsMarkedHash(std::string_view stored) {
+  return stored.size() == kPasswordWidth && stored[0] == kPasswordMark &&
+         AllInAlphabet(stored.substr(1));
 }
 
 bool PasswordMatches(std::string_view stored, std::string_view typed) {
-  if (!IsHashForm(stored)) return false;
-  const std::string_view salt = stored.substr(0, kPasswordSaltLength);
-  const std::string expected = Digest(typed, salt);
-  return CRYPTO_memcmp(expected.data(), stored.data() + kPasswordSaltLength,
-                       kPasswordDigestLength) == 0;
+  if (stored.size() != kPasswordWidth) return false;
+  if (stored[0] == kPasswordMark) {
+    if (!IsMarkedHash(stored)) return false;  // damaged: nothing typed can match it
+    const std::string_view salt = stored.substr(1, kPasswordSaltLength);
+    return SameDigest(Digest(typed, kMarkedContext, salt), stored.substr(1 + kPasswordSaltLength));
+  }
+  // Unmarked: a hash of the older form, or the password in the clear. Both are tried, whatever
+  // the first gives, so that the time taken does not tell which one it was.
+  bool right = false;
+  if (MayBeUnmarkedHash(stored)) {
+    const std::string_view salt = stored.substr(0, kUnmarkedSaltLength);
+    right = SameDigest(Digest(typed, kUnmarkedContext, salt), stored.substr(kUnmarkedSaltLength));
+  }
+  const std::string clear = ClearText(stored);
+  if (records::IsBlank(clear) || typed.size() != kPasswordWidth) return right;
+  return (CRYPTO_memcmp(clear.data(), typed.data(), kPasswordWidth) == 0) || right;
 }
 
 std::string PasswordText(std::string_view typed) {
@@ -80,7 +119,10 @@ std::string PasswordText(std::string_view typed) {
 }
 
 bool PasswordIsSet(std::string_view stored) {
-  if (!IsHashForm(stored)) return false;
+  if (stored.size() != kPasswordWidth) return false;
+  if (stored[0] != kPasswordMark && PasswordText(ClearText(stored)).empty()) {
+    return false;  // blanks, zero bytes, asterisks: nothing in the clear
+  }
   return !PasswordMatches(stored, std::string(kPasswordWidth, '*')) &&
          !PasswordMatches(stored, std::string(kPasswordWidth, ' '));
 }

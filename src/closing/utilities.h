@@ -10,9 +10,10 @@ class Program;
 namespace qm::closing {
 
 // Option 2: record 1 read afresh and shown on screen 6, then the inventory value and the 31
-// totals edited in turn, whatever key ends each edit; PgDn writes record 1, Esc keeps the edits
-// in the shared record only. When PgDn cannot write, the clerk is told and the save prompt comes
-// back with the edits on the screen.
+// totals edited in turn, whatever key ends each edit (the first character typed replaces the
+// figure shown); PgDn writes record 1, Esc drops the edits and puts the shared record back as
+// read. When PgDn cannot write, the clerk is told and the save prompt comes back with the edits
+// on the screen.
 void CorrectTotals(shell::Program& program);
 
 // Options 4, 5 and 6: totalPurchases of every customer, qtyOnHand or qtySold of every item

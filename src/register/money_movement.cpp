@@ -86,7 +86,7 @@ bool FinishMoneyMovement(shell::Program& p, const Transaction& t, const std::str
       [&](PostingNotes& n) -> std::optional<PostingFailure> {
         post_totals(n);
         if (std::optional<PostingFailure> failure = AdvanceInvoiceAndWrite(p)) return failure;
-        return PostToCustomer(p, records::TextValue(amount), amount.substr(0, 7), n);
+        return PostToCustomer(p, records::TextValue(amount), LastPurchaseAmountAsTyped(amount), n);
       },
       notes);
   if (!posted) return false;

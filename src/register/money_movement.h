@@ -38,8 +38,8 @@ std::optional<std::string> BeginMoneyMovement(shell::Program& p, Transaction& t,
 bool AwaitFinalize(shell::Program& p, Transaction& t, std::string_view prompt);
 
 // The posting, as one store transaction: `post_totals`, the invoice number with one write of
-// the configuration record, the reserved customer's purchase members (the amount added, its
-// first seven characters kept) and the receipt as the last receipt; then, once that is on file,
+// the configuration record, the reserved customer's purchase members (the amount added and kept
+// as LastPurchaseAmountAsTyped) and the receipt as the last receipt; then, once that is on file,
 // the receipt is printed and the notes told. False when the posting could not be kept: nothing
 // of it is on file or in memory, nothing is printed, and the clerk has been told.
 [[nodiscard]] bool FinishMoneyMovement(shell::Program& p, const Transaction& t,

@@ -69,16 +69,18 @@ void PostTotals(ConfigRecord& c, const Transaction& t, PostingNotes& notes) {
   const bool cash = t.tenderType == "CASH    ";
   const bool check = t.tenderType == "CHECK   ";
   const bool bank_card = t.tenderType == "BANKCARD";
+  const bool charge = t.tenderType == "CHARGE  ";
   auto add = [&](records::ConfigText member, double amount) {
     PostToTotal(c, member, amount, notes);
   };
 
   add(&ConfigRecord::InventoryValue, -cost);
-  add(records::kCashInDrawer.daily, due);
-  // The Daily, then the Monthly, then the Yearly members. A check adds the whole amount tendered
-  // to the daily checks collected, but tendered less change to the monthly and yearly ones.
+  // A charge puts nothing in the drawer: it is counted in the charged sales alone.
+  add(records::kCashInDrawer.daily, charge ? 0 : due);
+  // The Daily, then the Monthly, then the Yearly members, all three alike: a check or a bank card
+  // is counted for the whole amount tendered and the change given back comes out of the cash, so
+  // that each period's collected members add up to the amount due.
   for (const records::TotalPeriod period : records::kTotalPeriods) {
-    const bool daily = period == records::kDailyTotal;
     add(records::kCostOfSales.*period, cost);
     add(records::kTotalSales.*period, sub);
     add(records::kDiscounts.*period, discount);
@@ -87,12 +89,8 @@ void PostTotals(ConfigRecord& c, const Transaction& t, PostingNotes& notes) {
     add(records::kChargedSales.*period, charged);
     add(records::kSalesTax.*period, tax);
     if (cash) add(records::kCashCollected.*period, due);
-    if (check) {
-      add(records::kChecksCollected.*period, daily ? tendered : tendered - change);
-      add(records::kCashCollected.*period, -change);
-    }
-    if (bank_card) {
-      add(records::kBankCardsCollected.*period, tendered - change);
+    if (check || bank_card) {
+      add((check ? records::kChecksCollected : records::kBankCardsCollected).*period, tendered);
       add(records::kCashCollected.*period, -change);
     }
   }
@@ -109,10 +107,10 @@ bool PostSale(shell::Program& p, const Transaction& t, const std::string& receip
         PostTotals(p.config, t, n);
         // The invoice number, then one write of the configuration record.
         if (std::optional<PostingFailure> failure = AdvanceInvoiceAndWrite(p)) return failure;
-        // The customer: the amount due added to the purchases, and its last seven characters
-        // kept as the last purchase amount.
-        const std::string due = records::FitText(t.amountDue, 8);
-        return PostToCustomer(p, records::TextValue(t.amountDue), due.substr(1), n);
+        // The customer: the amount due added to the purchases and kept, sign and all, as the
+        // last purchase amount.
+        const double due = records::TextValue(t.amountDue);
+        return PostToCustomer(p, due, LastPurchaseAmount(records::Cents(due)), n);
       },
       notes);
 }

@@ -126,6 +126,45 @@ std::optional<std::string> ChangedQuantity(std::string_view old, double delta, s
   return records::RightAlign(whole, width);
 }
 
+namespace {
+
+constexpr size_t kLastAmountWidth = 7;
+
+// The seven characters of an amount of `cents`: the Money8 text less its first character while
+// that is a blank; otherwise with one decimal, or failing that in whole units, rounded (halves to
+// even) and right-aligned. Nothing when even the units do not fit.
+std::optional<std::string> SevenCharacterAmount(int64_t cents) {
+  if (records::FitsMoney(cents, records::MoneyForm::kMoney8)) {
+    const std::string money = records::Money8(cents);
+    if (money[0] == ' ') return money.substr(1);
+  }
+  const auto dimes = records::RoundToWhole(static_cast<double>(cents) / 10);
+  const int64_t tenths = dimes < 0 ? -dimes : dimes;
+  const std::string one_decimal = (dimes < 0 ? "-" : "") +
+                                  (tenths >= 10 ? std::to_string(tenths / 10) : std::string()) +
+                                  "." + std::to_string(tenths % 10);
+  if (one_decimal.size() <= kLastAmountWidth) {
+    return records::RightAlignText(one_decimal, kLastAmountWidth);
+  }
+  const std::string units = std::to_string(records::RoundToWhole(static_cast<double>(cents) / 100));
+  if (units.size() <= kLastAmountWidth) return records::RightAlignText(units, kLastAmountWidth);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string LastPurchaseAmount(int64_t cents) {
+  // Every amount due a sale can have fits; beyond them the text is held at the largest.
+  return SevenCharacterAmount(cents).value_or(cents < 0 ? "-999999" : "9999999");
+}
+
+std::string LastPurchaseAmountAsTyped(std::string_view typed) {
+  const std::string as_typed = records::FitText(typed, kLastAmountWidth);
+  const int64_t cents = records::Cents(records::TextValue(typed));
+  if (records::Cents(records::TextValue(as_typed)) == cents) return as_typed;
+  return SevenCharacterAmount(cents).value_or(as_typed);
+}
+
 std::optional<PostingFailure> AdvanceInvoiceAndWrite(shell::Program& p) {
   p.config.LastInvoiceNumber = NextInvoiceNumber(p.config.LastInvoiceNumber);
   // A record that could not be read at start-up is never written over (WriteConfig refuses), so

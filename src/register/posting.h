@@ -79,6 +79,19 @@ void PostToTotal(records::ConfigRecord& config, std::string records::ConfigRecor
 // right-aligned in the width. Nothing when the number needs more than the width.
 std::optional<std::string> ChangedQuantity(std::string_view old, double delta, size_t width);
 
+// The 7-character lastPurchaseAmount of a customer for an amount of `cents`, read back with
+// TextValue as that amount: the Money8 text without its first character while that is a blank
+// ("  13.95", " -12.95"); a larger amount keeps its sign and its whole units and drops cents
+// digits instead, rounded (-1,234.56 gives "-1234.6", 12,345.67 gives "12345.7", 99,999.99 gives
+// " 100000").
+std::string LastPurchaseAmount(int64_t cents);
+
+// The same for an amount as the clerk typed it (8 characters, left-aligned): its first seven
+// characters as typed while they read as the whole amount ("25     "), otherwise
+// LastPurchaseAmount of its value. A value whose whole units need more than seven characters
+// keeps the first seven as typed.
+std::string LastPurchaseAmountAsTyped(std::string_view typed);
+
 // LastInvoiceNumber + 1, then the configuration record written as record 1 and forced to disk.
 // A record that was not read at start-up, or a write that fails, is the posting's failure.
 std::optional<PostingFailure> AdvanceInvoiceAndWrite(shell::Program& p);

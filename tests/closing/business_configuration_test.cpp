@@ -76,7 +76,7 @@ TEST_F(ConfigScreenTest, GrossMarginsOfEachColumnFromItsOwnSalesAndCost) {
   OpenScreen();
   shop.Then([&] {
     EXPECT_EQ(shop.Field(DailyField(kGrossMarginRow)), "     25.0");
-    EXPECT_EQ(shop.Field(MonthlyField(kGrossMarginRow)), "     12.6");
+    EXPECT_EQ(shop.Field(MonthlyField(kGrossMarginRow)), "     12.5");
     EXPECT_EQ(shop.Field(YearlyField(kGrossMarginRow)), "       .0");
   });
   shop.Run();
@@ -101,11 +101,13 @@ TEST_F(ConfigScreenTest, AltSWritesTheEditedLinesAndReturnsToTheMenu) {
   EXPECT_EQ(shop.FileBytes(records::kConfigFileName), records::PackConfig(expected));
 }
 
-TEST_F(ConfigScreenTest, AFunctionKeyLeavesWithoutWritingAndTheEditStaysInMemory) {
+TEST_F(ConfigScreenTest, AFunctionKeyLeavesWithoutWritingAndPutsBackWhatIsStored) {
   OpenScreen();
-  shop.Type("2", "9 Harbour Lane", "Enter", "F1");
+  shop.Type("2", "9 Harbour Lane", "Enter");
+  shop.Then([&] { EXPECT_EQ(shop.program().config.Address.substr(0, 16), "9 Harbour Laneet"); });
+  shop.Type("F1");
   shop.Then([&] {
-    EXPECT_EQ(shop.program().config.Address.substr(0, 16), "9 Harbour Laneet");
+    EXPECT_EQ(shop.program().config.Address.substr(0, 16), "12 Market Street");
     EXPECT_EQ(shop.StoredConfig().Address.substr(0, 16), "12 Market Street");
   });
   shop.Type("Esc");  // the menu ends; F1 is pending and the inventory screen comes up
@@ -192,12 +194,19 @@ TEST_F(ConfigScreenTest, TheNextCallWithTheFlagClearedWaitsForKeysAgain) {
 
 TEST_F(ConfigScreenTest, EntryReadsRecordOneAfreshDroppingUnsavedChanges) {
   OpenScreen();
-  shop.Type("2", "9 Harbour Lane", "Enter", "Esc");  // left unsaved, back at the menu
+  shop.Type("2", "9 Harbour Lane", "Enter");
   shop.Then([&] { EXPECT_EQ(shop.program().config.Address.substr(0, 9), "9 Harbour"); });
+  shop.Type("Esc");  // left unsaved, back at the menu
+  shop.Then([&] {
+    EXPECT_EQ(shop.program().config.Address.substr(0, 9), "12 Market");
+    // A change to the shared record that never reached the file: the entry drops it too.
+    shop.program().config.City = "Elsewhere ";
+  });
   shop.Type("1", "Enter");
   shop.Then([&] {
     EXPECT_EQ(shop.Field(kAddressField), records::FitText("12 Market Street", 36));
     EXPECT_EQ(shop.program().config.Address, records::FitText("12 Market Street", 36));
+    EXPECT_EQ(shop.program().config.City, "Riverton  ");
   });
   shop.Run();
 }
@@ -212,7 +221,7 @@ struct MarginCase {
 
 class GrossMarginTest : public ::testing::TestWithParam<MarginCase> {};
 
-TEST_P(GrossMarginTest, ShowsTenthsOfAPerCentWithHalvesToEven) {
+TEST_P(GrossMarginTest, RoundsOnceToTenthsOfAPerCentWithHalvesToEven) {
   const MarginCase& c = GetParam();
   EXPECT_EQ(GrossMarginText(GrossMargin(c.sales, c.cost)), c.shown)
       << c.sales << " at cost " << c.cost;
@@ -220,16 +229,23 @@ TEST_P(GrossMarginTest, ShowsTenthsOfAPerCentWithHalvesToEven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GrossMarginTest,
-    ::testing::Values(MarginCase{"  200.00", "  150.00", "     25.0"},  // 250.5 -> 250
-                      MarginCase{"  200.00", "  175.00", "     12.6"},  // 125.5 -> 126
+    ::testing::Values(MarginCase{"  200.00", "  150.00", "     25.0"},  // 250 exactly
+                      MarginCase{"  200.00", "  175.00", "     12.5"},  // 125 exactly
+                      MarginCase{"  200.00", "  174.90", "     12.6"},  // 125.5 -> 126
+                      MarginCase{"  200.00", "  175.10", "     12.4"},  // 124.5 -> 124
                       MarginCase{"  100.00", "     .00", "    100.0"},
-                      MarginCase{"  100.00", "   40.04", "     60.0"},    // 599.6 + 0.5 -> 600
-                      MarginCase{"  100.00", "  150.00", "    -50.0"},    // -499.5 -> -500
-                      MarginCase{"    1.00", "    1.01", "     -1.0"},    // -9.5000...09 -> -10
-                      MarginCase{"        ", "   10.00", "       .0"},    // no sales
-                      MarginCase{"   -5.00", "    1.00", "       .0"},    // negative sales
-                      MarginCase{"\0\0\0\0", "\0\0\0\0", "       .0"},    // never written
-                      MarginCase{"     .01", "99999.99", "-999999.9"}));  // held at the lowest
+                      MarginCase{"  100.00", "   40.04", "     60.0"},     // 599.6 -> 600
+                      MarginCase{"  100.00", "   40.06", "     59.9"},     // 599.4 -> 599
+                      MarginCase{"    3.00", "    2.00", "     33.3"},     // 333.33...
+                      MarginCase{"  100.00", "  150.00", "    -50.0"},     // -500 exactly
+                      MarginCase{"    1.00", "    1.01", "     -1.0"},     // -10 exactly
+                      MarginCase{"  200.00", "  201.10", "      -.6"},     // -5.5 -> -6
+                      MarginCase{"        ", "   10.00", "       .0"},     // no sales
+                      MarginCase{"     .00", "     .00", "       .0"},     // sales of 0
+                      MarginCase{"   -5.00", "    1.00", "       .0"},     // negative sales
+                      MarginCase{"\0\0\0\0", "\0\0\0\0", "       .0"},     // never written
+                      MarginCase{"     .01", "99999.99", "-999999.9"},     // held at the lowest
+                      MarginCase{"     1e99", "     .00", "    100.0"}));  // beyond whole cents
 
 TEST(GrossMarginText, PutsThePointBeforeTheLastDigit) {
   EXPECT_EQ(GrossMarginText(253), "     25.3");

@@ -206,6 +206,26 @@ TEST_F(ClearingTest, AnotherKeyAtTheDailyPromptStartsOverButAtTheMonthlyOneOnlyR
             records::PackConfig(Cleared(before, {Period::kDaily, Period::kMonthly})));
 }
 
+// A program left running into the next day: once the daily totals are cleared, the next day's
+// report is printed again, and the clearing cannot skip it.
+TEST_F(ClearingTest, ClearingTheDailyTotalsLetsTheNextReportBePrinted) {
+  shop.Type("D", "C");
+  shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kPrintQuestion, 20)); });
+  shop.Type("Y");
+  shop.Then([&] {
+    EXPECT_EQ(shop.Row(kBottomRow), BottomLine("Adjust Paper in Printer Press (P) when ready", 18));
+  });
+  shop.Type("P");
+  shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kClearingQuestion, 11)); });
+  shop.Run();
+  // The report twice, with the log line of the clearing between them.
+  const size_t report = 4 + 25 * 82 + 4;
+  const std::string& printed = shop.Printed();
+  EXPECT_EQ(printed.size(), report + LogLine("Daily Totals Cleared").size() + 2 + report);
+  EXPECT_EQ(printed.substr(report, 20), "Daily Totals Cleared");
+  EXPECT_EQ(printed.substr(printed.size() - report, 4), std::string("\x1b~5\x01", 4));
+}
+
 TEST_F(ClearingTest, TheNextStartFindsTheDayClosedAndOpensTodaySilently) {
   shop.Type("D", "C");
   shop.Run();

@@ -66,23 +66,33 @@ TEST_F(DailyReportTest, YAndPPrintTheWholeScreenFramedByThePrinterBytes) {
   });
   shop.Run();
 
-  // 27 "~5" 1, the 25 rows each ended by CR LF (the paper prompt on the last), 27 "~5" 0.
+  // 27 "~5" 1, the 25 rows each ended by CR LF, 27 "~5" 0. The last row is blank: the paper
+  // prompt the screen showed belongs to the screen, not to the report.
   std::string expected = std::string("\x1b~5\x01", 4);
   size_t start = 0;
-  for (size_t end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1) {
+  for (int row = 0; row < 24; ++row) {
+    const size_t end = screen.find('\n', start);
     expected += screen.substr(start, end - start) + "\r\n";
+    start = end + 1;
   }
+  expected += std::string(80, ' ') + "\r\n";
   expected += std::string("\x1b~5\0", 4);
   EXPECT_EQ(shop.Printed(), expected);
-  EXPECT_NE(shop.Printed().find(kPaperPrompt), std::string::npos);
+  EXPECT_EQ(shop.Printed().find("Adjust Paper"), std::string::npos);
   EXPECT_NE(shop.Printed().find("Quill Books"), std::string::npos);
 }
 
 TEST_F(DailyReportTest, TheReportIsPrintedOncePerRun) {
-  shop.Type("F6", "Y", "P", "F6", "y");
+  shop.Type("F6", "Y", "P", "F6");
+  shop.Then([&] { EXPECT_EQ(shop.Row(2).find("printed already"), std::string::npos); });
+  shop.Type("y");
   shop.Then([&] {
-    // Straight to the clearing question: no paper prompt the second time.
+    // Straight to the clearing question: no paper prompt the second time, and a note saying why,
+    // in the title box's blank row.
     EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kClearingQuestion, 11));
+    EXPECT_EQ(shop.Row(2).substr(12, 56),
+              "The Sales Report was printed already: not printed again ");
+    EXPECT_EQ(shop.Row(2)[0], shop.Row(1)[0]);  // the box's frame stays
   });
   shop.Run();
   const size_t once = shop.Printed().size();

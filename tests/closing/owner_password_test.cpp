@@ -306,6 +306,56 @@ TEST(OwnerPassword, ThePasswordIsInNoFileOfTheShopAndNotInThePrintersBytes) {
   EXPECT_FALSE(shop.Printed().empty());
 }
 
+// A password an earlier program stored in the clear, ten characters that could pass for a hash:
+// the owner types it as stored, the guarded change goes on, and from then on only its marked
+// hash is on file (and the text typed still opens).
+TEST(OwnerPassword, APasswordStoredInTheClearIsTakenAsTypedThenKeptAsItsHash) {
+  ClosingShop shop;
+  shop.AddCustomer("Ada Lovelace", "  125.00");
+  shop.config().Password = "OWNER2024X";
+  shop.StoreConfig();
+  shop.Type("F9", "4", "Enter");
+  shop.Then([&] { EXPECT_NE(shop.Row(kBottomRow).find(kPasswordQuestion), std::string::npos); });
+  shop.Type("OWNER2024", "Enter");  // one short: refused
+  shop.Then([&] {
+    EXPECT_NE(shop.Row(kBottomRow).find(kWrongPassword.substr(1)), std::string::npos);
+    EXPECT_EQ(shop.StoredConfig().Password, "OWNER2024X");
+  });
+  shop.Type("Space", "4", "Enter", "OWNER2024X", "Enter");
+  shop.Then([&] {
+    const std::string stored = shop.StoredConfig().Password;
+    EXPECT_TRUE(IsMarkedHash(stored));
+    EXPECT_TRUE(PasswordMatches(stored, "OWNER2024X"));
+  });
+  shop.Type("1", "Enter", "OWNER2024X", "Enter");
+  shop.Then([&] { EXPECT_EQ(shop.ScreenNumber(), kConfigScreen); });  // asked, and let in
+  shop.Run();
+  EXPECT_EQ(CustomerMember(shop, &records::CustomerRecord::totalPurchases), std::string(8, ' '));
+  for (const auto& [name, bytes] : FolderBytes(shop)) {
+    if (name.starts_with("QMK")) {
+      EXPECT_EQ(bytes.find("OWNER2024X"), std::string::npos) << name;
+    }
+  }
+  EXPECT_EQ(shop.CheckFiles(), "");
+}
+
+// The earlier program stored what field 3 held, the asterisks not typed over included; the owner
+// types the password alone. A hash stored before the mark is read and replaced the same way.
+TEST(OwnerPassword, OlderStoredFormsOpenWithThePasswordAlone) {
+  for (const std::string& stored : {std::string("Heron42***"), std::string("79mGUukMN.")}) {
+    ClosingShop shop;
+    shop.AddCustomer("Ada Lovelace", "  125.00");
+    shop.config().Password = stored;
+    shop.StoreConfig();
+    shop.Type("F9", "4", "Enter", kSecret, "Enter");
+    shop.Run();
+    EXPECT_EQ(CustomerMember(shop, &records::CustomerRecord::totalPurchases), std::string(8, ' '))
+        << stored;
+    EXPECT_TRUE(IsMarkedHash(shop.StoredConfig().Password)) << stored;
+    EXPECT_TRUE(PasswordMatches(shop.StoredConfig().Password, kStoredSecret)) << stored;
+  }
+}
+
 TEST(Password, OnlyTheHashOfARealPasswordCountsAsSet) {
   struct Case {
     std::string stored;
@@ -318,6 +368,9 @@ TEST(Password, OnlyTheHashOfARealPasswordCountsAsSet) {
       {HashPassword("**********"), false},
       {HashPassword(std::string(10, ' ')), false},
       {HashPassword(kStoredSecret), true},
+      {"OWNER2024X", true},  // in the clear, as an earlier program kept it
+      {"Heron42***", true},
+      {"***       ", false},
   };
   for (const Case& c : cases) EXPECT_EQ(PasswordIsSet(c.stored), c.set) << c.stored;
 }

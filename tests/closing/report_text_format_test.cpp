@@ -20,13 +20,15 @@ TEST(ReportTextFormat, TheScreenPrintIsUtf8LinesWithoutTheFrame) {
   std::string expected;
   shop.Type("F6", "Y");
   shop.Then([&] {
-    for (int row = 0; row < platform::kRows; ++row) {
+    // The rows above the paper prompt; the prompt's row prints blank.
+    for (int row = 0; row < platform::kRows - 1; ++row) {
       for (int column = 0; column < platform::kColumns; ++column) {
         const uint8_t c = shop.Cell(row, column).character;
         expected += platform::EncodeUtf8(platform::UnicodeFromCp437(c == 0 ? ' ' : c));
       }
       expected += '\n';
     }
+    expected += std::string(platform::kColumns, ' ') + '\n';
   });
   shop.Type("p");
   shop.Run();

@@ -180,19 +180,37 @@ TEST_F(CorrectTotalsTest, EscInEveryFieldStillVisitsAllAndOnlyPgDnWrites) {
   EXPECT_EQ(shop.FileBytes(records::kConfigFileName), records::PackConfig(before));
 }
 
-TEST_F(CorrectTotalsTest, EscAtTheEndKeepsTheEditsInMemoryUntilOptionSevenWritesThem) {
+TEST_F(CorrectTotalsTest, EscAtTheEndPutsBackWhatIsStoredSoOptionSevenWritesNoEdit) {
   shop.Type("Esc", "   50.00", "Enter");  // DailyTotalSales
   for (int i = 2; i < 32; ++i) shop.Type("Enter");
   shop.Type("Esc");
   shop.Then([&] {
     EXPECT_EQ(shop.FileBytes(records::kConfigFileName), records::PackConfig(before));
-    EXPECT_EQ(shop.program().config.DailyTotalSales, "   50.00");
+    EXPECT_EQ(shop.program().config.DailyTotalSales, before.DailyTotalSales);
   });
   shop.Type("7", "Enter");
   shop.Run();
+  ConfigRecord expected = before;
+  expected.InventoryValue = "      .00";  // no items
+  EXPECT_EQ(shop.FileBytes(records::kConfigFileName), records::PackConfig(expected));
+}
+
+// A figure typed over a preset is the new figure alone, as in every money field of the register:
+// "100" over 1.01 is 100, not 10001; after a moving key typing overwrites in place.
+TEST_F(CorrectTotalsTest, TheFirstKeyTypedReplacesTheFigureShown) {
+  shop.Then([&] { EXPECT_EQ(shop.Field(kInventoryValueField), "     1.01 "); });
+  shop.Type("100", "Enter");  // InventoryValue
+  // DailyTotalSales "    4.04" in its nine cells: End, two cells back, and 9 gives 4.09.
+  shop.Type("End", "Backspace", "Backspace", "9", "Enter");
+  shop.Type("Home", "7", "Enter");  // MonthlyTotalSales "    14.14" becomes "7   14.14"
+  for (int edit = 4; edit <= 32; ++edit) shop.Type("Enter");
+  shop.Type("PgDn");
+  shop.Run();
   const ConfigRecord after = shop.StoredConfig();
-  EXPECT_EQ(after.DailyTotalSales, "   50.00");
-  EXPECT_EQ(after.InventoryValue, "      .00");  // no items
+  EXPECT_EQ(after.InventoryValue, "100      ");
+  EXPECT_EQ(after.DailyTotalSales, "    4.09");
+  EXPECT_EQ(after.MonthlyTotalSales, "7   14.14");
+  EXPECT_EQ(after.YearlyTotalSales, before.YearlyTotalSales);  // Enter keeps the preset
 }
 
 TEST_F(CorrectTotalsTest, APgDnThatCannotWriteIsToldAndOffersTheSaveAgain) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "records/money.h"
+#include "records/text.h"
 #include "register/register_screen.h"
 #include "register_shop.h"
 
@@ -102,7 +104,11 @@ TEST_P(PaymentTest, ReachesTheCollectedTotalsOfItsType) {
   shop.Run();
 
   const ConfigRecord c = shop.StoredConfig();
-  EXPECT_EQ(c.DailyCashInDrawer, "   13.95");  // the amount due, whatever the type
+  // The drawer holds what was collected: the amount due, but nothing of a charge.
+  EXPECT_EQ(
+      records::Cents(records::TextValue(c.DailyCashInDrawer)),
+      records::Cents(records::TextValue(pay.daily_cash) + records::TextValue(pay.daily_checks) +
+                     records::TextValue(pay.daily_cards)));
   EXPECT_EQ(c.DailyCashCollected, pay.daily_cash);
   EXPECT_EQ(c.DailyChecksCollected, pay.daily_checks);
   EXPECT_EQ(c.DailyBankCardsCollected, pay.daily_cards);
@@ -145,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                 kBlank9,
                 kBlank9,
                 "      .00"},
-        // A check adds the whole amount tendered to the daily checks collected, but tendered less
-        // change to the monthly and yearly ones; the change comes out of cash collected.
+        // A check or a bank card adds the whole amount tendered to its collected totals, in every
+        // period alike; the change comes out of cash collected.
         Payment{"Check",
                 {"CHE", "Enter", "Enter", "Alt-C", "20", "Enter"},
                 "    6.05",
@@ -155,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kBlank9,
                 "     .00",
                 "    -6.05",
-                "    13.95",
+                "    20.00",
                 kBlank9,
                 "      .00"},
         Payment{"BankCard",
@@ -163,11 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "    6.05",
                 "   -6.05 ",
                 kBlank9,
-                "   13.95 ",
+                "   20.00 ",
                 "     .00",
                 "    -6.05",
                 kBlank9,
-                "    13.95",
+                "    20.00",
                 "      .00"},
         Payment{"Charge",
                 {"CHA", "Enter", "Enter", "Enter"},
@@ -298,7 +304,7 @@ TEST_F(SaleTest, UnconfirmedIsbnMatchingAnItemDatesItWithoutChangingItsQuantitie
   EXPECT_EQ(shop.PrintedLines().at(10).substr(0, 10), "1111111111");
 }
 
-TEST_F(SaleTest, AmountDueOfTwelveThousandKeepsItsLastSevenCharacters) {
+TEST_F(SaleTest, AmountDueOfTwelveThousandKeepsItsMagnitudeInTheLastPurchaseAmount) {
   shop.config().TaxRate = "0000";
   shop.StoreConfig();
   shop.AddItem({"2222222222", "Atlas", "500.00", "999.99", "", "50"});
@@ -310,7 +316,7 @@ TEST_F(SaleTest, AmountDueOfTwelveThousandKeepsItsLastSevenCharacters) {
   shop.Run();
   const std::string cash = shop.StoredCustomer("! CASH");
   EXPECT_EQ(CustomerMember(cash, &CustomerRecord::totalPurchases), "12345.67");
-  EXPECT_EQ(CustomerMember(cash, &CustomerRecord::lastPurchaseAmount), "2345.67");
+  EXPECT_EQ(CustomerMember(cash, &CustomerRecord::lastPurchaseAmount), "12345.7");
 }
 
 TEST_F(SaleTest, NextSaleOffersTheSameCustomerAndTheNextInvoice) {

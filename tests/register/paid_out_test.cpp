@@ -157,11 +157,11 @@ TEST_F(MoneyMovementTest, NegativePaidOutPutsMoneyIntoTheDrawer) {
   EXPECT_EQ(shop.CheckFiles(), "");
 }
 
-TEST_F(MoneyMovementTest, EightCharacterAmountKeepsSevenInTheLastPurchaseAmount) {
+TEST_F(MoneyMovementTest, EightCharacterAmountIsRoundedToOneDecimalInTheLastPurchaseAmount) {
   shop.Type("=PO", "Enter", "Big refund", "Enter", "12345.67", "Enter", "F10");
   shop.Run();
   const std::string paid_out = shop.StoredCustomer("! PAID-OUT");
-  EXPECT_EQ(CustomerMember(paid_out, &CustomerRecord::lastPurchaseAmount), "12345.6");
+  EXPECT_EQ(CustomerMember(paid_out, &CustomerRecord::lastPurchaseAmount), "12345.7");
   EXPECT_EQ(CustomerMember(paid_out, &CustomerRecord::totalPurchases), "12345.67");
 }
 
