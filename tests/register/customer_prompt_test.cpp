@@ -21,8 +21,6 @@ const std::string kCustomerPrompt =
 const std::string kItemPrompt =
     "         Enter Items by ISBN #     [F10] to Finalize      [ESC] to quit" + std::string(9, ' ');
 
-std::string Name30(const std::string& name) { return name + std::string(30 - name.size(), ' '); }
-
 class CustomerPromptTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -15,7 +15,6 @@ namespace {
 
 using records::CustomerRecord;
 
-std::string Name30(const std::string& name) { return name + std::string(30 - name.size(), ' '); }
 std::string Missing(const std::string& name) {
   const std::string text =
       "  No customer \"" + name + "\" on file: add it on the customer screen [F3]";

@@ -21,8 +21,6 @@ const std::string kCustomerPrompt =
     "      Enter Customers Name     =PO   =RA    [Alt-H] Help    [F1] to [F9]        ";
 const std::string kQuantityPrompt = std::string(27, ' ') + "Enter Quantity Purchased";
 
-std::string Name30(const std::string& name) { return name + std::string(30 - name.size(), ' '); }
-
 Item Odyssey() { return {"0140449132", "The Odyssey", "6.00", "10.00"}; }
 Item Plainsong() { return {"080442957X", "Plainsong", "5.00", "9.00", "", "3"}; }
 
