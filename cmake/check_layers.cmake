@@ -24,7 +24,7 @@ set(rules
   "shell:shell/screen journal register/last_receipt records/shop_stores settings records store platform"
   "customers:shell shell/screen settings records store platform"
   "inventory:shell shell/screen settings records store platform"
-  "register:customers register/last_receipt journal shell shell/screen settings records store platform"
+  "register:customers inventory register/last_receipt journal shell shell/screen settings records store platform"
   "check:register/last_receipt journal shell records/shop_stores settings records store platform"
   "backup:check settings store platform"
   "exchange:journal records store platform"

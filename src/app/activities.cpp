@@ -4,6 +4,7 @@
 #include "closing/closing.h"
 #include "closing/program_backups.h"
 #include "customers/customer_entry.h"
+#include "customers/reserved_customers.h"
 #include "inventory/inventory.h"
 #include "register/cash_register.h"
 #include "shell/change_date_time.h"
@@ -24,8 +25,12 @@ Activities StandardActivities() {
       closing::UtilitiesMenu,       // F9
       cash::CashRegister,           // F10, as F5
   };
-  // A record never set up goes through the business configuration screen's first set-up.
-  table.first_set_up = closing::BusinessConfiguration;
+  // A record never set up goes through the business configuration screen's first set-up; the new
+  // shop gets the reserved customers its register books to.
+  table.first_set_up = [](Program& p) {
+    closing::BusinessConfiguration(p);
+    customers::StoreReservedCustomersOfNewShop(p);
+  };
   table.closing_check = closing::ClosingCheck;
   table.day_backup = closing::DayBackup;
   return table;

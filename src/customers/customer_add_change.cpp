@@ -43,15 +43,16 @@ bool StoreNewCustomer(shell::Program& p) {
   return true;
 }
 
-// Rewrites the current customer with the edited fields but its stored name and suffix: the key
-// stays what it was. False when a step failed (shown).
+// Rewrites the current customer with the edited fields, its name as typed (it differs from the
+// stored one in letter case at most) and its stored suffix: the key stays what it was. False when
+// a step failed (shown).
 bool RewriteCurrentCustomer(shell::Program& p) {
-  const std::string kept_name = p.customerBuffer.record.substr(0, records::kCustomerKeyLength);
-  std::string record =
-      kept_name +
-      records::PackCustomer(p.customerFields).record.substr(records::kCustomerKeyLength);
+  const std::string& stored = p.customerBuffer.record;
+  const std::string key = records::CustomerKey(stored);
+  std::string record = records::PackCustomer(p.customerFields).record;
+  record[records::kCustomerNameWidth] = stored[records::kCustomerNameWidth];  // the suffix
   // Position on the customer first, so that the rewrite goes to its record.
-  static_cast<void>(FindCustomerKey(p, records::CustomerKey(kept_name)));  // in p.status
+  static_cast<void>(FindCustomerKey(p, key));  // in p.status
   if (!ShowIfFailed(p)) return false;
   p.status = p.store.UpdateRecord(kCustomerDataSlot, record);
   return ShowIfFailed(p);
@@ -94,7 +95,7 @@ void ChangeCustomer(shell::Program& p) {
   const std::string new_name =
       records::UpperCase(records::FitText(p.customerFields.Field(1), records::kCustomerNameWidth));
   if (new_name == old_key.substr(0, records::kCustomerNameWidth)) {
-    // The same name, perhaps in other letters' case: the name is kept as it was stored.
+    // The same name, perhaps in other letters' case: stored as typed, under the same key.
     StoreCustomerChange(p, /*flush=*/false, [&] { return RewriteCurrentCustomer(p); });
   } else {
     // The new customer and the removal of the old one are one change of the store, so that a

@@ -18,8 +18,9 @@ EditResult EditCustomerFields(shell::Program& p);
 // current customer. Refused with a beep when the file is full.
 void AddCustomer(shell::Program& p);
 
-// Change: the clerk edits the current customer. A name that differs only in letter case keeps
-// the stored name; a new name stores the customer under it and only then removes the old one.
+// Change: the clerk edits the current customer. A name that differs only in letter case is
+// stored as typed under the same key; a new name stores the customer under it and only then removes
+// the old one.
 void ChangeCustomer(shell::Program& p);
 
 // Delete: after the clerk confirms with Y, the current customer is removed and the first

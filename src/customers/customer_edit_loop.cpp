@@ -3,6 +3,7 @@
 
 #include "customers/customer_commands.h"
 #include "customers/customer_display.h"
+#include "customers/scanned_code.h"
 #include "platform/keys.h"
 #include "records/customer_record.h"
 #include "records/text.h"
@@ -16,14 +17,19 @@ constexpr platform::Key kBlankFieldKey = platform::Key::Alt('D');  // blanks the
 constexpr std::string_view kEditPrompt =
     "   ENTER CHANGES  [Up] [Down]  [PgUp] [Alt-D]   [F0] to save   [ESC] to quit  ";
 
+constexpr std::string_view kScannedNameMessage =
+    "  A customer's name cannot be an ISBN or a barcode: type the customer's name";
+
 bool StartsWithBlank(const std::string& name) { return name.empty() || name[0] == ' '; }
 
 }  // namespace
 
 EditResult EditCustomerFields(shell::Program& p) {
-  p.screen.PutField(kEditPrompt, kCommandLineField);
   int field = 1;
+  bool refused = false;  // a name was refused and the command line says why
   for (;;) {
+    if (!refused) p.screen.PutField(kEditPrompt, kCommandLineField);
+    refused = false;
     std::string& text = p.customerFields.Field(field);
     std::string edited(records::kCustomerFieldWidths[field - 1], ' ');
     const platform::Key key = p.screen.EditField(edited, text, field);
@@ -40,6 +46,14 @@ EditResult EditCustomerFields(shell::Program& p) {
     if (StartsWithBlank(name)) {
       p.console().Bell();
       if (records::IsBlank(name)) p.console().Bell();
+      continue;
+    }
+    // Nor is a customer ever stored under a book's ISBN or another barcode (a scanner's code
+    // typed into the name): the clerk is told and stays on the field.
+    if (ReadScannedCode(name).kind != ScannedKind::kNone) {
+      p.console().Bell();
+      p.screen.PutField(kScannedNameMessage, kCommandLineField);
+      refused = true;
       continue;
     }
 

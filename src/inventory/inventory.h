@@ -2,6 +2,8 @@
 // updates (F8, and option 3 of the utilities).
 #pragma once
 
+#include <string>
+
 namespace qm::shell {
 class Program;
 }
@@ -11,6 +13,12 @@ namespace qm::inventory {
 // Shows the inventory screen and runs its commands (Add, Change, Delete, Find, Get and the
 // cursor keys) until the key classifier takes a function key, Esc or Alt-Q.
 void InventoryEntry(shell::Program& program);
+
+// Adds the item of a book that a sale did not find: the inventory screen in Add, its ISBN field
+// holding `isbn_key` and the editor on the title, until the clerk saves (F10, or Enter on the
+// last field) or leaves (Esc). True when the item is on file. The caller shows its own screen
+// again afterwards.
+bool AddItemForSale(shell::Program& program, const std::string& isbn_key);
 
 // The menu of the five printed inventory lists on the general page, until the key classifier
 // takes a function key, Esc or Alt-Q.

@@ -8,6 +8,7 @@
 #include "register/cash_register.h"
 #include "register/money_movement.h"
 #include "register/register_screen.h"
+#include "register/typed_amount.h"
 
 namespace qm::cash {
 
@@ -15,7 +16,8 @@ MoneyMovementOutcome PaidOut(shell::Program& p, Transaction& t) {
   const MoneyMovement what{TransactionKind::kPaidOut, records::kPaidOutCustomerName, "Paid Out  ",
                            "Paid Out"};
   // The customer, the screen, line A) with the description and the amount.
-  const std::optional<std::string> amount = BeginMoneyMovement(p, t, what);
+  std::optional<std::string> amount = BeginMoneyMovement(p, t, what);
+  if (amount) amount = AmountUntilWhollyANumber(p, t, *amount);
   if (!amount) return MoneyMovementOutcome::kStartOver;
 
   // The transaction's texts.

@@ -40,10 +40,13 @@ bool UpdateRunningTotals(shell::Program& p, Transaction& t, int n, float rate) {
   }
 
   // Cost and sub-total in cents; the tax as round(S x rate + 0.005), all in single
-  // precision (the 0.005 makes a product at or just below a half cent round up).
+  // precision (the 0.005 makes a product at or just below a half cent round away from 0). The
+  // nudge goes the product's way, so that a refund gives back the tax its sale charged: -6.00
+  // at 0775 is -46.5 - 0.005 cents, -0.47.
   const int64_t cost_cents = WholeCents(records::RoundHalfEven(cost * 100.0f));
   const double sub_cents = records::RoundHalfEven(sum * 100.0f);
-  const float tax_product = static_cast<float>(sub_cents) * rate + 0.005f;
+  const float product = static_cast<float>(sub_cents) * rate;
+  const float tax_product = product + (product < 0 ? -0.005f : 0.005f);
   const int64_t s = WholeCents(sub_cents);
   const int64_t tax = WholeCents(records::RoundHalfEven(tax_product));
 

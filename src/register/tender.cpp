@@ -44,6 +44,14 @@ std::optional<std::string> TenderWord(const std::string& typed) {
   return std::nullopt;
 }
 
+// True when some line holds an item found by its ISBN (a line is filled only then).
+bool HasConfirmedLine(const Transaction& t) {
+  for (const SaleLine& line : t.lines) {
+    if (!records::IsBlank(line.Get(SaleLine::lineIsbn))) return true;
+  }
+  return false;
+}
+
 enum class Step { kStartOver, kCustomerPrompt, kItemEntry, kOn };
 
 // The tender type, asked until a type is recognised.
@@ -101,11 +109,13 @@ Step AskDiscount(shell::Program& p, Transaction& t) {
 }
 
 // The amount tendered, until it covers the amount due (exactly, for a charge). Skipped when
-// the amount to tender is negative (a refund, or a discount larger than the total).
+// the amount due is negative (a refund, or a discount larger than the total): nothing is
+// tendered then. A negative amount typed against an amount due of 0 or more is too small, and
+// is asked again like any amount too small.
 Step AskTendered(shell::Program& p, Transaction& t) {
   const bool charge = t.tenderType == "CHARGE  ";
+  if (Value(t.amountDue) < 0) return Step::kOn;
   for (;;) {
-    if (Value(t.tendered) < 0) return Step::kOn;
     p.screen.PutField(kTenderedPrompt, kPromptField);
     std::string typed(8, ' ');
     platform::Key key =
@@ -165,10 +175,12 @@ TenderOutcome Tender(shell::Program& p, Transaction& t) {
     t.change.clear();
     t.chargedAmount.clear();
     const double total = Value(t.total);
-    if (total > 0) {
-      p.screen.PutField(t.total, kAmountDueField);
-    } else if (total < 0) {  // a refund
+    if (total < 0) {  // a refund
       p.screen.PutField(t.total, kChangeField);
+    } else if (total > 0 || HasConfirmedLine(t)) {
+      // A total of 0 with lines (an even exchange, a copy at 0.00) is a sale of 0.00: the stock
+      // moves and the invoice is printed like any other.
+      p.screen.PutField(t.total, kAmountDueField);
     } else {
       return TenderOutcome::kCustomerPrompt;  // nothing to sell
     }

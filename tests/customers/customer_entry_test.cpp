@@ -284,11 +284,11 @@ TEST_F(CustomerEntryTest, EscInAnEditKeepsTheCustomerAsItWas) {
 
 // ---- Changing ------------------------------------------------------------------------------
 
-TEST_F(CustomerEntryTest, ChangingOnlyTheCaseOfTheNameKeepsTheStoredName) {
+TEST_F(CustomerEntryTest, ChangingOnlyTheCaseOfTheNameStoresItUnderTheSameKey) {
   shop.Seed({Customer({"smith", "1 Main Street", "Springfield"})});
   shop.Type("C", "Smith", "Enter", "Enter", "Shelbyville", "F10");
   shop.Then([&] {
-    EXPECT_EQ(shop.ShownName(), "smith");
+    EXPECT_EQ(shop.ShownName(), "Smith");
     EXPECT_EQ(Trim(shop.Text(6, 60, 16)), "Shelbyville");
   });
   shop.RunEntry();
@@ -296,7 +296,19 @@ TEST_F(CustomerEntryTest, ChangingOnlyTheCaseOfTheNameKeepsTheStoredName) {
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].key, NameKey("smith"));
   EXPECT_EQ(stored[0].record,
-            records::PackCustomer(Customer({"smith", "1 Main Street", "Shelbyville"})).record);
+            records::PackCustomer(Customer({"Smith", "1 Main Street", "Shelbyville"})).record);
+}
+
+// A later customer of the same name keeps its suffix when only the case of its name changes.
+TEST_F(CustomerEntryTest, ChangingOnlyTheCaseKeepsTheSuffix) {
+  shop.Seed({Customer({"Smith", "First"}), Customer({"SMITH", "Second"})});
+  shop.Type("Down", "C", "smith", "F10");
+  shop.RunEntry();
+  const std::vector<StoredCustomer> stored = shop.StoredCustomers();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[1].key, NameKey("SMITH", 127));
+  EXPECT_EQ(stored[1].record.substr(0, 37), "smith" + std::string(25, ' ') + "\x7f" + "Second");
+  EXPECT_EQ(stored[0].record.substr(0, 36), "Smith" + std::string(25, ' ') + "~" + "First");
 }
 
 TEST_F(CustomerEntryTest, ChangeKeepsTheSuffixOfALaterCustomerOfTheSameName) {

@@ -288,20 +288,26 @@ TEST_F(SaleTest, QuantityBelowZeroOnHandIsWrittenWithItsSign) {
   EXPECT_EQ(ItemMember(item, &InventoryRecord::qtySold), "    14");
 }
 
-TEST_F(SaleTest, UnconfirmedIsbnMatchingAnItemDatesItWithoutChangingItsQuantities) {
-  shop.AddItem({"1111111111", "Other Title", "1.00", "2.00"});
+// An ISBN typed and not confirmed with Enter is no part of the sale: F10 takes it off the line
+// and the screen, and neither the receipt nor the posting sees it (in any letter case).
+TEST_F(SaleTest, UnconfirmedIsbnIsDroppedAtF10) {
+  const Item other{"111111111X", "Other Title", "1.00", "2.00"};
+  shop.AddItem(other);
   ChooseCash(shop);
   RingItem(shop, kIsbn);
-  shop.Type("1111111111", "F10", "Enter", "Enter", "Enter", "F10");
+  shop.Type("111111111x", "F10").Then([&] {
+    EXPECT_EQ(shop.Field(IsbnField(2)), std::string(10, ' '));
+    EXPECT_EQ(shop.Field(kAmountDueField), "   13.95");
+  });
+  shop.Type("Enter", "Enter", "Enter", "F10");
   shop.Run();
 
-  const std::string other = shop.StoredItem("1111111111");
-  EXPECT_EQ(ItemMember(other, &InventoryRecord::qtyOnHand), "    5");
-  EXPECT_EQ(ItemMember(other, &InventoryRecord::qtySold), "     0");
-  EXPECT_EQ(ItemMember(other, &InventoryRecord::lastSaleDate), "12-23-26");
-  EXPECT_EQ(shop.StoredConfig().DailyTotalSales, "   12.95");  // not part of the totals
-  // The receipt prints the unconfirmed text on line B) as it stands.
-  EXPECT_EQ(shop.PrintedLines().at(10).substr(0, 10), "1111111111");
+  EXPECT_EQ(shop.StoredItem("111111111X"), ItemRecord(other));  // not dated, not counted
+  EXPECT_EQ(shop.StoredConfig().DailyTotalSales, "   12.95");
+  ASSERT_GT(shop.PrintedLines().size(), 10u);
+  EXPECT_EQ(shop.PrintedLines().at(9).substr(0, 10), kIsbn);
+  EXPECT_EQ(shop.Printed().find("111111111"), std::string::npos);
+  EXPECT_EQ(shop.CheckFiles(), "");
 }
 
 TEST_F(SaleTest, AmountDueOfTwelveThousandKeepsItsMagnitudeInTheLastPurchaseAmount) {

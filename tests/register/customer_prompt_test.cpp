@@ -21,8 +21,6 @@ const std::string kCustomerPrompt =
 const std::string kItemPrompt =
     "         Enter Items by ISBN #     [F10] to Finalize      [ESC] to quit" + std::string(9, ' ');
 
-std::string Name30(const std::string& name) { return name + std::string(30 - name.size(), ' '); }
-
 class CustomerPromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,17 +57,26 @@ TEST_F(CustomerPromptTest, AltCBlanksTheNameAndOffersTheCashCustomer) {
   shop.Run();
 }
 
-TEST_F(CustomerPromptTest, ANameBeginningWithCashCannotBeChosen) {
-  shop.AddCustomer("CASHMAN, Ted");
-  // Found on the customer screen, then accepted here: it counts as typing CASH.
+TEST_F(CustomerPromptTest, ANameBeginningWithCashCanBeChosenOnceFound) {
+  shop.AddCustomer("CASHMAN, Ted", "   10.00");
+  // Found on the customer screen, then accepted here: the sale is his, and so is the next one.
   shop.Type("C", "Enter", "F5")
       .Then([&] { EXPECT_EQ(shop.Field(kCustomerField), Name30("CASHMAN, Ted")); })
       .Type("Enter")
-      .Then([&] {
-        EXPECT_EQ(shop.Field(kCustomerField), Name30("! CASH"));
-        EXPECT_EQ(shop.Field(kPromptField), kCustomerPrompt);
-      });
+      .Then([&] { EXPECT_EQ(shop.Field(kPromptField), kItemPrompt); });
+  RingItem(shop, kIsbn);
+  shop.Type("F10", "Enter", "Enter", "Enter", "F10").Then([&] {
+    EXPECT_EQ(shop.Field(kCustomerField), Name30("CASHMAN, Ted"));
+    EXPECT_EQ(shop.Field(kPromptField), kCustomerPrompt);
+  });
+  // Typing CASH over his name still offers the cash customer.
+  shop.Type("CASH", "Enter").Then([&] { EXPECT_EQ(shop.Field(kCustomerField), Name30("! CASH")); });
   shop.Run();
+
+  EXPECT_EQ(CustomerMember(shop.StoredCustomer("CASHMAN, Ted"), &CustomerRecord::totalPurchases),
+            "   23.95");
+  EXPECT_EQ(CustomerMember(shop.StoredCustomer("! CASH"), &CustomerRecord::totalPurchases),
+            std::string(8, ' '));
 }
 
 TEST_F(CustomerPromptTest, AnotherNameIsLookedUpOnTheCustomerScreen) {

@@ -176,12 +176,14 @@ TEST_F(MoneyMovementTest, ZeroAmountDropsThePaidOutSilently) {
   EXPECT_TRUE(shop.Printed().empty());
 }
 
-TEST(MissingReservedCustomerTest, PaidOutBeepsAndDoesNothing) {
+TEST(MissingReservedCustomerTest, PaidOutBeepsSaysWhichCustomerToAddAndDoesNothing) {
   RegisterShop shop(/*reserved_customers=*/false);
   const int bells = shop.Bells();
   shop.Type("=PO", "Enter").Then([&] {
     EXPECT_EQ(shop.Bells(), bells + 1);
-    EXPECT_EQ(shop.Field(kPromptField).substr(0, 26), "      Enter Customers Name");
+    EXPECT_EQ(shop.Field(kPromptField),
+              "  No customer \"! PAID-OUT\" on file: add it on the customer screen [F3]" +
+                  std::string(10, ' '));
   });
   shop.Run();
   EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 11);

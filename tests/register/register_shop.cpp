@@ -147,6 +147,8 @@ std::string CustomerMember(const std::string& record, std::string records::Custo
   return std::string(records::SpanText(record, records::CustomerSpan(m)));
 }
 
+std::string Name30(const std::string& name) { return records::FitText(name, 30); }
+
 std::string Trim(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return "";

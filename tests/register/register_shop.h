@@ -82,6 +82,9 @@ std::string CustomerRecordOf(const std::string& name, const std::string& total_p
 std::string ItemMember(const std::string& record, std::string records::InventoryRecord::*m);
 std::string CustomerMember(const std::string& record, std::string records::CustomerRecord::*m);
 
+// A customer's name blank-filled to the 30 characters of the name field.
+std::string Name30(const std::string& name);
+
 // The text without its leading and trailing blanks.
 std::string Trim(std::string_view text);
 

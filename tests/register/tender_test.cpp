@@ -172,15 +172,44 @@ TEST_F(TenderTest, F1AtTheFinalPromptStartsTenderingAgain) {
   EXPECT_EQ(shop.StoredConfig().DailyDiscounts, "     .00");
 }
 
-TEST_F(TenderTest, NegativeTenderedBeepsThenGoesOnAsARefund) {
+// A negative amount tendered against a positive amount due is too small, for every tender
+// type: it is asked again until it covers the amount due; nothing is booked meanwhile.
+struct NegativeCase {
+  const char* type;
+  std::string records::ConfigRecord::*collected;
+  const char* amount;  // as the member holds it
+};
+class NegativeTenderedTest : public TenderTest,
+                             public ::testing::WithParamInterface<NegativeCase> {};
+
+TEST_P(NegativeTenderedTest, IsAskedAgain) {
+  const NegativeCase& c = GetParam();
   RingItem(shop, "1111111111");
-  shop.Type("F10", "Enter", "Enter", "Alt-C", "-5", "Enter").Then([&] {
-    EXPECT_EQ(shop.Field(kChangeField), "  -30.90");
-  });
-  const int bells = shop.Bells();
+  int bells = 0;
+  shop.Type("F10", c.type, "Enter", "Enter")
+      .Then([&] { bells = shop.Bells(); })
+      .Type("Alt-C", "-5", "Enter")
+      .Then([&] {
+        EXPECT_EQ(shop.Bells(), bells + 1);
+        EXPECT_EQ(shop.Field(kChangeField), "........");    // no change shown
+        EXPECT_EQ(shop.Field(kTenderedField), "-5      ");  // asked again, as typed
+      })
+      .Type("Alt-C", "25.90", "Enter")
+      .Then([&] { EXPECT_EQ(shop.Field(kChangeField), "     .00"); })
+      .Type("F10");
   shop.Run();
-  EXPECT_EQ(shop.Bells(), bells + 1);
+  const records::ConfigRecord config = shop.StoredConfig();
+  EXPECT_EQ(config.DailyTotalSales, "   25.90");
+  EXPECT_EQ(config.*c.collected, c.amount);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, NegativeTenderedTest,
+    ::testing::Values(
+        NegativeCase{"CASH", &records::ConfigRecord::DailyCashCollected, "   25.90 "},
+        NegativeCase{"CHECK", &records::ConfigRecord::DailyChecksCollected, "   25.90 "},
+        NegativeCase{"CHARGE", &records::ConfigRecord::DailyChargedSales, "   25.90"}),
+    [](const auto& info) { return std::string(info.param.type); });
 
 TEST_F(TenderTest, ZeroTotalLeavesForTheCustomerPrompt) {
   shop.Type("F10")  // on the first ISBN field

@@ -68,7 +68,7 @@ using In = InputCase;
 
 class InputFieldTest : public FieldEditorTest, public ::testing::WithParamInterface<InputCase> {};
 
-TEST_P(InputFieldTest, ReturnsTheTextUpToTheCursor) {
+TEST_P(InputFieldTest, ReturnsWhatTheFieldShows) {
   const InputCase& c = GetParam();
   const ScreenField& field = engine_.Field(c.field);
   // Something in the field beforehand: the edit starts on a blank field.
@@ -93,9 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         In{"LeftAtFirstCell", k5Cells, "Left x Enter", 5, "x", "Enter", 1, "x"},
         In{"RightAfterLastCell", k5Cells, "abcde Right Enter", 5, "abcde", "Enter", 1, "abcde"},
         In{"EndThenRight", k5Cells, "End Right Enter", 5, "", "Enter", 1, ""},
-        In{"HomeReturnsNothing", k10Cells, "abc Home Enter", 10, "", "Enter", 0, "abc"},
+        In{"HomeReturnsTheField", k10Cells, "abc Home Enter", 10, "abc", "Enter", 0, "abc"},
+        In{"TypedOverAfterHome", k10Cells, "100 Home 2 Enter", 8, "200", "Enter", 0, "200"},
         In{"EndReturnsTheWholeWidth", k10Cells, "abc End Enter", 12, "abc", "Enter", 0, "abc"},
-        In{"RightOfTheCursorIsDropped", k10Cells, "abcd Left Left Enter", 10, "ab", "Enter", 0,
+        In{"RightOfTheCursorIsKept", k10Cells, "abcd Left Left Enter", 10, "abcd", "Enter", 0,
            "abcd"},
         In{"RightPassesOver", k10Cells, "abc Home Right Right Right Right Enter", 10, "abc",
            "Enter", 0, "abc"},
@@ -118,11 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
         In{"EscEnds", k5Cells, "ab Esc", 5, "ab", "Esc", 0, "ab"},
         In{"TabEnds", k5Cells, "ab Tab", 5, "ab", "Tab", 0, "ab"},
         In{"F3Ends", k10Cells, "abc F3", 10, "abc", "F3", 0, "abc"},
-        In{"UpEnds", k10Cells, "abc Left Up", 10, "ab", "Up", 0, "abc"},
+        In{"UpEnds", k10Cells, "abc Left Up", 10, "abc", "Up", 0, "abc"},
         In{"PgUpEnds", k10Cells, "PgUp", 10, "", "PgUp", 0, ""},
         In{"AltQEnds", k10Cells, "x Alt-Q", 10, "x", "Alt-Q", 0, "x"},
-        In{"ShortDestination", k10Cells, "abcdef Enter", 3, "abc", "Enter", 0, "abcdef"},
-        In{"EmptyDestination", k10Cells, "abc Enter", 0, "", "Enter", 0, "abc"},
+        // Typing stops where the destination ends, with a bell for each character more.
+        In{"ShortDestination", k10Cells, "abcdef Enter", 3, "abc", "Enter", 3, "abc"},
+        In{"EmptyDestination", k10Cells, "abc Enter", 0, "", "Enter", 3, ""},
         In{"WholeScreenWidth", kPromptLine, "End Backspace z Enter", 80, std::string(79, ' ') + "z",
            "Enter", 0, std::string(79, ' ') + "z"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -174,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         Ed{"EndReturnsTheWholeWidth", "HELLO", "End Enter", 12, "HELLO     ", "Enter", 0, "HELLO"},
         Ed{"HomeKeepsTheInitialText", "HELLO", "End Home Enter", 10, "HELLO", "Enter", 0, "HELLO"},
         Ed{"ShortDestination", "HELLO", "Enter", 3, "HEL", "Enter", 0, "HELLO"},
+        Ed{"TypingStopsAtAShortDestination", "HELLO", "abcd Enter", 3, "abc", "Enter", 1, "abcLO"},
         Ed{"BackspaceAtFirstCell", "HELLO", "Backspace Enter", 10, "HELLO", "Enter", 1, "HELLO"},
         Ed{"BackspaceBlanksInside", "HELLO", "Right Right Backspace Enter", 10, "H LLO", "Enter", 0,
            "H LLO"},
@@ -250,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "Enter", 0, "9780449132", kOvertypes, kPastField},
                       Ed{"PresetRunOn", "0140449132", "9780140449136 Enter", 24, "9780140449136",
                          "Enter", 0, "0140449136", kOvertypes, kPastField},
-                      Ed{"NarrowDestinationIsTheField", "", "abcdefghijk Enter", 4, "abcd", "Enter",
-                         1, "abcdefghij", kOvertypes, kPastField}),
+                      Ed{"NarrowDestination", "", "abcdefghijk Enter", 4, "abcd", "Enter", 7,
+                         "abcd", kOvertypes, kPastField}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FieldEditorTest, CursorSitsOnTheEditPositionInTheEditShape) {

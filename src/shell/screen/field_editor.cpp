@@ -23,13 +23,16 @@ int LastTyped(const std::string& buffer, int room) {
 }  // namespace
 
 EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard,
-                        const ScreenField& field, std::string& buffer, FirstKey first, int width) {
+                        const ScreenField& field, std::string& buffer, FirstKey first, int width,
+                        int keep) {
   namespace scan = platform::scan;
   buffer.resize(kEditWidth, ' ');
   const int length = std::min<int>(field.length, kEditWidth);
   // The text may hold `room` characters; past the field's cells the field scrolls, showing the
   // `length` characters from `shown` on, with the cursor never further than just after them.
   const int room = std::clamp(width == 0 ? length : width, length, kEditWidth);
+  // Typing stops where the caller's text ends, even inside the field's cells.
+  const int typed_room = std::clamp(keep, 0, room);
   int p = 0;
   int shown = 0;
   // Whether a character typed now replaces the whole text: only until the clerk first moves or
@@ -119,7 +122,7 @@ EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard
         for (int at = 0; at < room; ++at) show(at, ' ');
         replaces = false;
       }
-      if (p == room) {
+      if (p >= typed_room) {
         console.Bell();
       } else {
         show(p++, key[0]);

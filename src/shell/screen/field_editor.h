@@ -43,8 +43,11 @@ struct EditOutcome {
 // `width` characters: the cell limits above are then those of the text, the field shows the
 // part of it where the cursor is, and End goes just after the last character typed (or the
 // field's end, if further). A width of 0 is the field's length.
+// At most `keep` characters can be typed, the most the caller's text holds: a character typed at
+// or past that position rings the bell and is not stored, as at the field's end.
 EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard,
                         const ScreenField& field, std::string& buffer,
-                        FirstKey first = FirstKey::kOvertypes, int width = 0);
+                        FirstKey first = FirstKey::kOvertypes, int width = 0,
+                        int keep = kEditWidth);
 
 }  // namespace qm::screen

@@ -84,9 +84,12 @@ platform::Key ScreenEngine::InputField(std::string& destination, int field) {
   const ScreenField where = Field(field);
   ClearField(field);
   edit_.assign(kEditWidth, ' ');
-  EditOutcome outcome = EditInField(console_, keyboard_, where, edit_);
-  // What stands right of the cursor is not returned.
-  ReturnEdit(destination, outcome.position);
+  EditOutcome outcome =
+      EditInField(console_, keyboard_, where, edit_, FirstKey::kOvertypes, 0,
+                  static_cast<int>(std::min(destination.size(), static_cast<size_t>(kEditWidth))));
+  // What the field shows is returned, wherever the cursor stands when the edit ends: typing
+  // "100", Home and "2" returns 200.
+  ReturnEdit(destination, where.length);
   return outcome.key;
 }
 
@@ -96,9 +99,8 @@ platform::Key ScreenEngine::EditField(std::string& destination, std::string_view
 }
 
 platform::Key ScreenEngine::EditPastField(std::string& destination, std::string_view initial,
-                                          int field) {
-  return Edit(destination, initial, field, FirstKey::kOvertypes,
-              static_cast<int>(destination.size()));
+                                          int field, FirstKey first) {
+  return Edit(destination, initial, field, first, static_cast<int>(destination.size()));
 }
 
 platform::Key ScreenEngine::Edit(std::string& destination, std::string_view initial, int field,
@@ -110,7 +112,9 @@ platform::Key ScreenEngine::Edit(std::string& destination, std::string_view init
   initial = initial.substr(0, std::min(initial.size(), static_cast<size_t>(kEditWidth)));
   edit_.assign(kEditWidth, ' ');
   std::copy(initial.begin(), initial.end(), edit_.begin());
-  EditOutcome outcome = EditInField(console_, keyboard_, where, edit_, first, width);
+  EditOutcome outcome =
+      EditInField(console_, keyboard_, where, edit_, first, width,
+                  static_cast<int>(std::min(destination.size(), static_cast<size_t>(kEditWidth))));
   // The initial text is returned whole even where the cursor never reached; typing overwrites
   // its start in place (or, replaced, now stands as blanks in the buffer).
   ReturnEdit(destination, std::max(static_cast<int>(initial.size()), outcome.position));

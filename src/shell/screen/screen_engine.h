@@ -39,14 +39,17 @@ class ScreenEngine {
   void PutField(std::string_view text, int field);
 
   // Blanks the field, lets the clerk type into it, and returns the key that ended the edit.
-  // The destination keeps its length: it receives what was typed up to the cursor, then blanks.
+  // The destination keeps its length: it receives what the field shows (wherever the cursor
+  // stands), then blanks. No more characters can be typed than the destination holds: one more
+  // rings the bell.
   platform::Key InputField(std::string& destination, int field);
 
   // EditField (overtyping) for a text that may run past the field's cells: up to
   // destination.size() characters (at most kEditWidth, at least the field's length). Once the
   // cursor passes the field's end the field scrolls, showing the characters before the cursor.
-  // The destination receives the edit as EditField returns it.
-  platform::Key EditPastField(std::string& destination, std::string_view initial, int field);
+  // The destination receives the edit as EditField returns it; `first` as for EditField.
+  platform::Key EditPastField(std::string& destination, std::string_view initial, int field,
+                              FirstKey first = FirstKey::kOvertypes);
 
   // Fills the field with blanks in its attribute and puts the cursor on its first cell.
   void ClearField(int field);
@@ -54,9 +57,11 @@ class ScreenEngine {
   // Shows the initial text (up to 80 characters are kept, shown up to the field's length) and
   // lets the clerk edit it in place. The destination keeps its length: it receives the edit
   // buffer up to the farther of the initial text's end and the cursor, then blanks. Returns the
-  // key that ended the edit. With FirstKey::kReplaces (the fields of amounts and quantities) a
-  // character typed before any moving or erasing key replaces the initial text instead of
-  // overwriting its start: the destination then holds what was typed, then blanks.
+  // key that ended the edit. Typing stops, with the bell, where the destination ends (as at the
+  // field's end when the destination is shorter than the field). With FirstKey::kReplaces (the
+  // fields of amounts and quantities) a character typed before any moving or erasing key replaces
+  // the initial text instead of overwriting its start: the destination then holds what was typed,
+  // then blanks.
   platform::Key EditField(std::string& destination, std::string_view initial, int field,
                           FirstKey first = FirstKey::kOvertypes);
 
