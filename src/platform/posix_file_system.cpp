@@ -151,6 +151,22 @@ class PosixFileSystem : public FileSystem {
     return IoStatus::kOk;
   }
 
+  IoStatus SyncFolder() override {
+    int fd;
+    do {
+      fd = ::open(base_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Failed(errno);
+    int result;
+    do {
+      result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0) return Failed(error);
+    return IoStatus::kOk;
+  }
+
   std::string LastError() const override { return last_error_; }
 
  private:
@@ -165,6 +181,16 @@ class PosixFileSystem : public FileSystem {
     do {
       fd = ::open(PathOf(name).c_str(), flags | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENOENT && (flags & O_CREAT) == 0) {
+      // A symbolic link that leads nowhere is no missing file: something stands in the file's
+      // place, and a create of that name would fail.
+      struct stat link {};
+      if (::lstat(PathOf(name).c_str(), &link) == 0) {
+        last_error_ = "a symbolic link to nothing";
+        return IoStatus::kError;
+      }
+      errno = ENOENT;
+    }
     if (fd < 0) return Failed(errno);
     // Only plain files hold shop data; a folder or a device of that name is refused.
     struct stat info {};

@@ -117,8 +117,9 @@ bool KeepCopy(platform::FileSystem& files, const std::string& name, const std::s
   if (!platform::ReadWhole(files, name, &bytes)) return false;
   std::unique_ptr<platform::File> copy;
   if (files.Create(kept, &copy) != IoStatus::kOk) return false;
+  // Bytes and name on the disk before the caller may remove the original.
   if (copy->WriteAt(0, bytes.data(), bytes.size()) != IoStatus::kOk ||
-      copy->Sync() != IoStatus::kOk) {
+      copy->Sync() != IoStatus::kOk || files.SyncFolder() != IoStatus::kOk) {
     copy.reset();
     platform::RemoveLeftover(files, kept);
     return false;

@@ -47,7 +47,11 @@ IoStatus RedoLog::WriteHeader() {
 IoStatus RedoLog::EnsureLog() {
   if (log_) return IoStatus::kOk;
   IoStatus io = files_.Open(kLogFileName, &log_);
-  if (io == IoStatus::kNotFound) io = files_.Create(kLogFileName, &log_);
+  if (io == IoStatus::kNotFound) {
+    // A record synced into a log whose name a power cut loses would be lost with it.
+    io = files_.Create(kLogFileName, &log_);
+    if (io == IoStatus::kOk) io = files_.SyncFolder();
+  }
   if (io != IoStatus::kOk) {
     log_.reset();
     return io;
