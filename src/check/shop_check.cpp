@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "check/store_files_check.h"
 #include "journal/journal_check.h"
 #include "journal/sales_journal.h"
 #include "platform/memory_file_system.h"
@@ -234,8 +235,8 @@ bool CopyShopAsNextStartFindsIt(platform::FileSystem& folder, platform::MemoryFi
                                 std::string* problem) {
   ReadOnlyFolder files(folder);
   const store::LogContents log = store::InspectLog(files);
-  if (!log.readable || !log.belongs) {
-    *problem = std::string(store::kLogFileName) + " " + log.problem;
+  if (!log.readable || !log.belongs || log.damaged) {
+    *problem = log.problem;
     return false;
   }
   const std::vector<std::string> unread = CopyShopFiles(files, copies);
@@ -256,17 +257,7 @@ std::vector<Finding> CheckShop(platform::FileSystem& folder, SettingsCheck setti
   ReadOnlyFolder files(folder);
   const store::LogContents log = store::InspectLog(files);
   std::vector<Finding> findings;
-  if (!log.readable || !log.belongs) {
-    // The next start refuses such a log and writes nothing: nothing can be said of the files as
-    // the program would find them.
-    findings.push_back({Severity::kError, store::kLogFileName, log.problem});
-    return findings;
-  }
-  if (log.torn_header) {
-    findings.push_back({Severity::kWarning, store::kLogFileName,
-                        "its header was cut short; it holds nothing to write back and the next "
-                        "start begins it anew"});
-  }
+  if (!CheckStoreLog(log, &findings)) return findings;
   if (log.transactions == 0) {
     std::vector<Finding> now = CheckFiles(files, settings);
     findings.insert(findings.end(), now.begin(), now.end());

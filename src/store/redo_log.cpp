@@ -277,10 +277,28 @@ RedoLog::Outcome RedoLog::End(bool undo, bool sync) {
 IoStatus RedoLog::AppendRecord(const std::string& record, bool sync) {
   const uint64_t at = log_end_;
   IoStatus io = IoStatus::kOk;
-  if (at + record.size() > log_allocated_) {
-    const uint64_t grown = at + record.size() + kLogGrowth;
+  // The records before this one reach the disk first, so that a crash can tear the last record
+  // alone: a record that fails its check with whole records after it is then damage, never
+  // what a crash left.
+  if (synced_end_ != log_end_) {
+    io = log_->Sync();
+    if (io == IoStatus::kOk) synced_end_ = log_end_;
+  }
+  if (io == IoStatus::kOk && at + record.size() > log_allocated_) {
+    // Room for the record and the growth ahead; on a disk that has not that much left, room for
+    // the record alone (a sale needs a few kilobytes).
+    uint64_t grown = at + record.size() + kLogGrowth;
+    platform::FreeSpace space;
+    if (files_.QueryFreeSpace(kLogFileName, &space) == IoStatus::kOk &&
+        space.free_bytes < 2 * kLogGrowth) {
+      grown = at + record.size();
+    }
     const std::string zeros(grown - log_allocated_, '\0');
     io = log_->WriteAt(log_allocated_, zeros.data(), zeros.size());
+    if (io == IoStatus::kNoSpace && grown > at + record.size()) {
+      grown = at + record.size();
+      io = log_->WriteAt(log_allocated_, zeros.data(), grown - log_allocated_);
+    }
     if (io == IoStatus::kOk) log_allocated_ = grown;
   }
   if (io == IoStatus::kOk) io = log_->WriteAt(at, record.data(), record.size());

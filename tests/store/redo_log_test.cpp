@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -152,20 +154,88 @@ TEST(RedoLog, ATornLastRecordIsDroppedAndTheOnesBeforeItStand) {
   }
 }
 
-TEST(RedoLog, ADamagedByteInARecordEndsTheLogThere) {
+TEST(RedoLog, ADamagedRecordFollowedByAWholeOneKeepsTheLogAndOpensNothing) {
   Shop shop;
   ASSERT_EQ(shop.AddItem(1), StoreStatus::kOk);
   const size_t first_end = shop.store->log().log_bytes();
-  const std::string first = shop.Logical();
   ASSERT_EQ(shop.AddItem(2), StoreStatus::kOk);
   ASSERT_EQ(shop.AddItem(3), StoreStatus::kOk);
   std::string log = *shop.memory.Contents(kLogFileName);
   log[first_end + 700] ^= 0x40;  // inside the second record
   shop.memory.SetContents(kLogFileName, log);
-  shop.Restart();
-  // The third record is whole but follows a damaged one: it is not applied either.
-  EXPECT_EQ(shop.Logical(), first);
-  EXPECT_FALSE(shop.Found(3));
+  const std::string disk = shop.OnDisk();
+  // The third record is whole after a damaged one: no crash leaves that, so nothing is applied,
+  // nothing opens, and the log stays as it is.
+  const LogContents found = InspectLog(shop.memory);
+  EXPECT_TRUE(found.damaged);
+  EXPECT_EQ(found.first_unread, 2);
+  EXPECT_EQ(found.last_unread, 3);
+  shop.planned.Heal();
+  RecordStore next(shop.memory);
+  EXPECT_EQ(next.OpenDataFile(kDataName, 0), StoreStatus::kLogStuck);
+  EXPECT_TRUE(next.log().damaged());
+  EXPECT_EQ(next.recovery_problem(),
+            "QMKSTORE.LOG is damaged: its records 2 to 3 cannot be read, and changes they hold "
+            "are not in the files");
+  EXPECT_EQ(next.CreateDataFile("NEW.DAT", 40), StoreStatus::kLogStuck);
+  EXPECT_EQ(*shop.memory.Contents(kLogFileName), log);
+  EXPECT_EQ(shop.OnDisk(), disk);
+  EXPECT_FALSE(shop.memory.Contents("NEW.DAT"));
+}
+
+TEST(RedoLog, ALogOfGigabytesOfZerosIsReadInPieces) {
+  // A sparse log far past anything the store writes: one record, then 2 GiB of nothing.
+  Shop shop;
+  ASSERT_EQ(shop.AddItem(1), StoreStatus::kOk);
+  class Sparse : public platform::File {
+   public:
+    Sparse(std::string head, uint64_t* largest) : head_(std::move(head)), largest_(largest) {}
+    platform::IoStatus ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+      auto* out = static_cast<char*>(buffer);
+      std::memset(out, 0, n);
+      if (offset < head_.size()) {
+        std::memcpy(out, head_.data() + offset, std::min<size_t>(n, head_.size() - offset));
+      }
+      *largest_ = std::max<uint64_t>(*largest_, n);
+      if (got) *got = n;
+      return platform::IoStatus::kOk;
+    }
+    platform::IoStatus WriteAt(uint64_t, const void*, size_t) override {
+      return platform::IoStatus::kError;
+    }
+    platform::IoStatus Size(uint64_t* size) override {
+      *size = uint64_t{2} << 30;
+      return platform::IoStatus::kOk;
+    }
+    platform::IoStatus Sync() override { return platform::IoStatus::kOk; }
+
+   private:
+    std::string head_;
+    uint64_t* largest_;
+  };
+  class OneSparseLog : public platform::ForwardingFileSystem {
+   public:
+    OneSparseLog(platform::FileSystem& target, std::string head)
+        : ForwardingFileSystem(target), head_(std::move(head)) {}
+    uint64_t largest_read = 0;
+    platform::IoStatus Open(const std::string& name,
+                            std::unique_ptr<platform::File>* file) override {
+      if (name != kLogFileName) return target_.Open(name, file);
+      *file = std::make_unique<Sparse>(head_, &largest_read);
+      return platform::IoStatus::kOk;
+    }
+
+   private:
+    std::string head_;
+  };
+  const std::string log = *shop.memory.Contents(kLogFileName);
+  OneSparseLog files(shop.memory, log.substr(0, shop.store->log().log_bytes()));
+  // Read in pieces, never whole: the one record is found and nothing past it.
+  const LogContents found = InspectLog(files);
+  EXPECT_TRUE(found.readable);
+  EXPECT_FALSE(found.damaged);
+  EXPECT_EQ(found.transactions, 1);
+  EXPECT_LE(files.largest_read, uint64_t{1} << 20);
 }
 
 TEST(RedoLog, RecordsOfAnEarlierGenerationAreNeverReplayed) {
