@@ -14,6 +14,7 @@
 #include "platform/memory_file_system.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
+#include "testing/faulty_file_system.h"
 #include "testing/power_cut_file_system.h"
 
 namespace qm::store {
@@ -181,6 +182,32 @@ TEST(RedoLog, ADamagedRecordFollowedByAWholeOneKeepsTheLogAndOpensNothing) {
   EXPECT_EQ(*shop.memory.Contents(kLogFileName), log);
   EXPECT_EQ(shop.OnDisk(), disk);
   EXPECT_FALSE(shop.memory.Contents("NEW.DAT"));
+}
+
+TEST(RedoLog, AChangeIsRecordedWhileTheDiskHasRoomForItIfNotForTheLogsGrowth) {
+  platform::MemoryFileSystem memory;
+  doubles::FaultyFileSystem disk(memory);
+  RecordStore store(disk);
+  ASSERT_EQ(store.CreateDataFile(kDataName, 40), StoreStatus::kOk);
+  ASSERT_EQ(store.CreateKeyFile(kFirstKeys, 10), StoreStatus::kOk);
+  ASSERT_EQ(store.CreateKeyFile(kSecondKeys, 12), StoreStatus::kOk);
+  ASSERT_EQ(store.OpenDataFile(kDataName, 0), StoreStatus::kOk);
+  ASSERT_EQ(store.OpenKeyFile(kFirstKeys, 0), StoreStatus::kOk);
+  ASSERT_EQ(store.OpenKeyFile(kSecondKeys, 1), StoreStatus::kOk);
+  // 520 KB left: less than the log's usual growth, room for a hundred changes of a few KB.
+  disk.SetRoom(520 * 1024);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(AddItemTo(store, i), StoreStatus::kOk) << i;
+  const uint64_t log_size = memory.Contents(kLogFileName)->size();
+  EXPECT_LT(log_size, uint64_t{520 * 1024});
+  // Once the disk holds no room for a change, it fails whole and the store goes on.
+  disk.SetRoom(100);
+  EXPECT_EQ(AddItemTo(store, 100), StoreStatus::kDiskFull);
+  disk.SetRoom(64 * 1024);
+  EXPECT_EQ(AddItemTo(store, 101), StoreStatus::kOk);
+  std::string key = KeyOf(99), record;
+  EXPECT_EQ(store.FindRecord(0, 0, key, record), StoreStatus::kOk);
+  key = KeyOf(100);
+  EXPECT_EQ(store.FindRecord(0, 0, key, record), StoreStatus::kKeyNotFound);
 }
 
 TEST(RedoLog, ALogOfGigabytesOfZerosIsReadInPieces) {
