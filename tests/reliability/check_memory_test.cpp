@@ -1,0 +1,48 @@
+// quillmark-check on files far larger than the shop writes: a sparse QMKSTORE.LOG and a sparse
+// QMKCUST.DAT of 2 GiB each. The check reads them in pieces: the most memory the checking
+// process ever held stays far below the files' size.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "headless_program.h"
+#include "platform/file_system.h"
+#include "process.h"
+#include "scripted_day.h"
+
+namespace qm::reliability {
+namespace {
+
+constexpr off_t kHuge = off_t{2} << 30;
+constexpr long kMostKilobytes = 256 * 1024;  // of resident memory, sanitizers included
+
+TEST(CheckMemory, SparseFilesOfGigabytesAreCheckedInBoundedMemory) {
+  const std::string folder = MakeFolder();
+  {
+    std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
+    WriteSetUpConfig(*files);
+    HeadlessProgram program(*files);
+    program.clock().Set(DayDate());
+    ASSERT_EQ(program.Run(KeyTextsOf({"Esc", "Alt-Q"})), 0);
+  }
+  // A clean quit leaves the log its header alone: 2 GiB of zeros follow it now.
+  ASSERT_EQ(::truncate((folder + "/QMKSTORE.LOG").c_str(), kHuge), 0);
+  ASSERT_EQ(::truncate((folder + "/QMKCUST.DAT").c_str(), kHuge), 0);
+  const pid_t child = StartCommand(folder, {QMK_CHECK_TOOL, "--quiet"});
+  int status = 0;
+  struct rusage usage {};
+  ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  // The data file holds millions of records no key reaches: damage, told, not a crash.
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_LT(usage.ru_maxrss, kMostKilobytes) << "kilobytes of resident memory";
+  std::printf("quillmark-check on 2 GiB sparse files: %ld kB of resident memory at most\n",
+              usage.ru_maxrss);
+  RemoveFolder(folder);
+}
+
+}  // namespace
+}  // namespace qm::reliability
