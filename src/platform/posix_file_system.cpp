@@ -131,9 +131,11 @@ class PosixFileSystem : public FileSystem {
     return OpenWith(name, O_RDONLY, file);
   }
 
+  // Anything of that name, a symbolic link that leads nowhere included: it stands in the way of a
+  // create, and its open fails.
   bool Exists(const std::string& name) override {
     struct stat info {};
-    return IsBareName(name) && ::stat(PathOf(name).c_str(), &info) == 0;
+    return IsBareName(name) && ::lstat(PathOf(name).c_str(), &info) == 0;
   }
 
   IoStatus QueryFreeSpace(const std::string&, FreeSpace* space) override {

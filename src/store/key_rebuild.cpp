@@ -187,11 +187,11 @@ RebuildOutcome RebuildLostIndexes(platform::FileSystem& files, RecordStore& stor
       plan.indexes.emplace_back(&index, done);
     }
     if (plan.indexes.empty()) continue;
-    // A damaged key file is made anew even beside a data file without records (a first start
-    // torn by a power cut leaves one): its keys are those of no record at all.
-    const bool damaged =
-        std::any_of(plan.indexes.begin(), plan.indexes.end(),
-                    [](const auto& entry) { return IsDamage(entry.second.found); });
+    // A key file whose header opens but whose nodes do not read is made anew even beside a data
+    // file without records (a first start torn by a power cut leaves one): its keys are those of
+    // no record at all. A file of another kind there is only reported, by its open.
+    const auto torn = [](const auto& entry) { return IsUntrusted(entry.second.found); };
+    const bool damaged = std::any_of(plan.indexes.begin(), plan.indexes.end(), torn);
     if (!LiveRecords(store.files(), s.data_file, plan.data.get(), &plan.live) ||
         (plan.live.empty() && !damaged)) {
       // Nothing to rebuild from: the opening sequence creates or reports the file as it would.
@@ -200,7 +200,7 @@ RebuildOutcome RebuildLostIndexes(platform::FileSystem& files, RecordStore& stor
     }
     // Beside no records, only the damaged ones are made anew; the creates see to the others.
     if (plan.live.empty()) {
-      std::erase_if(plan.indexes, [](const auto& entry) { return !IsDamage(entry.second.found); });
+      std::erase_if(plan.indexes, [&](const auto& entry) { return !torn(entry); });
     }
     plans.push_back(std::move(plan));
   }

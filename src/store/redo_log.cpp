@@ -274,6 +274,12 @@ RedoLog::Outcome RedoLog::End(bool undo, bool sync) {
   return Outcome::kDone;
 }
 
+bool RedoLog::ShortOfRoom() {
+  platform::FreeSpace space;
+  return files_.QueryFreeSpace(kLogFileName, &space) == IoStatus::kOk &&
+         space.free_bytes < 2 * kLogGrowth;
+}
+
 IoStatus RedoLog::AppendRecord(const std::string& record, bool sync) {
   const uint64_t at = log_end_;
   IoStatus io = IoStatus::kOk;
@@ -287,18 +293,9 @@ IoStatus RedoLog::AppendRecord(const std::string& record, bool sync) {
   if (io == IoStatus::kOk && at + record.size() > log_allocated_) {
     // Room for the record and the growth ahead; on a disk that has not that much left, room for
     // the record alone (a sale needs a few kilobytes).
-    uint64_t grown = at + record.size() + kLogGrowth;
-    platform::FreeSpace space;
-    if (files_.QueryFreeSpace(kLogFileName, &space) == IoStatus::kOk &&
-        space.free_bytes < 2 * kLogGrowth) {
-      grown = at + record.size();
-    }
+    const uint64_t grown = ShortOfRoom() ? at + record.size() : at + record.size() + kLogGrowth;
     const std::string zeros(grown - log_allocated_, '\0');
     io = log_->WriteAt(log_allocated_, zeros.data(), zeros.size());
-    if (io == IoStatus::kNoSpace && grown > at + record.size()) {
-      grown = at + record.size();
-      io = log_->WriteAt(log_allocated_, zeros.data(), grown - log_allocated_);
-    }
     if (io == IoStatus::kOk) log_allocated_ = grown;
   }
   if (io == IoStatus::kOk) io = log_->WriteAt(at, record.data(), record.size());

@@ -198,6 +198,8 @@ class RedoLog {
   // Appends the encoded record at the log's end (growing the log first where it would not
   // fit) and syncs the log when asked. The log's end stays where it was.
   platform::IoStatus AppendRecord(const std::string& record, bool sync);
+  // True when the disk has not room for the log's usual growth (twice it, to leave some).
+  bool ShortOfRoom();
   // Takes back a record that was appended at `at` but whose commit failed.
   [[nodiscard]] bool TakeBack(uint64_t at);
   // After the record of the operation is in the log: its pages join the committed ones, the

@@ -423,6 +423,8 @@ void ReadAndJudge(platform::FileSystem& files, platform::File& file, ParsedLog* 
 // other failure.
 IoStatus OpenLog(platform::FileSystem& files, std::unique_ptr<platform::File>* file,
                  std::string* problem) {
+  // A link to nothing in its place is there too; its open fails.
+  if (!files.Exists(kLogFileName)) return IoStatus::kNotFound;
   const IoStatus io = files.Open(kLogFileName, file);
   if (io != IoStatus::kOk && io != IoStatus::kNotFound) {
     const std::string why = files.LastError();

@@ -3,7 +3,10 @@
 // without --repair) are judged. A torn end (what a crash leaves) drops the last record alone;
 // damage followed by whole records is refused by both, naming the records, and every byte of the
 // folder stays as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -185,6 +188,45 @@ TEST(DamagedLog, ATornEndDropsTheLastRecordAndDamageIsRefusedWithEveryByteKept) 
       EXPECT_EQ(program.Run(KeyTextsOf({"Esc", "Alt-Q"})), shell::kExitQuit) << program.Screen();
       EXPECT_EQ(RunCommand(folder, {QMK_CHECK_TOOL}, &output), 0) << output;
     }
+    RemoveFolder(folder);
+  }
+}
+
+TEST(DamagedLog, ALogThatCannotBeOpenedIsAnErrorAndStopsTheStart) {
+  struct Case {
+    const char* what;
+    void (*put)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"a folder in its place", [](const std::string& path) { ::mkdir(path.c_str(), 0755); }},
+      {"a symbolic link to nothing",
+       [](const std::string& path) { ASSERT_EQ(::symlink("nowhere", path.c_str()), 0); }},
+      {"no permission to read it",
+       [](const std::string& path) {
+         ASSERT_EQ(::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0000)), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Whoever may read every file anyway is not refused one.
+    if (std::string(c.what) == "no permission to read it" && ::geteuid() == 0) continue;
+    const std::string folder = MakeFolder();
+    std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
+    for (const auto& [name, bytes] : KilledAfterFourSales()) {
+      if (name == "QMKSTORE.LOG") continue;
+      std::unique_ptr<platform::File> file;
+      ASSERT_EQ(files->Create(name, &file), platform::IoStatus::kOk);
+      ASSERT_EQ(file->WriteAt(0, bytes.data(), bytes.size()), platform::IoStatus::kOk);
+    }
+    c.put(folder + "/QMKSTORE.LOG");
+    std::string output;
+    EXPECT_EQ(RunCommand(folder, {QMK_CHECK_TOOL}, &output), 1) << output;
+    EXPECT_NE(output.find("error: QMKSTORE.LOG: cannot be read"), std::string::npos) << output;
+    const Folder before = Read(*files);
+    HeadlessProgram program(*files);
+    program.clock().Set(DayDate());
+    EXPECT_NE(program.Run(KeyTextsOf({"Enter", "Enter", "Esc", "Alt-Q"})), shell::kExitQuit);
+    EXPECT_EQ(Read(*files), before);
     RemoveFolder(folder);
   }
 }
