@@ -264,12 +264,8 @@ std::vector<Finding> CheckShop(platform::FileSystem& folder, SettingsCheck setti
     return findings;
   }
   // The next start writes the committed changes back first: check the files as they will be
-  // then, on copies, so that the folder itself stays as it is.
-  platform::MemoryFileSystem copies;
-  for (const std::string& name : CopyShopFiles(files, &copies)) {
-    findings.push_back({Severity::kError, name, "cannot be read"});
-  }
-  if (!findings.empty()) return findings;
+  // then, over the folder in memory, so that the folder itself stays as it is.
+  OverlayFolder copies(files);
   store::RedoLog replay(copies);
   if (replay.Recover() != store::StoreStatus::kOk) {
     findings.push_back({Severity::kError, store::kLogFileName, replay.problem()});

@@ -12,6 +12,8 @@
 #include "platform/file_system.h"
 #include "process.h"
 #include "scripted_day.h"
+#include "store/record_store.h"
+#include "store/redo_log.h"
 
 namespace qm::reliability {
 namespace {
@@ -40,6 +42,41 @@ TEST(CheckMemory, SparseFilesOfGigabytesAreCheckedInBoundedMemory) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_LT(usage.ru_maxrss, kMostKilobytes) << "kilobytes of resident memory";
   std::printf("quillmark-check on 2 GiB sparse files: %ld kB of resident memory at most\n",
+              usage.ru_maxrss);
+  RemoveFolder(folder);
+}
+
+TEST(CheckMemory, AShopWithChangesInTheLogIsCheckedWithoutCopyingItsFiles) {
+  const std::string folder = MakeFolder();
+  std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
+  WriteSetUpConfig(*files);
+  {
+    HeadlessProgram program(*files);
+    program.clock().Set(DayDate());
+    ASSERT_EQ(program.Run(KeyTextsOf({"Esc", "Alt-Q"})), 0);
+  }
+  // A customer committed to the log and never written back (the run ends without closing).
+  {
+    store::RecordStore store(*files);
+    ASSERT_EQ(store.OpenDataFile("QMKCUST.DAT", 0), store::StoreStatus::kOk);
+    ASSERT_EQ(store.OpenKeyFile("QMKCUST.KEY", 0), store::StoreStatus::kOk);
+    std::string record(196, ' '), key = "PARKER DOT~";
+    record.replace(0, 10, "PARKER DOT");
+    record[30] = '~';
+    ASSERT_EQ(store.AddRecord(0, 0, key, record), store::StoreStatus::kOk);
+    ASSERT_EQ(store.FlushDataFile(0, -1), store::StoreStatus::kOk);
+    ASSERT_EQ(store.FlushKeyFile(0, -1), store::StoreStatus::kOk);
+    ASSERT_GT(store::InspectLog(*files).transactions, 0);
+  }
+  ASSERT_EQ(::truncate((folder + "/QMKINVN.DAT").c_str(), kHuge), 0);
+  const pid_t child = StartCommand(folder, {QMK_CHECK_TOOL, "--quiet"});
+  int status = 0;
+  struct rusage usage {};
+  ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_LT(usage.ru_maxrss, kMostKilobytes) << "kilobytes of resident memory";
+  std::printf("quillmark-check with changes in the log beside a 2 GiB file: %ld kB at most\n",
               usage.ru_maxrss);
   RemoveFolder(folder);
 }
