@@ -21,40 +21,43 @@ namespace {
 constexpr off_t kHuge = off_t{2} << 30;
 constexpr long kMostKilobytes = 256 * 1024;  // of resident memory, sanitizers included
 
-TEST(CheckMemory, SparseFilesOfGigabytesAreCheckedInBoundedMemory) {
+// A shop made by a first run that quit, in a new folder.
+std::string NewShop() {
   const std::string folder = MakeFolder();
-  {
-    std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
-    WriteSetUpConfig(*files);
-    HeadlessProgram program(*files);
-    program.clock().Set(DayDate());
-    ASSERT_EQ(program.Run(KeyTextsOf({"Esc", "Alt-Q"})), 0);
-  }
-  // A clean quit leaves the log its header alone: 2 GiB of zeros follow it now.
-  ASSERT_EQ(::truncate((folder + "/QMKSTORE.LOG").c_str(), kHuge), 0);
-  ASSERT_EQ(::truncate((folder + "/QMKCUST.DAT").c_str(), kHuge), 0);
+  std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
+  WriteSetUpConfig(*files);
+  HeadlessProgram program(*files);
+  program.clock().Set(DayDate());
+  EXPECT_EQ(program.Run(KeyTextsOf({"Esc", "Alt-Q"})), 0);
+  return folder;
+}
+
+// Runs quillmark-check on the folder: the files are damaged (millions of records no key reaches:
+// told, not a crash), and the most resident memory the process held stays under the limit.
+void ExpectCheckedInBoundedMemory(const std::string& folder, const std::string& what) {
   const pid_t child = StartCommand(folder, {QMK_CHECK_TOOL, "--quiet"});
   int status = 0;
   struct rusage usage {};
   ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
   ASSERT_TRUE(WIFEXITED(status));
-  // The data file holds millions of records no key reaches: damage, told, not a crash.
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_LT(usage.ru_maxrss, kMostKilobytes) << "kilobytes of resident memory";
-  std::printf("quillmark-check on 2 GiB sparse files: %ld kB of resident memory at most\n",
+  std::printf("quillmark-check %s: %ld kB of resident memory at most\n", what.c_str(),
               usage.ru_maxrss);
+}
+
+TEST(CheckMemory, SparseFilesOfGigabytesAreCheckedInBoundedMemory) {
+  const std::string folder = NewShop();
+  // A clean quit leaves the log its header alone: 2 GiB of zeros follow it now.
+  ASSERT_EQ(::truncate((folder + "/QMKSTORE.LOG").c_str(), kHuge), 0);
+  ASSERT_EQ(::truncate((folder + "/QMKCUST.DAT").c_str(), kHuge), 0);
+  ExpectCheckedInBoundedMemory(folder, "on 2 GiB sparse files");
   RemoveFolder(folder);
 }
 
 TEST(CheckMemory, AShopWithChangesInTheLogIsCheckedWithoutCopyingItsFiles) {
-  const std::string folder = MakeFolder();
+  const std::string folder = NewShop();
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
-  WriteSetUpConfig(*files);
-  {
-    HeadlessProgram program(*files);
-    program.clock().Set(DayDate());
-    ASSERT_EQ(program.Run(KeyTextsOf({"Esc", "Alt-Q"})), 0);
-  }
   // A customer committed to the log and never written back (the run ends without closing).
   {
     store::RecordStore store(*files);
@@ -69,15 +72,7 @@ TEST(CheckMemory, AShopWithChangesInTheLogIsCheckedWithoutCopyingItsFiles) {
     ASSERT_GT(store::InspectLog(*files).transactions, 0);
   }
   ASSERT_EQ(::truncate((folder + "/QMKINVN.DAT").c_str(), kHuge), 0);
-  const pid_t child = StartCommand(folder, {QMK_CHECK_TOOL, "--quiet"});
-  int status = 0;
-  struct rusage usage {};
-  ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_LT(usage.ru_maxrss, kMostKilobytes) << "kilobytes of resident memory";
-  std::printf("quillmark-check with changes in the log beside a 2 GiB file: %ld kB at most\n",
-              usage.ru_maxrss);
+  ExpectCheckedInBoundedMemory(folder, "with changes in the log beside a 2 GiB file");
   RemoveFolder(folder);
 }
 
