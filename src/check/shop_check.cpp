@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "check/config_journal_check.h"
+#include "check/store_files_check.h"
 #include "journal/journal_check.h"
 #include "journal/kept_aside.h"
 #include "journal/sales_journal.h"
@@ -253,8 +254,8 @@ bool CopyShopAsNextStartFindsIt(platform::FileSystem& folder, platform::MemoryFi
                                 std::string* problem) {
   ReadOnlyFolder files(folder);
   const store::LogContents log = store::InspectLog(files);
-  if (!log.readable || !log.belongs) {
-    *problem = std::string(store::kLogFileName) + " " + log.problem;
+  if (!log.readable || !log.belongs || log.damaged) {
+    *problem = log.problem;
     return false;
   }
   const std::vector<std::string> unread = CopyShopFiles(files, copies);
@@ -275,29 +276,15 @@ std::vector<Finding> CheckShop(platform::FileSystem& folder, SettingsCheck setti
   ReadOnlyFolder files(folder);
   const store::LogContents log = store::InspectLog(files);
   std::vector<Finding> findings;
-  if (!log.readable || !log.belongs) {
-    // The next start refuses such a log and writes nothing: nothing can be said of the files as
-    // the program would find them.
-    findings.push_back({Severity::kError, store::kLogFileName, log.problem});
-    return findings;
-  }
-  if (log.torn_header) {
-    findings.push_back({Severity::kWarning, store::kLogFileName,
-                        "its header was cut short; it holds nothing to write back and the next "
-                        "start begins it anew"});
-  }
+  if (!CheckStoreLog(log, &findings)) return findings;
   if (log.transactions == 0) {
     std::vector<Finding> now = CheckFiles(files, settings);
     findings.insert(findings.end(), now.begin(), now.end());
     return findings;
   }
   // The next start writes the committed changes back first: check the files as they will be
-  // then, on copies, so that the folder itself stays as it is.
-  platform::MemoryFileSystem copies;
-  for (const std::string& name : CopyShopFiles(files, &copies)) {
-    findings.push_back({Severity::kError, name, "cannot be read"});
-  }
-  if (!findings.empty()) return findings;
+  // then, over the folder in memory, so that the folder itself stays as it is.
+  OverlayFolder copies(files);
   store::RedoLog replay(copies);
   if (replay.Recover() != store::StoreStatus::kOk) {
     findings.push_back({Severity::kError, store::kLogFileName, replay.problem()});

@@ -65,6 +65,10 @@ class FileSystem {
   virtual IoStatus QueryFreeSpace(const std::string& name, FreeSpace* space) = 0;
   // Removes a file (tests and tools only; the program never deletes its files).
   virtual IoStatus Remove(const std::string& name) = 0;
+  // Forces the folder's entries to disk: the name of a file created in it since is still there
+  // after a power cut (a file system may keep a new file's synced bytes and lose its name until
+  // its folder is synced). A file system that keeps its names at once answers kOk.
+  virtual IoStatus SyncFolder() { return IoStatus::kOk; }
   // The system's own words for why the last call that failed did ("Permission denied",
   // "Read-only file system"); empty when nothing failed yet or the file system gives none.
   virtual std::string LastError() const { return ""; }
@@ -86,6 +90,7 @@ class ForwardingFileSystem : public FileSystem {
     return target_.QueryFreeSpace(name, space);
   }
   IoStatus Remove(const std::string& name) override { return target_.Remove(name); }
+  IoStatus SyncFolder() override { return target_.SyncFolder(); }
   std::string LastError() const override { return target_.LastError(); }
 
  protected:

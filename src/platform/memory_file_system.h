@@ -18,6 +18,10 @@ class MemoryFileSystem : public FileSystem {
   bool Exists(const std::string& name) override { return files_.count(name) != 0; }
   IoStatus QueryFreeSpace(const std::string& name, FreeSpace* space) override;
   IoStatus Remove(const std::string& name) override;
+  IoStatus SyncFolder() override {
+    ++folder_syncs_;
+    return IoStatus::kOk;
+  }
 
   // The bytes of a file, or nothing when it does not exist.
   std::optional<std::string> Contents(const std::string& name) const;
@@ -29,6 +33,7 @@ class MemoryFileSystem : public FileSystem {
   // not consume it; a full disk is the faulty file system's business.
   void SetFreeSpace(const FreeSpace& space) { free_space_ = space; }
   int Syncs() const { return syncs_; }
+  int FolderSyncs() const { return folder_syncs_; }
 
   struct Data {
     std::string bytes;
@@ -40,6 +45,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::shared_ptr<Data>> files_;
   FreeSpace free_space_{uint64_t{1} << 30, 4096};
   int syncs_ = 0;
+  int folder_syncs_ = 0;
 };
 
 }  // namespace qm::platform

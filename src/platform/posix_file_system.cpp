@@ -139,12 +139,11 @@ class PosixFileSystem : public FileSystem {
     return OpenWith(name, O_RDONLY, file);
   }
 
+  // Anything of that name, a symbolic link that leads nowhere included: it stands in the way of a
+  // create, and its open fails.
   bool Exists(const std::string& name) override {
     struct stat info {};
-    if (!IsBareName(name)) return false;
-    // Without links, a link's own name is there (and refused when opened).
-    if ((extra_flags_ & O_NOFOLLOW) != 0) return ::lstat(PathOf(name).c_str(), &info) == 0;
-    return ::stat(PathOf(name).c_str(), &info) == 0;
+    return IsBareName(name) && ::lstat(PathOf(name).c_str(), &info) == 0;
   }
 
   IoStatus QueryFreeSpace(const std::string&, FreeSpace* space) override {
@@ -162,6 +161,22 @@ class PosixFileSystem : public FileSystem {
     return IoStatus::kOk;
   }
 
+  IoStatus SyncFolder() override {
+    int fd;
+    do {
+      fd = ::open(base_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Failed(errno);
+    int result;
+    do {
+      result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0) return Failed(error);
+    return IoStatus::kOk;
+  }
+
   std::string LastError() const override { return last_error_; }
 
  private:
@@ -176,6 +191,16 @@ class PosixFileSystem : public FileSystem {
     do {
       fd = ::open(PathOf(name).c_str(), flags | extra_flags_ | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENOENT && (flags & O_CREAT) == 0) {
+      // A symbolic link that leads nowhere is no missing file: something stands in the file's
+      // place, and a create of that name would fail.
+      struct stat link {};
+      if (::lstat(PathOf(name).c_str(), &link) == 0) {
+        last_error_ = "a symbolic link to nothing";
+        return IoStatus::kError;
+      }
+      errno = ENOENT;
+    }
     if (fd < 0) return Failed(errno);
     // Only plain files hold shop data; a folder or a device of that name is refused.
     struct stat info {};

@@ -20,6 +20,7 @@ using platform::IoStatus;
 
 constexpr int kFirstMessageLine = 7;  // where ShowFileMessage puts its sentence
 constexpr const char* kNothingWritten = "nothing was written";
+constexpr size_t kPageTextWidth = 54;  // cells of a general page text line
 
 // The files the program opens for writing at start-up and during the run.
 constexpr const char* kWrittenFiles[] = {
@@ -82,6 +83,33 @@ FilesRefused ConfigOfWrongSize(uint64_t size) {
 
 FilesRefused LogRefused(const std::string& problem) {
   return {{}, problem, std::string(kNothingWritten) + "; run quillmark-check"};
+}
+
+FilesRefused LogDamaged(const std::string& problem) {
+  const std::string text = problem + ". Nothing was written, and " + store::kLogFileName +
+                           " is kept as it is. The backup taken before those changes is in "
+                           "backups/: keep this folder as it is, then restore that backup or ask "
+                           "for help (quillmark-check names the records).";
+  // The sentence in lines of the page's width, each starting with a blank.
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > kPageTextWidth) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += " " + word;
+    at = end + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return {lines, problem,
+          std::string(kNothingWritten) + " and " + store::kLogFileName +
+              " is kept as it is; the backup taken before those changes is in backups/ (run "
+              "quillmark-check)"};
 }
 
 FilesRefused NewConfigDeclined() {

@@ -33,6 +33,9 @@ FilesRefused ConfigOfWrongSize(uint64_t size);
 // The refusal when the log of an earlier run cannot be written back (`problem` says why); the
 // clerk has been shown the log's own message already.
 FilesRefused LogRefused(const std::string& problem);
+// The refusal when the store's log is damaged (log.damaged): which records cannot be read, that
+// nothing was written and the log is kept, and where the backup before them is.
+FilesRefused LogDamaged(const std::string& problem);
 // The refusal when the clerk would not set up an empty QMKCNFG.DAT anew beside a shop's records.
 FilesRefused NewConfigDeclined();
 

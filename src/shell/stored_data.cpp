@@ -133,6 +133,12 @@ bool OpenStoredData(Program& program, FilesRefused* refused) {
   if (!FilesAccepted(program, refused)) return false;
   // What an earlier run committed is written back before anything else is read.
   if (store.Recover() != store::StoreStatus::kOk) {
+    if (store.log().damaged()) {
+      // The log is kept byte for byte: nothing is opened, so nothing writes it.
+      *refused = LogDamaged(store.recovery_problem());
+      ShowRefusal(program, *refused);
+      return false;
+    }
     ShowFileMessage(program, store::InspectLog(program.files()).belongs ? LogNotWrittenBackMessage()
                                                                         : LogForeignMessage());
     *refused = LogRefused(store.recovery_problem());

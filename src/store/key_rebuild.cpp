@@ -1,6 +1,7 @@
 // Rebuilding a lost key file from the live records of its data file, in one transaction.
 #include "store/key_rebuild.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -39,6 +40,29 @@ bool LiveRecords(platform::FileSystem& files, const std::string& name, DataFile*
   return true;
 }
 
+// True when every node the tree reaches from its root reads and checks sound (each once, no
+// deeper than the path stack holds): a file whose nodes cannot be read is no index, whatever its
+// header says.
+bool NodesReadable(KeyFile& key) {
+  std::set<uint16_t> seen;
+  std::vector<std::pair<uint16_t, int>> next = {{key.header().root, 0}};
+  while (!next.empty()) {
+    const auto [n, depth] = next.back();
+    next.pop_back();
+    NodeBytes node{};
+    if (depth > kPathLevels || !seen.insert(n).second ||
+        key.ReadNode(n, &node) != StoreStatus::kOk) {
+      return false;
+    }
+    for (int i = 0; i <= NodeLayout::Count(node); ++i) {
+      if (const uint16_t child = key.layout().Child(node, i); child != 0) {
+        next.emplace_back(child, depth + 1);
+      }
+    }
+  }
+  return true;
+}
+
 // How the key file stands: kOk holding keys, kFileNotFound missing (or holding zero bytes alone),
 // kEmptyFile holding the null key alone, or the status of an open that refuses it.
 StoreStatus KeyFileState(platform::FileSystem& files, const std::string& name) {
@@ -50,6 +74,7 @@ StoreStatus KeyFileState(platform::FileSystem& files, const std::string& name) {
   }
   KeyFile key;
   StoreStatus s = key.Open(files, name, 0);
+  if (s == StoreStatus::kOk && !NodesReadable(key)) s = StoreStatus::kFileDamaged;
   // Empty: the root is node 1 holding the null key alone. The tree is read, not the header's key
   // count, which lags behind the tree after an end without a flush.
   NodeBytes node{};
@@ -117,8 +142,9 @@ bool KeepCopy(platform::FileSystem& files, const std::string& name, const std::s
   if (!platform::ReadWhole(files, name, &bytes)) return false;
   std::unique_ptr<platform::File> copy;
   if (files.Create(kept, &copy) != IoStatus::kOk) return false;
+  // Bytes and name on the disk before the caller may remove the original.
   if (copy->WriteAt(0, bytes.data(), bytes.size()) != IoStatus::kOk ||
-      copy->Sync() != IoStatus::kOk) {
+      copy->Sync() != IoStatus::kOk || files.SyncFolder() != IoStatus::kOk) {
     copy.reset();
     platform::RemoveLeftover(files, kept);
     return false;
@@ -161,11 +187,20 @@ RebuildOutcome RebuildLostIndexes(platform::FileSystem& files, RecordStore& stor
       plan.indexes.emplace_back(&index, done);
     }
     if (plan.indexes.empty()) continue;
+    // A key file whose header opens but whose nodes do not read is made anew even beside a data
+    // file without records (a first start torn by a power cut leaves one): its keys are those of
+    // no record at all. A file of another kind there is only reported, by its open.
+    const auto torn = [](const auto& entry) { return IsUntrusted(entry.second.found); };
+    const bool damaged = std::any_of(plan.indexes.begin(), plan.indexes.end(), torn);
     if (!LiveRecords(store.files(), s.data_file, plan.data.get(), &plan.live) ||
-        plan.live.empty()) {
+        (plan.live.empty() && !damaged)) {
       // Nothing to rebuild from: the opening sequence creates or reports the file as it would.
       plan.data->Release();
       continue;
+    }
+    // Beside no records, only the damaged ones are made anew; the creates see to the others.
+    if (plan.live.empty()) {
+      std::erase_if(plan.indexes, [&](const auto& entry) { return !torn(entry); });
     }
     plans.push_back(std::move(plan));
   }

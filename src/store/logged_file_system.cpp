@@ -64,8 +64,9 @@ IoStatus LoggedFileSystem::Create(const std::string& name, std::unique_ptr<platf
   if (log_.Recover() != StoreStatus::kOk) return IoStatus::kError;
   std::unique_ptr<platform::File> inner;
   IoStatus io = target_.Create(name, &inner);
-  // The new file is on the disk before the log may name it.
+  // The new file is on the disk, its name too, before the log may name it.
   if (io == IoStatus::kOk) io = inner->Sync();
+  if (io == IoStatus::kOk) io = target_.SyncFolder();
   if (io != IoStatus::kOk) return io;
   LoggedFileState* state = log_.Register(name, std::move(inner));
   if (state == nullptr) return IoStatus::kError;

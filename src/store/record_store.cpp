@@ -57,13 +57,15 @@ int RecordStore::NewHandle() const {
 
 namespace {
 
-// A new file is on the disk before the log may name it.
+// A new file is on the disk, bytes and name, before the log may name it.
 StoreStatus SyncNew(platform::FileSystem& files, const std::string& name, StoreStatus created) {
   if (created != StoreStatus::kOk) return created;
   std::unique_ptr<platform::File> file;
   if (files.Open(name, &file) != platform::IoStatus::kOk) return StoreStatus::kIoFailed;
   // As a flush whose commit fails: the file is there, but maybe not on the disk.
-  if (file->Sync() != platform::IoStatus::kOk) return StoreStatus::kSyncFailed;
+  if (file->Sync() != platform::IoStatus::kOk || files.SyncFolder() != platform::IoStatus::kOk) {
+    return StoreStatus::kSyncFailed;
+  }
   return StoreStatus::kOk;
 }
 

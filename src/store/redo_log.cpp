@@ -47,7 +47,11 @@ IoStatus RedoLog::WriteHeader() {
 IoStatus RedoLog::EnsureLog() {
   if (log_) return IoStatus::kOk;
   IoStatus io = files_.Open(kLogFileName, &log_);
-  if (io == IoStatus::kNotFound) io = files_.Create(kLogFileName, &log_);
+  if (io == IoStatus::kNotFound) {
+    // A record synced into a log whose name a power cut loses would be lost with it.
+    io = files_.Create(kLogFileName, &log_);
+    if (io == IoStatus::kOk) io = files_.SyncFolder();
+  }
   if (io != IoStatus::kOk) {
     log_.reset();
     return io;
@@ -270,11 +274,26 @@ RedoLog::Outcome RedoLog::End(bool undo, bool sync) {
   return Outcome::kDone;
 }
 
+bool RedoLog::ShortOfRoom() {
+  platform::FreeSpace space;
+  return files_.QueryFreeSpace(kLogFileName, &space) == IoStatus::kOk &&
+         space.free_bytes < 2 * kLogGrowth;
+}
+
 IoStatus RedoLog::AppendRecord(const std::string& record, bool sync) {
   const uint64_t at = log_end_;
   IoStatus io = IoStatus::kOk;
-  if (at + record.size() > log_allocated_) {
-    const uint64_t grown = at + record.size() + kLogGrowth;
+  // The records before this one reach the disk first, so that a crash can tear the last record
+  // alone: a record that fails its check with whole records after it is then damage, never
+  // what a crash left.
+  if (synced_end_ != log_end_) {
+    io = log_->Sync();
+    if (io == IoStatus::kOk) synced_end_ = log_end_;
+  }
+  if (io == IoStatus::kOk && at + record.size() > log_allocated_) {
+    // Room for the record and the growth ahead; on a disk that has not that much left, room for
+    // the record alone (a sale needs a few kilobytes).
+    const uint64_t grown = ShortOfRoom() ? at + record.size() : at + record.size() + kLogGrowth;
     const std::string zeros(grown - log_allocated_, '\0');
     io = log_->WriteAt(log_allocated_, zeros.data(), zeros.size());
     if (io == IoStatus::kOk) log_allocated_ = grown;

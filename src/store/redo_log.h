@@ -9,6 +9,15 @@
 // back. A record torn by the end of the process fails its check and ends the log; so does one
 // from an earlier generation of the log (the salt differs).
 //
+// A torn end and damage are told apart. A crash can tear only the record being appended: the log
+// is synced before a record is appended after one that is not on the disk yet, so at most the
+// last record is unsynced. A record (or a header) that fails its check while whole records of the
+// same generation follow it (its salt, a later sequence number, their CRC chain sound) is damage,
+// when those later records hold pages the files lack: the log is then never written back, never
+// reset and never written, and the start is refused naming the records that cannot be read.
+// Later whole records whose pages the files already hold are what an old header brought back by
+// a power cut leaves (their changes were written back before): nothing is lost there.
+//
 // The log file (kLogFileName, numbers little-endian). Header at offset 0:
 //   offset size  content
 //   0      8     "QMKLOG\r\n"
@@ -63,7 +72,8 @@ constexpr int kPageSize = 512;
 // A checkpoint runs once the log holds this many bytes after a commit.
 constexpr uint64_t kCheckpointBytes = 16u << 20;
 // The log file grows by at least this much at a time (zero bytes, which end the records), so
-// that a commit's sync rarely has to write the file's size too.
+// that a commit's sync rarely has to write the file's size too. When the disk has not that much
+// room the log grows by what the record needs alone.
 constexpr uint64_t kLogGrowth = 1u << 20;
 
 using Page = std::array<char, kPageSize>;
@@ -78,6 +88,16 @@ struct LogContents {
   // The header fails its check. It is written only when the log holds nothing the files lack, so
   // such a log holds nothing; the next start begins it anew.
   bool torn_header = false;
+  // Damage: whole records with changes the files lack follow a record or a header that cannot
+  // be read. Records first_unread to last_unread cannot be written back (problem says so, naming
+  // them); the log is kept as it is and no start writes anything.
+  bool damaged = false;
+  bool header_damaged = false;
+  int64_t first_unread = 0;
+  int64_t last_unread = 0;
+  // The number of the last record when it was begun and not finished (a torn end, which the next
+  // start drops: its commit never returned); 0 when the records end cleanly.
+  int64_t torn_record = 0;
 };
 
 // Looks at the log of files without changing anything: what an open would write back.
@@ -114,6 +134,8 @@ class RedoLog {
   // problem() says why, and no file opens through the log.
   StoreStatus Recover();
   const std::string& problem() const { return problem_; }
+  // True when Recover found the log damaged (see LogContents::damaged).
+  bool damaged() const { return damaged_; }
 
   // A transaction. Outside one, each write of a logged file is a transaction of its own.
   void Begin();
@@ -176,6 +198,8 @@ class RedoLog {
   // Appends the encoded record at the log's end (growing the log first where it would not
   // fit) and syncs the log when asked. The log's end stays where it was.
   platform::IoStatus AppendRecord(const std::string& record, bool sync);
+  // True when the disk has not room for the log's usual growth (twice it, to leave some).
+  bool ShortOfRoom();
   // Takes back a record that was appended at `at` but whose commit failed.
   [[nodiscard]] bool TakeBack(uint64_t at);
   // After the record of the operation is in the log: its pages join the committed ones, the
@@ -187,6 +211,7 @@ class RedoLog {
   bool recovered_ = false;
   StoreStatus recovery_ = StoreStatus::kOk;
   std::string problem_;
+  bool damaged_ = false;
 
   std::vector<std::unique_ptr<LoggedFileState>> states_;
   std::vector<LoggedFileState*> touched_;

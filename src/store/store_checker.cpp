@@ -1,8 +1,12 @@
-// The checker of a data file and its key files. Everything is read into memory first and every
-// number is bounds-checked before it is followed; walks stop at nodes already seen.
+// The checker of a data file and its key files. A key file is read into memory (it is at most
+// 65,536 blocks; a larger one is refused unread); a data file's records are read one at a time
+// as they are needed, so that a file of any size is checked in bounded memory. Every number is
+// bounds-checked before it is followed; walks stop at nodes already seen.
 #include "store/store_checker.h"
 
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "store/bytes.h"
@@ -13,6 +17,8 @@ namespace qm::store {
 namespace {
 
 using platform::IoStatus;
+
+constexpr uint32_t kMostBlocks = 65536;
 
 const uint8_t* U(const std::string& s, size_t at = 0) {
   return reinterpret_cast<const uint8_t*>(s.data()) + at;
@@ -37,23 +43,46 @@ class Checker {
   // After the walk of the tree: the free node list, and every node either in the tree or free.
   void CheckFreeNodes(const KeyWalk& w, uint16_t free_head);
 
+  // Record n's bytes from offset `at` (n bytes of it), or nothing when they cannot be read.
+  std::optional<std::string> RecordBytes(uint32_t n, size_t at, size_t length);
+
   platform::FileSystem& files_;
   std::vector<Finding>* out_;
   // The data file as found.
   bool data_ok_ = false;
-  std::string data_;
+  std::unique_ptr<platform::File> data_;
   int record_length_ = 0;
   uint32_t records_held_ = 0;
   std::set<uint32_t> free_records_;
 };
 
+std::optional<std::string> Checker::RecordBytes(uint32_t n, size_t at, size_t length) {
+  std::string bytes(length, '\0');
+  const uint64_t offset = kDataHeaderSize + uint64_t{n - 1} * record_length_ + at;
+  if (data_->ReadAt(offset, bytes.data(), length) != IoStatus::kOk) return std::nullopt;
+  return bytes;
+}
+
 void Checker::CheckData(const std::string& name) {
-  if (!platform::ReadWhole(files_, name, &data_)) return Error(name, "cannot be read");
-  if (data_.size() < kDataHeaderSize || data_[0] != 'S') return Error(name, "no data file header");
-  DataFileHeader h = DecodeDataHeader(U(data_));
+  uint64_t size = 0;
+  std::string head(kDataHeaderSize, '\0');
+  size_t got = 0;
+  if (files_.Open(name, &data_) != IoStatus::kOk || data_->Size(&size) != IoStatus::kOk) {
+    return Error(name, "cannot be read");
+  }
+  const IoStatus read = data_->ReadAt(0, head.data(), head.size(), &got);
+  if (read != IoStatus::kOk && read != IoStatus::kShortRead) return Error(name, "cannot be read");
+  if (got < kDataHeaderSize || head[0] != 'S') return Error(name, "no data file header");
+  DataFileHeader h = DecodeDataHeader(U(head));
   if (h.record_length < 3) return Error(name, "record length below 3");
   record_length_ = h.record_length;
-  uint64_t body = data_.size() - kDataHeaderSize;
+  uint64_t body = size - kDataHeaderSize;
+  // Record numbers are 24-bit: a file holding more records than they can number is no data file.
+  constexpr uint64_t kMostRecords = 0xFFFFFF;
+  if (body / h.record_length > kMostRecords) {
+    return Error(name, "is " + std::to_string(size) +
+                           " bytes long: more records than a data file can number");
+  }
   records_held_ = static_cast<uint32_t>(body / h.record_length);
   if (body % h.record_length != 0) Warning(name, "the last record is cut short");
   if (h.next_new < records_held_ + 1) {
@@ -72,7 +101,9 @@ void Checker::CheckData(const std::string& name) {
       Error(name, "free record list loops at " + std::to_string(n));
       break;
     }
-    n = Get24(U(data_, kDataHeaderSize + uint64_t{n - 1} * h.record_length));
+    const std::optional<std::string> link = RecordBytes(n, 0, 3);
+    if (!link) return Error(name, "cannot be read");
+    n = Get24(U(*link));
   }
   uint32_t live = records_held_ - static_cast<uint32_t>(free_records_.size());
   if (h.live_count != live) {
@@ -134,8 +165,13 @@ void Checker::Visit(KeyWalk& w, uint16_t n, int depth) {
       Error(name, "record " + std::to_string(rec) + " has two keys");
     }
     if (w.index.key_of) {
-      std::string want = w.index.key_of(
-          data_.substr(kDataHeaderSize + uint64_t{rec - 1} * record_length_, record_length_));
+      const std::optional<std::string> record =
+          RecordBytes(rec, 0, static_cast<size_t>(record_length_));
+      if (!record) {
+        Error(name, "record " + std::to_string(rec) + " cannot be read");
+        continue;
+      }
+      std::string want = w.index.key_of(*record);
       want.resize(static_cast<size_t>(k), ' ');
       if (want != key) Error(name, "the key of record " + std::to_string(rec) + " differs");
     }
@@ -144,8 +180,18 @@ void Checker::Visit(KeyWalk& w, uint16_t n, int depth) {
 
 void Checker::CheckIndex(const IndexToCheck& index) {
   const std::string& name = index.file;
+  std::unique_ptr<platform::File> file;
+  uint64_t size = 0;
+  if (files_.Open(name, &file) != IoStatus::kOk || file->Size(&size) != IoStatus::kOk) {
+    return Error(name, "cannot be read");
+  }
+  // Node numbers are 16-bit: a longer file is no key file, and is not read.
+  if (size > uint64_t{kMostBlocks} * kBlockSize) {
+    return Error(name, "is " + std::to_string(size) + " bytes long: more than the " +
+                           std::to_string(kMostBlocks) + " blocks a key file can hold");
+  }
   std::string bytes;
-  if (!platform::ReadWhole(files_, name, &bytes)) return Error(name, "cannot be read");
+  if (!platform::ReadWhole(*file, &bytes)) return Error(name, "cannot be read");
   if (bytes.size() < 2 * kBlockSize || bytes[0] != '*') return Error(name, "no key file header");
   KeyFileHeader h = DecodeKeyHeader(U(bytes));
   if (h.key_length != index.key_length) return Error(name, "key length differs");
@@ -178,11 +224,24 @@ void Checker::CheckIndex(const IndexToCheck& index) {
   }
   CheckFreeNodes(w, h.free_head);
   if (!data_ok_) return;
+  // Each of the first few is named; the rest are counted in one finding.
+  constexpr int kNamed = 20;
+  int unkeyed = 0;
+  uint32_t first_unnamed = 0;
   for (uint32_t r = 1; r <= records_held_; ++r) {
     if (free_records_.count(r) == 0 && w.records.count(r) == 0) {
       // Also what an end between writing a record and its key leaves behind.
-      Warning(name, "live record " + std::to_string(r) + " has no key");
+      if (++unkeyed <= kNamed) {
+        Warning(name, "live record " + std::to_string(r) + " has no key");
+      } else if (first_unnamed == 0) {
+        first_unnamed = r;
+      }
     }
+  }
+  if (unkeyed > kNamed) {
+    Warning(name, "live record " + std::to_string(first_unnamed) + " and " +
+                      std::to_string(unkeyed - kNamed - 1) +
+                      " more live records after it: each has no key");
   }
 }
 

@@ -26,10 +26,12 @@ class FaultyFile : public File {
       }
       return owner_.writes_.status;
     }
-    if (owner_.disk_full_) {
+    if (owner_.disk_full_ || owner_.limited_room_) {
       uint64_t size = 0;
       if (IoStatus status = target_->Size(&size); status != IoStatus::kOk) return status;
-      if (offset + n > size) return IoStatus::kNoSpace;
+      const uint64_t added = offset + n > size ? offset + n - size : 0;
+      if (added > 0 && (owner_.disk_full_ || added > owner_.room_)) return IoStatus::kNoSpace;
+      if (owner_.limited_room_) owner_.room_ -= added;
     }
     return target_->WriteAt(offset, buffer, n);
   }
@@ -106,6 +108,7 @@ void FaultyFileSystem::Heal() {
   }
   open_fault_ = IoStatus::kOk;
   disk_full_ = false;
+  limited_room_ = false;
 }
 
 void FaultyFileSystem::ResetCounts() {
@@ -149,6 +152,7 @@ IoStatus FaultyFileSystem::QueryFreeSpace(const std::string& name, FreeSpace* sp
   if (Fails(free_space_)) return free_space_.status;
   IoStatus status = target_.QueryFreeSpace(name, space);
   if (status == IoStatus::kOk && disk_full_) space->free_bytes = 0;
+  if (status == IoStatus::kOk && limited_room_) space->free_bytes = room_;
   return status;
 }
 

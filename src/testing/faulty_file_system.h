@@ -42,6 +42,13 @@ class FaultyFileSystem : public ForwardingFileSystem {
   // A full disk: writes that would grow a file answer kNoSpace and write nothing, free space is 0.
   // Writes inside a file's present size still succeed.
   void SetDiskFull(bool full) { disk_full_ = full; }
+  // A disk with this many bytes left: a write that grows a file takes the bytes it adds, and one
+  // that would take more than are left answers kNoSpace and writes nothing; free space answers
+  // what is left. Truncates give nothing back.
+  void SetRoom(uint64_t bytes) {
+    limited_room_ = true;
+    room_ = bytes;
+  }
   // Replaces every planned fault with this one, its count taken from the start rather than from
   // now; counting goes on from where it is (ResetCounts starts it again).
   void Plan(const FaultPlan& plan);
@@ -82,6 +89,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
   Countdown free_space_;
   IoStatus open_fault_ = IoStatus::kOk;
   bool disk_full_ = false;
+  bool limited_room_ = false;
+  uint64_t room_ = 0;
   bool fired_ = false;
 };
 

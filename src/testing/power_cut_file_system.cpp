@@ -37,8 +37,10 @@ class Coins {
 };
 
 // One file as the disk holds it after the cut, or nothing when its creation was lost.
-std::optional<std::string> Survivor(const PowerCutFileSystem::Node& node, Coins& coins) {
+std::optional<std::string> Survivor(const PowerCutFileSystem::Node& node, Coins& coins,
+                                    bool names_need_folder_sync) {
   if (!node.created_on_disk && !coins.Keep()) return std::nullopt;
+  if (names_need_folder_sync && !node.name_on_disk && !coins.Keep()) return std::nullopt;
   std::string bytes = node.durable;
   using Kind = PowerCutFileSystem::Operation::Kind;
   for (const PowerCutFileSystem::Operation& op : node.pending) {
@@ -61,13 +63,14 @@ std::optional<std::string> Survivor(const PowerCutFileSystem::Node& node, Coins&
 }  // namespace
 
 std::string CutPolicy::Name() const {
+  const std::string names = names_need_folder_sync ? ", names kept by folder syncs" : "";
   switch (kind) {
     case Kind::kAllLost:
-      return "all lost";
+      return "all lost" + names;
     case Kind::kAllKept:
-      return "all kept";
+      return "all kept" + names;
     case Kind::kRandomSectors:
-      return "random sectors, seed " + std::to_string(seed);
+      return "random sectors, seed " + std::to_string(seed) + names;
   }
   return "?";
 }
@@ -176,12 +179,19 @@ IoStatus PowerCutFileSystem::Remove(const std::string& name) {
   return IoStatus::kOk;
 }
 
+IoStatus PowerCutFileSystem::SyncFolder() {
+  if (!MaySync()) return IoStatus::kError;
+  for (auto& [name, node] : files_) node->name_on_disk = true;
+  return IoStatus::kOk;
+}
+
 void PowerCutFileSystem::SetContents(const std::string& name, const std::string& bytes) {
   std::shared_ptr<Node>& node = files_[name];
   if (!node) node = std::make_shared<Node>();
   node->bytes = bytes;
   node->durable = bytes;
   node->created_on_disk = true;
+  node->name_on_disk = true;
   node->pending.clear();
 }
 
@@ -195,7 +205,9 @@ std::map<std::string, std::string> PowerCutFileSystem::Disk(const CutPolicy& pol
   std::map<std::string, std::string> disk;
   Coins coins(policy);
   for (const auto& [name, node] : files_) {
-    if (std::optional<std::string> bytes = Survivor(*node, coins)) disk[name] = std::move(*bytes);
+    if (std::optional<std::string> bytes = Survivor(*node, coins, policy.names_need_folder_sync)) {
+      disk[name] = std::move(*bytes);
+    }
   }
   return disk;
 }

@@ -8,8 +8,10 @@
 //   last one may be kept, lost, or (a write) kept in part, one 512-byte sector of the file at a
 //   time, in any combination and independently of the order they were made in.
 // - A file's creation reaches the disk with its first Sync: a file never synced may be absent.
-// - A Remove is on the disk at once (the interface has no way to sync a folder). The program never
-//   removes its files; tools and tests do.
+//   Under a policy with names_need_folder_sync, a file made since the last SyncFolder may be
+//   absent even when its bytes were synced (POSIX leaves it to the file system whether a new
+//   name survives before its folder is synced; some keep it, others do not).
+// - A Remove is on the disk at once. The program never removes its files; tools and tests do.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +42,21 @@ struct CutPolicy {
   };
   Kind kind = Kind::kAllKept;
   uint64_t seed = 0;
+  // The name of a file created since its folder's last SyncFolder is one more unsynced
+  // operation, kept or lost as the policy says, whatever became of the file's bytes.
+  bool names_need_folder_sync = false;
 
   static CutPolicy AllLost() { return {Kind::kAllLost, 0}; }
   static CutPolicy AllKept() { return {Kind::kAllKept, 0}; }
   static CutPolicy RandomSectors(uint64_t seed) { return {Kind::kRandomSectors, seed}; }
-  // "all lost", "all kept" or "random sectors, seed 7".
+  // The same policy on a file system that keeps new names only when their folder is synced.
+  CutPolicy NamesNeedFolderSync() const {
+    CutPolicy policy = *this;
+    policy.names_need_folder_sync = true;
+    return policy;
+  }
+  // "all lost", "all kept" or "random sectors, seed 7", with ", names kept by folder syncs" under
+  // that rule.
   std::string Name() const;
 };
 
@@ -61,6 +73,8 @@ class PowerCutFileSystem : public FileSystem {
   bool Exists(const std::string& name) override;
   IoStatus QueryFreeSpace(const std::string& name, FreeSpace* space) override;
   IoStatus Remove(const std::string& name) override;
+  // Counts as a sync (CutBeforeSync reaches it too).
+  IoStatus SyncFolder() override;
 
   // Puts a file on the disk with these bytes (as if synced long ago), replacing any of that name.
   // Counts as no write and no sync.
@@ -102,6 +116,7 @@ class PowerCutFileSystem : public FileSystem {
     std::string bytes;
     std::string durable;
     bool created_on_disk = false;  // synced at least once (or put there by SetContents)
+    bool name_on_disk = false;     // its folder synced since it was made (or SetContents)
     std::vector<Operation> pending;
   };
 

@@ -51,6 +51,26 @@ TEST(PowerCutFileSystemTest, BeforeTheCutReadsSeeEveryWriteAndTheCountersCount) 
   EXPECT_FALSE(fs.cut());
 }
 
+TEST(PowerCutFileSystemTest, UnderTheFolderRuleANewNameLastsOnlyOnceItsFolderIsSynced) {
+  doubles::PowerCutFileSystem fs;
+  fs.SetContents("OLD", "kept long ago");
+  std::unique_ptr<File> file;
+  ASSERT_EQ(fs.Create("NEW", &file), IoStatus::kOk);
+  Write(*file, 0, "synced bytes");
+  ASSERT_EQ(file->Sync(), IoStatus::kOk);
+  const doubles::CutPolicy lost = doubles::CutPolicy::AllLost();
+  // Where names reach the disk with their file's first sync, the file is there.
+  EXPECT_EQ(fs.Disk(lost).count("NEW"), 1u);
+  // Where they need their folder synced, its bytes are lost with its name.
+  EXPECT_EQ(fs.Disk(lost.NamesNeedFolderSync()).count("NEW"), 0u);
+  EXPECT_EQ(fs.Disk(lost.NamesNeedFolderSync()).count("OLD"), 1u);
+  const int syncs = fs.syncs();
+  ASSERT_EQ(fs.SyncFolder(), IoStatus::kOk);
+  EXPECT_EQ(fs.syncs(), syncs + 1);  // a cut may fall on it
+  EXPECT_EQ(fs.Disk(lost.NamesNeedFolderSync()).at("NEW"), "synced bytes");
+  EXPECT_EQ(lost.NamesNeedFolderSync().Name(), "all lost, names kept by folder syncs");
+}
+
 // Which call the cut falls on, and that it and everything after fail and change nothing.
 struct CutCase {
   const char* what;

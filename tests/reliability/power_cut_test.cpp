@@ -5,6 +5,10 @@
 // trace of one that had not (the state of the last wait for a key, or of the next one), the shop
 // check must find no error, and a second start must find the same.
 //
+// The same cuts are judged again on a file system that keeps a new file's name only once its
+// folder is synced: the day starts with the store's files still to be created (a first start),
+// and its first sale makes the journal and the last receipt.
+//
 // make test cuts before every sync and every third write, with three random seeds; make soak
 // (QMK_SOAK set) before every sync and every write, with twenty.
 #include <gtest/gtest.h>
@@ -28,6 +32,16 @@ std::vector<CutPolicy> Policies() {
   std::vector<CutPolicy> policies = {CutPolicy::AllLost(), CutPolicy::AllKept()};
   const int seeds = Soak() ? 20 : 3;
   for (int seed = 1; seed <= seeds; ++seed) policies.push_back(CutPolicy::RandomSectors(seed));
+  return policies;
+}
+
+// The policies again, with new names kept only by a sync of their folder (all kept is what a
+// killed process leaves, which keeps names too).
+std::vector<CutPolicy> FolderSyncPolicies() {
+  std::vector<CutPolicy> policies;
+  for (const CutPolicy& policy : Policies()) {
+    if (policy.kind != CutPolicy::Kind::kAllKept) policies.push_back(policy.NamesNeedFolderSync());
+  }
   return policies;
 }
 
@@ -79,6 +93,15 @@ TEST(PowerCut, BeforeEverySyncOfTheDay) {
   CutTally tally;
   CutAndJudge(day, points, Policies(), tally);
   Report("power cuts before every sync", tally);
+}
+
+TEST(PowerCut, BeforeEverySyncWhereNewNamesNeedAFolderSync) {
+  const ReferenceDay& day = Reference();
+  std::vector<CutPoint> points;
+  for (int n = 1; n <= day.syncs(); ++n) points.push_back({CutPoint::Kind::kSync, n});
+  CutTally tally;
+  CutAndJudge(day, points, FolderSyncPolicies(), tally);
+  Report("power cuts before every sync, names kept by folder syncs", tally);
 }
 
 TEST(PowerCut, BeforeWritesOfTheDay) {

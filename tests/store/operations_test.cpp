@@ -209,13 +209,15 @@ TEST_F(Operations, CommitSyncsAndReportsFailure) {
   ASSERT_EQ(store.OpenDataFile(kData, 0), StoreStatus::kOk);
   ASSERT_EQ(store.OpenKeyFile(kKeys, 0), StoreStatus::kOk);
   // The run's first commit starts the log.
-  EXPECT_EQ(store.FlushDataFile(0, 0), StoreStatus::kOk);
+  EXPECT_EQ(store.FlushKeyFile(0, -1), StoreStatus::kOk);
   int syncs = fs_.Syncs();
+  // A flush without commit syncs nothing.
   EXPECT_EQ(store.FlushDataFile(0, 0), StoreStatus::kOk);
   EXPECT_EQ(fs_.Syncs(), syncs);
   EXPECT_EQ(store.FlushKeyFile(0, -1), StoreStatus::kOk);
-  // One sync of the log makes the flush and everything committed before it durable.
-  EXPECT_EQ(fs_.Syncs(), syncs + 1);
+  // One sync of the log makes the flush durable; the record before it, not synced yet, is
+  // synced before the flush's record is appended, so that a crash can tear the last record only.
+  EXPECT_EQ(fs_.Syncs(), syncs + 2);
   faulty.FailNthSync(1);
   EXPECT_EQ(store.FlushDataFile(0, 1), StoreStatus::kSyncFailed);
   EXPECT_EQ(store.CloseKeyFile(0), StoreStatus::kOk);

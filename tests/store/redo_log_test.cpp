@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/memory_file_system.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
+#include "testing/faulty_file_system.h"
 #include "testing/power_cut_file_system.h"
 
 namespace qm::store {
@@ -152,20 +155,114 @@ TEST(RedoLog, ATornLastRecordIsDroppedAndTheOnesBeforeItStand) {
   }
 }
 
-TEST(RedoLog, ADamagedByteInARecordEndsTheLogThere) {
+TEST(RedoLog, ADamagedRecordFollowedByAWholeOneKeepsTheLogAndOpensNothing) {
   Shop shop;
   ASSERT_EQ(shop.AddItem(1), StoreStatus::kOk);
   const size_t first_end = shop.store->log().log_bytes();
-  const std::string first = shop.Logical();
   ASSERT_EQ(shop.AddItem(2), StoreStatus::kOk);
   ASSERT_EQ(shop.AddItem(3), StoreStatus::kOk);
   std::string log = *shop.memory.Contents(kLogFileName);
   log[first_end + 700] ^= 0x40;  // inside the second record
   shop.memory.SetContents(kLogFileName, log);
-  shop.Restart();
-  // The third record is whole but follows a damaged one: it is not applied either.
-  EXPECT_EQ(shop.Logical(), first);
-  EXPECT_FALSE(shop.Found(3));
+  const std::string disk = shop.OnDisk();
+  // The third record is whole after a damaged one: no crash leaves that, so nothing is applied,
+  // nothing opens, and the log stays as it is.
+  const LogContents found = InspectLog(shop.memory);
+  EXPECT_TRUE(found.damaged);
+  EXPECT_EQ(found.first_unread, 2);
+  EXPECT_EQ(found.last_unread, 3);
+  shop.planned.Heal();
+  RecordStore next(shop.memory);
+  EXPECT_EQ(next.OpenDataFile(kDataName, 0), StoreStatus::kLogStuck);
+  EXPECT_TRUE(next.log().damaged());
+  EXPECT_EQ(next.recovery_problem(),
+            "QMKSTORE.LOG is damaged: its records 2 to 3 cannot be read, and changes they hold "
+            "are not in the files");
+  EXPECT_EQ(next.CreateDataFile("NEW.DAT", 40), StoreStatus::kLogStuck);
+  EXPECT_EQ(*shop.memory.Contents(kLogFileName), log);
+  EXPECT_EQ(shop.OnDisk(), disk);
+  EXPECT_FALSE(shop.memory.Contents("NEW.DAT"));
+}
+
+TEST(RedoLog, AChangeIsRecordedWhileTheDiskHasRoomForItIfNotForTheLogsGrowth) {
+  platform::MemoryFileSystem memory;
+  doubles::FaultyFileSystem disk(memory);
+  RecordStore store(disk);
+  ASSERT_EQ(store.CreateDataFile(kDataName, 40), StoreStatus::kOk);
+  ASSERT_EQ(store.CreateKeyFile(kFirstKeys, 10), StoreStatus::kOk);
+  ASSERT_EQ(store.CreateKeyFile(kSecondKeys, 12), StoreStatus::kOk);
+  ASSERT_EQ(store.OpenDataFile(kDataName, 0), StoreStatus::kOk);
+  ASSERT_EQ(store.OpenKeyFile(kFirstKeys, 0), StoreStatus::kOk);
+  ASSERT_EQ(store.OpenKeyFile(kSecondKeys, 1), StoreStatus::kOk);
+  // 520 KB left: less than the log's usual growth, room for a hundred changes of a few KB.
+  disk.SetRoom(520 * 1024);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(AddItemTo(store, i), StoreStatus::kOk) << i;
+  const uint64_t log_size = memory.Contents(kLogFileName)->size();
+  EXPECT_LT(log_size, uint64_t{520 * 1024});
+  // Once the disk holds no room for a change, it fails whole and the store goes on.
+  disk.SetRoom(100);
+  EXPECT_EQ(AddItemTo(store, 100), StoreStatus::kDiskFull);
+  disk.SetRoom(64 * 1024);
+  EXPECT_EQ(AddItemTo(store, 101), StoreStatus::kOk);
+  std::string key = KeyOf(99), record;
+  EXPECT_EQ(store.FindRecord(0, 0, key, record), StoreStatus::kOk);
+  key = KeyOf(100);
+  EXPECT_EQ(store.FindRecord(0, 0, key, record), StoreStatus::kKeyNotFound);
+}
+
+TEST(RedoLog, ALogOfGigabytesOfZerosIsReadInPieces) {
+  // A sparse log far past anything the store writes: one record, then 2 GiB of nothing.
+  Shop shop;
+  ASSERT_EQ(shop.AddItem(1), StoreStatus::kOk);
+  class Sparse : public platform::File {
+   public:
+    Sparse(std::string head, uint64_t* largest) : head_(std::move(head)), largest_(largest) {}
+    platform::IoStatus ReadAt(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+      auto* out = static_cast<char*>(buffer);
+      std::memset(out, 0, n);
+      if (offset < head_.size()) {
+        std::memcpy(out, head_.data() + offset, std::min<size_t>(n, head_.size() - offset));
+      }
+      *largest_ = std::max<uint64_t>(*largest_, n);
+      if (got) *got = n;
+      return platform::IoStatus::kOk;
+    }
+    platform::IoStatus WriteAt(uint64_t, const void*, size_t) override {
+      return platform::IoStatus::kError;
+    }
+    platform::IoStatus Size(uint64_t* size) override {
+      *size = uint64_t{2} << 30;
+      return platform::IoStatus::kOk;
+    }
+    platform::IoStatus Sync() override { return platform::IoStatus::kOk; }
+
+   private:
+    std::string head_;
+    uint64_t* largest_;
+  };
+  class OneSparseLog : public platform::ForwardingFileSystem {
+   public:
+    OneSparseLog(platform::FileSystem& target, std::string head)
+        : ForwardingFileSystem(target), head_(std::move(head)) {}
+    uint64_t largest_read = 0;
+    platform::IoStatus Open(const std::string& name,
+                            std::unique_ptr<platform::File>* file) override {
+      if (name != kLogFileName) return target_.Open(name, file);
+      *file = std::make_unique<Sparse>(head_, &largest_read);
+      return platform::IoStatus::kOk;
+    }
+
+   private:
+    std::string head_;
+  };
+  const std::string log = *shop.memory.Contents(kLogFileName);
+  OneSparseLog files(shop.memory, log.substr(0, shop.store->log().log_bytes()));
+  // Read in pieces, never whole: the one record is found and nothing past it.
+  const LogContents found = InspectLog(files);
+  EXPECT_TRUE(found.readable);
+  EXPECT_FALSE(found.damaged);
+  EXPECT_EQ(found.transactions, 1);
+  EXPECT_LE(files.largest_read, uint64_t{1} << 20);
 }
 
 TEST(RedoLog, RecordsOfAnEarlierGenerationAreNeverReplayed) {
