@@ -8,6 +8,7 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "shell/general_page.h"
+#include "shell/page_text.h"
 #include "shell/program.h"
 #include "store/data_file.h"
 #include "store/redo_log.h"
@@ -20,7 +21,6 @@ using platform::IoStatus;
 
 constexpr int kFirstMessageLine = 7;  // where ShowFileMessage puts its sentence
 constexpr const char* kNothingWritten = "nothing was written";
-constexpr size_t kPageTextWidth = 54;  // cells of a general page text line
 
 // The files the program opens for writing at start-up and during the run.
 constexpr const char* kWrittenFiles[] = {
@@ -90,22 +90,7 @@ FilesRefused LogDamaged(const std::string& problem) {
                            " is kept as it is. The backup taken before those changes is in "
                            "backups/: keep this folder as it is, then restore that backup or ask "
                            "for help (quillmark-check names the records).";
-  // The sentence in lines of the page's width, each starting with a blank.
-  std::vector<std::string> lines;
-  std::string line;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find(' ', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(at, end - at);
-    if (!line.empty() && line.size() + 1 + word.size() > kPageTextWidth) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += " " + word;
-    at = end + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
+  const std::vector<std::string> lines = PageLines(text);
   return {lines, problem,
           std::string(kNothingWritten) + " and " + store::kLogFileName +
               " is kept as it is; the backup taken before those changes is in backups/ (run "
