@@ -54,11 +54,13 @@ class Reader {
     return value;
   }
   int64_t Cents() { return static_cast<int64_t>(Number(8)); }
-  std::string Text(size_t width) {
+  std::string Text(size_t width) { return std::string(View(width)); }
+  // The next bytes where they are, without a copy.
+  std::string_view View(size_t width) {
     if (!Have(width)) return {};
-    std::string text(in_.substr(at_, width));
+    const std::string_view bytes = in_.substr(at_, width);
     at_ += width;
-    return text;
+    return bytes;
   }
   bool ok() const { return ok_; }
   bool AtEnd() const { return at_ == in_.size(); }
@@ -141,7 +143,7 @@ std::optional<std::string> DecodeBody(std::string_view body, bool receipts, Jour
   const uint64_t deflated_length = in.Number(4);
   if (!in.ok()) return "its body is cut short";
   if (receipt_length > kMaxReceiptBytes) return "its receipt is longer than a receipt can be";
-  const std::string deflated = in.Text(deflated_length);
+  const std::string_view deflated = in.View(deflated_length);
   if (!in.ok() || !in.AtEnd()) return "its body does not have the journal's layout";
   if (!receipts) return std::nullopt;
   std::optional<std::string> receipt = Inflate(deflated, receipt_length);
