@@ -1,7 +1,8 @@
 // QMKSALES.DAT read in bounded memory: a 2 GiB sparse journal whose sound entries end in a hole
 // or in a frame of a length no entry has is walked and checked with the memory of one entry (the
 // peak resident memory of this process, measured), and so is a journal of thousands of entries
-// with large receipts; a length is trusted only up to the largest entry of the layout.
+// with large receipts; a length is trusted only up to the largest entry of the layout. The
+// number members of QMKCNFG.DAT are checked on its one record, never on a longer file's bytes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <zlib.h>
@@ -13,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "check/config_journal_check.h"
 #include "check/shop_check.h"
 #include "journal/journal_check.h"
 #include "journal/sales_journal.h"
 #include "peak_memory.h"
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
+#include "records/config_record.h"
 
 namespace qm::journal {
 namespace {
@@ -238,6 +241,31 @@ TEST(JournalMemory, PairsOutOfTurnPastTheFirstHundredAreCounted) {
   EXPECT_EQ(found[100].text, "and 100 more places where invoices are not in the journal");
   EXPECT_EQ(found[101].severity, Severity::kError);
   EXPECT_EQ(found[101].text, "and 100 more places where the invoice numbers do not rise");
+}
+
+// A record with a tax rate of letters: named when the file is that record alone; a file longer by
+// a byte, or by 2 GiB of hole, is no record (the size check of QMKCNFG.DAT tells) and is not read.
+TEST(JournalMemory, TheConfigurationsMembersAreCheckedOnItsRecordAlone) {
+  records::ConfigRecord config =
+      records::UnpackConfig(std::string(records::kConfigRecordLength, ' '));
+  config.TaxRate = "9x9z";
+  const std::string record = records::PackConfig(config);
+  for (const uint64_t size : {uint64_t{records::kConfigRecordLength},
+                              uint64_t{records::kConfigRecordLength} + 1, 2048 * kMiB + 5}) {
+    Folder folder;
+    ASSERT_TRUE(
+        testing::WriteSparseFile(folder.path() + "/" + records::kConfigFileName, record, size));
+    std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder.path());
+    const uint64_t resident = testing::ResetPeakMemory();
+    const std::vector<Finding> found = check::CheckConfigMembers(*files);
+    EXPECT_LT(testing::PeakMemoryAbove(resident), 16 * kMiB) << size;
+    if (size == records::kConfigRecordLength) {
+      ASSERT_EQ(found.size(), 1u) << store::FormatFindings(found);
+      EXPECT_TRUE(found[0].text.starts_with("TaxRate holds \"9x9z\""));
+    } else {
+      EXPECT_TRUE(found.empty()) << size << ": " << store::FormatFindings(found);
+    }
+  }
 }
 
 }  // namespace
