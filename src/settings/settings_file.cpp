@@ -12,6 +12,13 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
 
+// The refusal of a quillmark.conf of `size` bytes, more than kMaxSettingsFileBytes.
+std::string TooLarge(uint64_t size) {
+  return std::string(kSettingsFile) + " is larger than " +
+         std::to_string(kMaxSettingsFileBytes / (1024 * 1024)) + " MiB (" + std::to_string(size) +
+         " bytes): no settings file is that long";
+}
+
 std::string_view Trimmed(std::string_view text) {
   const size_t start = text.find_first_not_of(kBlanks);
   if (start == std::string_view::npos) return {};
@@ -188,6 +195,7 @@ std::optional<std::string> ApplyEnvironment(const Lookup& lookup, Settings* sett
 
 std::optional<std::string> SettingsFromText(std::string_view text, const Lookup& lookup,
                                             Settings* settings) {
+  if (text.size() > kMaxSettingsFileBytes) return TooLarge(text.size());
   Settings read;
   if (std::optional<std::string> refused = ParseSettings(text, &read)) return refused;
   if (lookup) {
@@ -203,9 +211,7 @@ SettingsText ReadSettingsText(platform::File& file) {
   if (file.Size(&size) != platform::IoStatus::kOk) {
     read.unreadable = true;
   } else if (size > kMaxSettingsFileBytes) {
-    read.refused = std::string(kSettingsFile) + ": is larger than " +
-                   std::to_string(kMaxSettingsFileBytes / (1024 * 1024)) + " MiB (" +
-                   std::to_string(size) + " bytes): no settings file is that long";
+    read.refused = TooLarge(size);
   } else {
     read.text.assign(static_cast<size_t>(size), '\0');
     read.unreadable =

@@ -26,7 +26,8 @@ using Lookup = std::function<const char*(const char*)>;
 std::optional<std::string> ApplyEnvironment(const Lookup& lookup, Settings* settings);
 
 // The settings of a quillmark.conf holding `text`: the defaults, then the file's lines, then the
-// environment when `lookup` is given. Nothing or the reason for a refusal.
+// environment when `lookup` is given. Nothing or the reason for a refusal (also of a text longer
+// than kMaxSettingsFileBytes, as a file of that size is refused).
 std::optional<std::string> SettingsFromText(std::string_view text, const Lookup& lookup,
                                             Settings* settings);
 

@@ -1,6 +1,7 @@
 // quillmark.conf larger than any settings file: refused by its size without being read into
 // memory (the peak resident memory of this process, measured), by the loading of the settings,
-// by the start through the store's files, by F7's rewrite and by the real program.
+// by the start through the store's files, by F7's rewrite and by the real program; the check
+// names it as the error that stops the start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "check/shop_check.h"
 #include "peak_memory.h"
 #include "platform/memory_file_system.h"
 #include "process.h"
@@ -22,7 +24,7 @@ using testing::kMiB;
 
 constexpr uint64_t kHugeSize = 2048 * kMiB + 5;
 const std::string kRefusal =
-    "quillmark.conf: is larger than 1 MiB (2147483653 bytes): no settings file is that long";
+    "quillmark.conf is larger than 1 MiB (2147483653 bytes): no settings file is that long";
 
 // A settings file of `size` bytes: a setting, then a comment that fills it.
 std::string SettingsOfSize(size_t size) {
@@ -40,8 +42,18 @@ TEST(SettingsSize, AFileUpToTheLimitIsReadAndOneByteMoreIsRefused) {
   files.SetContents(kSettingsFile, SettingsOfSize(kMaxSettingsFileBytes + 1));
   Settings refused;
   EXPECT_EQ(LoadSettings(files, nullptr, &refused),
-            "quillmark.conf: is larger than 1 MiB (1048577 bytes): no settings file is that long");
+            "quillmark.conf is larger than 1 MiB (1048577 bytes): no settings file is that long");
   EXPECT_EQ(refused.item_limit, Settings().item_limit);
+  // The check names it as an error, as the start refuses it.
+  const std::vector<store::Finding> found = check::CheckShop(files, check::SettingsCheck::kRead);
+  bool named = false;
+  for (const store::Finding& f : found) {
+    named = named || (f.severity == store::Severity::kError && f.file == kSettingsFile &&
+                      f.text ==
+                          "is larger than 1 MiB (1048577 bytes): no settings file is that "
+                          "long: the program will not start");
+  }
+  EXPECT_TRUE(named) << store::FormatFindings(found);
   // F7's rewrite leaves such a file as it is.
   EXPECT_EQ(WriteClockOffset(files, 3600), platform::IoStatus::kError);
   EXPECT_EQ(files.Contents(kSettingsFile), SettingsOfSize(kMaxSettingsFileBytes + 1));
