@@ -184,11 +184,31 @@ bool ReadSalesDays(const CommandArgs& split, exchange::SalesDays* days, std::ost
   return true;
 }
 
+// The entries of the sales export turned into rows together, a batch at a time, so that a
+// journal of any length is written in bounded memory.
+constexpr size_t kEntriesPerBatch = 256;
+
 // The sales of the journal on the copies; false, with the reason on `err`, when the journal
-// cannot be read or is damaged: part of a month's sales must never pass for all of them.
+// cannot be read or is damaged: part of a month's sales must never pass for all of them (the
+// rows written before are in the export's own file, which a failed run never hands on).
 bool ReadSales(platform::FileSystem& copies, const exchange::SalesDays& days, std::ostream& csv,
                std::ostream& err) {
-  const journal::JournalRead read = journal::ReadJournal(copies, /*receipts=*/false);
+  const std::string_view header = exchange::kSalesHeader;
+  csv << header;
+  std::vector<journal::JournalEntry> batch;
+  const auto write_batch = [&] {
+    // The rows of the batch without the header row that ExportSales puts first.
+    csv << std::string_view(exchange::ExportSales(batch, days)).substr(header.size());
+    batch.clear();
+  };
+  const journal::JournalWalk read = journal::WalkJournal(
+      copies,
+      [&](journal::JournalEntry& entry) {
+        batch.push_back(std::move(entry));
+        if (batch.size() == kEntriesPerBatch) write_batch();
+      },
+      /*receipts=*/false);
+  write_batch();
   std::string problem;
   if (!read.readable) {
     problem = "cannot be read";
@@ -200,7 +220,6 @@ bool ReadSales(platform::FileSystem& copies, const exchange::SalesDays& days, st
         << "; nothing was exported. quillmark-check tells more.\n";
     return false;
   }
-  csv << exchange::ExportSales(read.entries, days);
   return true;
 }
 

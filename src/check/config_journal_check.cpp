@@ -30,6 +30,21 @@ void WarnOfKept(platform::FileSystem& files, const std::string& name, const std:
   }
 }
 
+// The bytes of QMKCNFG.DAT when it holds one record exactly: at most the record and one byte more
+// are read, so that a longer file is told without reading it.
+std::optional<std::string> ConfigRecordBytes(platform::FileSystem& files) {
+  std::unique_ptr<platform::File> file;
+  if (files.Open(records::kConfigFileName, &file) != platform::IoStatus::kOk) return std::nullopt;
+  std::string bytes(records::kConfigRecordLength + 1, '\0');
+  size_t got = 0;
+  if (file->ReadAt(0, bytes.data(), bytes.size(), &got) != platform::IoStatus::kShortRead ||
+      got != records::kConfigRecordLength) {
+    return std::nullopt;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 bool EmptyOrMissing(platform::FileSystem& files, const std::string& name) {
   if (!files.Exists(name)) return true;
   std::unique_ptr<platform::File> file;
@@ -51,13 +66,10 @@ bool IsMisformedMember(const Finding& finding) {
 
 std::vector<Finding> CheckConfigMembers(platform::FileSystem& files) {
   std::vector<Finding> findings;
-  std::string bytes;
-  if (!platform::ReadWhole(files, records::kConfigFileName, &bytes) ||
-      bytes.size() != records::kConfigRecordLength) {
-    return findings;  // the size check of the file tells
-  }
+  const std::optional<std::string> bytes = ConfigRecordBytes(files);
+  if (!bytes) return findings;  // the size check of the file tells
   for (const records::MisformedMember& member :
-       records::MisformedMembers(records::UnpackConfig(bytes))) {
+       records::MisformedMembers(records::UnpackConfig(*bytes))) {
     findings.push_back({Severity::kError, records::kConfigFileName,
                         std::string(member.name) + " holds " +
                             records::QuotedMemberText(member.text) + std::string(kNotANumber) +

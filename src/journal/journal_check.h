@@ -16,7 +16,9 @@ namespace qm::journal {
 // for the same reason. Errors: a file that cannot be read, a damaged entry (named by its offset
 // and the invoice before it), an invoice number not above the one before it, and a last invoice
 // number other than `last_invoice_number` (QMKCNFG.DAT's; not compared when nothing is given).
-// A gap between two invoice numbers is a warning: entries are missing, none is wrong.
+// A gap between two invoice numbers is a warning: entries are missing, none is wrong. The first
+// 100 such pairs are named; any more are counted in one finding of each kind ("and 5 more places
+// where ..."). The journal is read entry by entry, in bounded memory whatever its size.
 std::vector<store::Finding> CheckJournal(platform::FileSystem& files,
                                          std::optional<int32_t> last_invoice_number);
 

@@ -3,7 +3,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "store/redo_log.h"
 
@@ -52,11 +54,13 @@ class Reader {
     return value;
   }
   int64_t Cents() { return static_cast<int64_t>(Number(8)); }
-  std::string Text(size_t width) {
+  std::string Text(size_t width) { return std::string(View(width)); }
+  // The next bytes where they are, without a copy.
+  std::string_view View(size_t width) {
     if (!Have(width)) return {};
-    std::string text(in_.substr(at_, width));
+    const std::string_view bytes = in_.substr(at_, width);
     at_ += width;
-    return text;
+    return bytes;
   }
   bool ok() const { return ok_; }
   bool AtEnd() const { return at_ == in_.size(); }
@@ -139,7 +143,7 @@ std::optional<std::string> DecodeBody(std::string_view body, bool receipts, Jour
   const uint64_t deflated_length = in.Number(4);
   if (!in.ok()) return "its body is cut short";
   if (receipt_length > kMaxReceiptBytes) return "its receipt is longer than a receipt can be";
-  const std::string deflated = in.Text(deflated_length);
+  const std::string_view deflated = in.View(deflated_length);
   if (!in.ok() || !in.AtEnd()) return "its body does not have the journal's layout";
   if (!receipts) return std::nullopt;
   std::optional<std::string> receipt = Inflate(deflated, receipt_length);
@@ -194,69 +198,126 @@ std::string EncodeEntry(const JournalEntry& e) {
   return entry.out();
 }
 
-JournalRead DecodeJournal(std::string_view file, bool receipts) {
-  JournalRead read;
-  read.present = true;
-  if (file.empty()) return read;
+namespace {
+
+// Reads n bytes at an offset of the journal into *out; false when they cannot be read.
+using ReadBytes = std::function<bool(uint64_t offset, size_t n, std::string* out)>;
+
+// The walk of a journal of `size` bytes read through `read`, one entry at a time (see
+// WalkJournal).
+JournalWalk Walk(uint64_t size, const ReadBytes& read, bool receipts, const EntryVisitor& visit) {
+  JournalWalk walk;
+  walk.present = true;
+  if (size == 0) return walk;
   const std::string header = JournalHeader();
-  if (file.size() < kJournalHeaderSize || file.substr(0, kJournalHeaderSize) != header) {
-    read.damage =
+  std::string start;
+  if (!read(0, static_cast<size_t>(std::min<uint64_t>(size, kJournalHeaderSize)), &start)) {
+    walk.readable = false;
+    return walk;
+  }
+  if (start != header) {
+    walk.damage =
         JournalDamage{0, std::nullopt, std::nullopt,
-                      file.size() < kJournalHeaderSize || file.substr(0, 8) == header.substr(0, 8)
+                      start.size() < kJournalHeaderSize || start.substr(0, 8) == header.substr(0, 8)
                           ? "its header is damaged"
                           : "it does not begin with the sales journal's signature"};
-    return read;
+    return walk;
   }
-  size_t at = kJournalHeaderSize;
-  while (at < file.size()) {
+  std::optional<int32_t> before;
+  std::string bytes;  // the entry at `at`, frame included: kMaxBodyBytes and its frame at most
+  for (uint64_t at = kJournalHeaderSize; at < size;) {
     JournalDamage damage;
     damage.offset = at;
-    if (!read.entries.empty()) damage.invoiceBefore = read.entries.back().invoiceNumber;
-    const std::string_view rest = file.substr(at);
-    if (rest.size() < kEntryFrameSize) {
+    damage.invoiceBefore = before;
+    const uint64_t rest = size - at;
+    if (rest < kEntryFrameSize) {
       damage.problem = "it is cut short";
-      read.damage = damage;
-      return read;
+      walk.damage = damage;
+      return walk;
     }
-    Reader frame(rest);
+    if (!read(at, 8, &bytes)) {
+      walk.readable = false;
+      return walk;
+    }
+    Reader frame(bytes);
     const uint64_t length = frame.Number(4);
     damage.invoiceNamed = static_cast<int32_t>(frame.Number(4));
-    if (length > kMaxBodyBytes || length + kEntryFrameSize > rest.size()) {
+    if (length > kMaxBodyBytes || length + kEntryFrameSize > rest) {
       damage.problem =
           length > kMaxBodyBytes ? "its length is more than an entry takes" : "it is cut short";
-      read.damage = damage;
-      return read;
+      walk.damage = damage;
+      return walk;
     }
-    const size_t crc_at = 8 + length;
-    Reader crc(rest.substr(crc_at, 4));
-    if (Crc32(rest.substr(0, crc_at)) != crc.Number(4)) {
+    const size_t crc_at = 8 + static_cast<size_t>(length);
+    if (!read(at, crc_at + 4, &bytes)) {
+      walk.readable = false;
+      return walk;
+    }
+    const std::string_view entry_bytes(bytes);
+    Reader crc(entry_bytes.substr(crc_at, 4));
+    if (Crc32(entry_bytes.substr(0, crc_at)) != crc.Number(4)) {
       damage.problem = "its CRC-32 does not match its contents";
-      read.damage = damage;
-      return read;
+      walk.damage = damage;
+      return walk;
     }
     JournalEntry entry;
     entry.invoiceNumber = *damage.invoiceNamed;
-    if (std::optional<std::string> problem = DecodeBody(rest.substr(8, length), receipts, &entry)) {
+    if (std::optional<std::string> problem =
+            DecodeBody(entry_bytes.substr(8, length), receipts, &entry)) {
       damage.problem = *problem;
-      read.damage = damage;
-      return read;
+      walk.damage = damage;
+      return walk;
     }
-    read.entries.push_back(std::move(entry));
+    before = entry.invoiceNumber;
+    visit(entry);
     at += crc_at + 4;
   }
+  return walk;
+}
+
+// The entries of a walk kept, as a JournalRead.
+JournalRead KeepingEntries(const std::function<JournalWalk(const EntryVisitor&)>& walk) {
+  JournalRead read;
+  const JournalWalk walked =
+      walk([&](JournalEntry& entry) { read.entries.push_back(std::move(entry)); });
+  read.present = walked.present;
+  read.readable = walked.readable;
+  read.damage = walked.damage;
+  if (!read.readable) read.entries.clear();
   return read;
 }
 
-JournalRead ReadJournal(platform::FileSystem& files, bool receipts) {
+}  // namespace
+
+JournalRead DecodeJournal(std::string_view file, bool receipts) {
+  const ReadBytes read = [file](uint64_t offset, size_t n, std::string* out) {
+    out->assign(file.substr(static_cast<size_t>(offset), n));
+    return true;
+  };
+  return KeepingEntries(
+      [&](const EntryVisitor& visit) { return Walk(file.size(), read, receipts, visit); });
+}
+
+JournalWalk WalkJournal(platform::FileSystem& files, const EntryVisitor& visit, bool receipts) {
   if (!files.Exists(kJournalFileName)) return {};
-  std::string bytes;
-  if (!platform::ReadWhole(files, kJournalFileName, &bytes)) {
-    JournalRead read;
-    read.present = true;
-    read.readable = false;
-    return read;
+  JournalWalk unreadable;
+  unreadable.present = true;
+  unreadable.readable = false;
+  std::unique_ptr<platform::File> file;
+  uint64_t size = 0;
+  if (files.Open(kJournalFileName, &file) != IoStatus::kOk || file->Size(&size) != IoStatus::kOk) {
+    return unreadable;
   }
-  return DecodeJournal(bytes, receipts);
+  const ReadBytes read = [&file](uint64_t offset, size_t n, std::string* out) {
+    out->resize(n);
+    return file->ReadAt(offset, out->data(), n) == IoStatus::kOk;
+  };
+  return Walk(size, read, receipts, visit);
+}
+
+JournalRead ReadJournal(platform::FileSystem& files, bool receipts) {
+  return KeepingEntries(
+      [&](const EntryVisitor& visit) { return WalkJournal(files, visit, receipts); });
 }
 
 std::string DescribeDamage(const JournalDamage& d) {

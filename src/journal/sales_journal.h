@@ -10,7 +10,7 @@
 //   8       4     format version, 1
 //   12      4     CRC-32 (zlib's) of bytes 0-11
 // Entries follow from offset 16, one after another, oldest first; nothing is ever written over:
-//   0       4     length B of the body (at most kMaxBodyBytes)
+//   0       4     length B of the body (at most kMaxBodyBytes, what the largest body takes)
 //   4       4     invoice number (signed 32-bit)
 //   8       B     the body, below
 //   8+B     4     CRC-32 of bytes 0 .. 7+B of the entry
@@ -36,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,9 +50,20 @@ namespace qm::journal {
 inline constexpr const char* kJournalFileName = "QMKSALES.DAT";
 inline constexpr size_t kJournalHeaderSize = 16;
 inline constexpr size_t kEntryFrameSize = 12;  // length, invoice number, CRC-32
-inline constexpr size_t kMaxBodyBytes = 128 * 1024;
 inline constexpr size_t kMaxReceiptBytes = 64 * 1024;
 inline constexpr int kMaxLines = 14;
+// A body's bytes before its lines (kind to number of lines), of each line, and after the lines
+// before the deflated receipt (its two lengths).
+inline constexpr size_t kBodyHeadBytes = 130, kLineBytes = 90, kReceiptLengthsBytes = 8;
+// The most bytes that deflating kMaxReceiptBytes can give: zlib's bound for it (compressBound),
+// checked against the library's own in the tests.
+inline constexpr size_t kMaxDeflatedReceiptBytes = kMaxReceiptBytes + (kMaxReceiptBytes >> 12) +
+                                                   (kMaxReceiptBytes >> 14) +
+                                                   (kMaxReceiptBytes >> 25) + 13;
+// The largest body of the layout: fourteen lines and the largest receipt deflated. A frame whose
+// length is more than this is damage, never a size to read.
+inline constexpr size_t kMaxBodyBytes =
+    kBodyHeadBytes + kMaxLines * kLineBytes + kReceiptLengthsBytes + kMaxDeflatedReceiptBytes;
 
 enum class EntryKind : char { kSale = 'S', kPaidOut = 'P', kReceivedOnAccount = 'R' };
 
@@ -103,6 +115,16 @@ struct JournalRead {
   std::optional<JournalDamage> damage;  // nothing after it is trusted
 };
 
+// What a walk of the journal found beside the entries it handed on.
+struct JournalWalk {
+  bool present = false;                 // the file is there
+  bool readable = true;                 // false: its size or some of its bytes could not be read
+  std::optional<JournalDamage> damage;  // nothing after it is trusted
+};
+
+// Has each sound entry of a walk in turn; it may move from it.
+using EntryVisitor = std::function<void(JournalEntry& entry)>;
+
 // The bytes of one entry, frame included; the header's bytes.
 std::string EncodeEntry(const JournalEntry& entry);
 std::string JournalHeader();
@@ -113,7 +135,16 @@ std::string JournalHeader();
 // not inflated (their bytes are still covered by the CRC-32).
 JournalRead DecodeJournal(std::string_view file_bytes, bool receipts = true);
 
-// Reads QMKSALES.DAT from files (through the store's files to see the committed postings).
+// Walks QMKSALES.DAT of files (the store's files, to see the committed postings) one entry at a
+// time: the frame at each entry's offset first, then that entry's bytes, so that a walk holds one
+// entry at most (its 66,979 bytes and its receipt) whatever the size of the file. `visit` has every
+// sound entry before any damage, oldest first. The checks are DecodeJournal's and the walk stops
+// where it does. A read that fails ends the walk with readable false, after the entries before it.
+JournalWalk WalkJournal(platform::FileSystem& files, const EntryVisitor& visit,
+                        bool receipts = true);
+
+// The same walk with every entry kept (for tests and small journals: the program and the tools
+// walk); a read that fails leaves no entries.
 JournalRead ReadJournal(platform::FileSystem& files, bool receipts = true);
 
 // The damage in words for a report: "entry at offset 1234 (after invoice 11): its CRC-32 ...".

@@ -104,17 +104,20 @@ void ReprintFromLastReceipt(shell::Program& p, int64_t invoice, const ReadReceip
 void ReprintReceipt(shell::Program& p) {
   const std::optional<int64_t> invoice = AskInvoiceNumber(p);
   if (!invoice) return;
-  // Read through the store's files: they show what the last committed posting wrote.
-  const journal::JournalRead read = journal::ReadJournal(p.store.files());
+  // Read through the store's files: they show what the last committed posting wrote. The
+  // newest entry of that number is the one (the numbers start again when a shop is set up anew).
+  std::optional<journal::JournalEntry> newest;
+  const journal::JournalWalk read =
+      journal::WalkJournal(p.store.files(), [&](journal::JournalEntry& entry) {
+        if (entry.invoiceNumber == *invoice) newest = std::move(entry);
+      });
   const std::string file = journal::kJournalFileName;
   if (!read.readable) {
     Tell(p, file + " could not be read: no copy printed");
     return;
   }
-  // The newest entry of that number (the numbers start again when a shop is set up anew).
-  for (auto entry = read.entries.rbegin(); entry != read.entries.rend(); ++entry) {
-    if (entry->invoiceNumber != *invoice) continue;
-    PrintReceipt(p, CopyLine() + entry->receipt);
+  if (newest) {
+    PrintReceipt(p, CopyLine() + newest->receipt);
     return;
   }
   if (read.damage && read.damage->invoiceNamed == *invoice) {

@@ -12,6 +12,13 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
 
+// The refusal of a quillmark.conf of `size` bytes, more than kMaxSettingsFileBytes.
+std::string TooLarge(uint64_t size) {
+  return std::string(kSettingsFile) + " is larger than " +
+         std::to_string(kMaxSettingsFileBytes / (1024 * 1024)) + " MiB (" + std::to_string(size) +
+         " bytes): no settings file is that long";
+}
+
 std::string_view Trimmed(std::string_view text) {
   const size_t start = text.find_first_not_of(kBlanks);
   if (start == std::string_view::npos) return {};
@@ -188,6 +195,7 @@ std::optional<std::string> ApplyEnvironment(const Lookup& lookup, Settings* sett
 
 std::optional<std::string> SettingsFromText(std::string_view text, const Lookup& lookup,
                                             Settings* settings) {
+  if (text.size() > kMaxSettingsFileBytes) return TooLarge(text.size());
   Settings read;
   if (std::optional<std::string> refused = ParseSettings(text, &read)) return refused;
   if (lookup) {
@@ -197,15 +205,34 @@ std::optional<std::string> SettingsFromText(std::string_view text, const Lookup&
   return {};
 }
 
+SettingsText ReadSettingsText(platform::File& file) {
+  SettingsText read;
+  uint64_t size = 0;
+  if (file.Size(&size) != platform::IoStatus::kOk) {
+    read.unreadable = true;
+  } else if (size > kMaxSettingsFileBytes) {
+    read.refused = TooLarge(size);
+  } else {
+    read.text.assign(static_cast<size_t>(size), '\0');
+    read.unreadable =
+        size > 0 && file.ReadAt(0, read.text.data(), read.text.size()) != platform::IoStatus::kOk;
+  }
+  if (read.unreadable) read.text.clear();
+  return read;
+}
+
 std::optional<std::string> LoadSettings(platform::FileSystem& files, const Lookup& lookup,
                                         Settings* settings) {
   std::string text;
   std::unique_ptr<platform::File> file;
   const platform::IoStatus opened = files.OpenReadOnly(kSettingsFile, &file);
   if (opened == platform::IoStatus::kOk) {
-    if (!platform::ReadWhole(*file, &text)) {
+    SettingsText read = ReadSettingsText(*file);
+    if (read.refused) return read.refused;
+    if (read.unreadable) {
       return std::string(kSettingsFile) + ": cannot be read: " + files.LastError();
     }
+    text = std::move(read.text);
   } else if (opened != platform::IoStatus::kNotFound) {
     return std::string(kSettingsFile) + ": cannot be opened: " + files.LastError();
   }
@@ -250,8 +277,9 @@ platform::IoStatus WriteClockOffset(platform::FileSystem& files, int64_t offset)
   platform::IoStatus io = files.Open(kSettingsFile, &file);
   if (io == platform::IoStatus::kNotFound) io = files.Create(kSettingsFile, &file);
   if (io != platform::IoStatus::kOk) return io;
-  std::string old_text;
-  if (!platform::ReadWhole(*file, &old_text)) return platform::IoStatus::kError;
+  const SettingsText read = ReadSettingsText(*file);
+  if (read.unreadable || read.refused) return platform::IoStatus::kError;
+  const std::string& old_text = read.text;
   const std::string text =
       WithSetting(old_text, "clock_offset", std::to_string(offset), old_text.size());
   io = file->WriteAt(0, text.data(), text.size());

@@ -26,12 +26,26 @@ using Lookup = std::function<const char*(const char*)>;
 std::optional<std::string> ApplyEnvironment(const Lookup& lookup, Settings* settings);
 
 // The settings of a quillmark.conf holding `text`: the defaults, then the file's lines, then the
-// environment when `lookup` is given. Nothing or the reason for a refusal.
+// environment when `lookup` is given. Nothing or the reason for a refusal (also of a text longer
+// than kMaxSettingsFileBytes, as a file of that size is refused).
 std::optional<std::string> SettingsFromText(std::string_view text, const Lookup& lookup,
                                             Settings* settings);
 
+// The most bytes quillmark.conf may hold. Its settings take a few hundred; a larger file is not
+// the shop's settings, and it is refused without being read into memory.
+inline constexpr uint64_t kMaxSettingsFileBytes = 1024 * 1024;
+
+// The text of an open quillmark.conf, read only when it is at most kMaxSettingsFileBytes long.
+struct SettingsText {
+  std::string text;
+  bool unreadable = false;             // its size or its bytes could not be read
+  std::optional<std::string> refused;  // why a file too large is refused, naming the file
+};
+SettingsText ReadSettingsText(platform::File& file);
+
 // The shop's settings: the defaults, then quillmark.conf of `files` (a missing file changes
-// nothing), then the environment when `lookup` is given. Nothing or the reason for a refusal.
+// nothing), then the environment when `lookup` is given. Nothing or the reason for a refusal
+// (a file that cannot be read or is larger than kMaxSettingsFileBytes is refused too).
 std::optional<std::string> LoadSettings(platform::FileSystem& files, const Lookup& lookup,
                                         Settings* settings);
 
@@ -50,7 +64,8 @@ std::string WithSetting(std::string_view text, std::string_view name, std::strin
                         size_t at_least = 0);
 
 // Writes clock_offset into quillmark.conf of `files` (the store's files, inside a transaction),
-// keeping every other line; creates the file when it is missing.
+// keeping every other line; creates the file when it is missing. kError, with nothing written,
+// when it is larger than kMaxSettingsFileBytes or cannot be read.
 platform::IoStatus WriteClockOffset(platform::FileSystem& files, int64_t offset);
 
 }  // namespace qm::settings

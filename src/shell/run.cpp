@@ -27,13 +27,18 @@ void RunActivity(Program& program, int function_key) {
 
 // The settings as the store's files hold them (a change of clock_offset that the log has not
 // written back yet included), and the program clock moved by the offset F7 last set. A file the
-// store cannot open (missing, or one the owner made read-only) leaves the settings the program was
-// given. False when quillmark.conf is refused; *refused then says why.
+// store cannot open or read (missing, or one the owner made read-only) leaves the settings the
+// program was given. False when quillmark.conf is refused (also one larger than a settings file
+// can be, which is not read); *refused then says why.
 bool ReadSettings(Program& program, FilesRefused* refused) {
-  std::string text;
   std::optional<std::string> problem;
-  if (platform::ReadWhole(program.store.files(), settings::kSettingsFile, &text)) {
-    problem = settings::SettingsFromText(text, program.environment, &program.settings);
+  std::unique_ptr<platform::File> file;
+  if (program.store.files().Open(settings::kSettingsFile, &file) == platform::IoStatus::kOk) {
+    const settings::SettingsText read = settings::ReadSettingsText(*file);
+    problem = read.refused;
+    if (!problem && !read.unreadable) {
+      problem = settings::SettingsFromText(read.text, program.environment, &program.settings);
+    }
   }
   if (problem) {
     if (refused) {

@@ -88,10 +88,12 @@ InvoicesOnFile SetDamagedSideFilesAside(Program& program) {
   platform::FileSystem& files = program.files();
   InvoicesOnFile on_file;
 
-  const journal::JournalRead journal = journal::ReadJournal(files, /*receipts=*/false);
-  for (const journal::JournalEntry& entry : journal.entries) {
-    Raise(&on_file, entry.invoiceNumber, journal::kJournalFileName);
-  }
+  const journal::JournalWalk journal = journal::WalkJournal(
+      files,
+      [&](journal::JournalEntry& entry) {
+        Raise(&on_file, entry.invoiceNumber, journal::kJournalFileName);
+      },
+      /*receipts=*/false);
   if (journal.present && journal.readable && journal.damage) {
     TellAndSetAside(program, journal::kJournalFileName, "the sales journal",
                     journal::DescribeDamage(*journal.damage),

@@ -143,6 +143,25 @@ TEST_P(DamagedJournalTest, IsFoundAtItsEntryAndNothingFromItOnIsRead) {
   }
 }
 
+// The walk of the file, entry by entry at their offsets, finds each damage where the walk of the
+// bytes does, after the same entries.
+TEST_P(DamagedJournalTest, IsFoundTheSameWhenTheFileIsWalked) {
+  const DamageCase& c = GetParam();
+  std::string bytes = Journal({12, 13, 14});
+  const size_t entry_size = EncodeEntry(Sale(12)).size();
+  c.damage(bytes, c.entry == 99 ? 0 : kJournalHeaderSize + c.entry * entry_size, entry_size);
+  platform::MemoryFileSystem files;
+  files.SetContents(kJournalFileName, bytes);
+  const JournalRead decoded = DecodeJournal(bytes);
+  std::vector<JournalEntry> walked;
+  const JournalWalk walk =
+      WalkJournal(files, [&](JournalEntry& entry) { walked.push_back(std::move(entry)); });
+  EXPECT_TRUE(walk.present && walk.readable);
+  EXPECT_EQ(walked, decoded.entries);
+  ASSERT_TRUE(walk.damage);
+  EXPECT_EQ(DescribeDamage(*walk.damage), DescribeDamage(*decoded.damage));
+}
+
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedJournalTest, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<DamageCase>& info) {
                            return info.param.what;
