@@ -40,13 +40,19 @@ class OverlayFile : public platform::File {
     for (size_t done = 0; done < count;) {
       const uint64_t at = offset + done;
       const uint64_t page = at / kOverlayPage, within = at % kOverlayPage;
-      const size_t take =
-          static_cast<size_t>(std::min<uint64_t>(kOverlayPage - within, count - done));
-      if (auto found = changes_->pages.find(page); found != changes_->pages.end()) {
-        std::memcpy(out + done, found->second.data() + within, take);
-      } else if (IoStatus io = ReadBase(at, out + done, take); io != IoStatus::kOk) {
-        if (got) *got = done;
-        return io;
+      size_t take = static_cast<size_t>(std::min<uint64_t>(kOverlayPage - within, count - done));
+      const auto next = changes_->pages.lower_bound(page);
+      if (next != changes_->pages.end() && next->first == page) {
+        std::memcpy(out + done, next->second.data() + within, take);
+      } else {
+        // Up to the next page written, the folder's bytes, in one read.
+        const uint64_t until =
+            next == changes_->pages.end() ? offset + count : next->first * kOverlayPage;
+        take = static_cast<size_t>(std::min<uint64_t>(until, offset + count) - at);
+        if (IoStatus io = ReadBase(at, out + done, take); io != IoStatus::kOk) {
+          if (got) *got = done;
+          return io;
+        }
       }
       done += take;
     }

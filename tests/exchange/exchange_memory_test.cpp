@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <string>
 
+#include "check/shop_check.h"
 #include "exchange_shop.h"
 #include "journal/sales_journal.h"
+#include "platform/memory_file_system.h"
 #include "records/inventory_record.h"
 #include "store/bytes.h"
 #include "store/data_file.h"
@@ -115,6 +117,36 @@ TEST(ExchangeMemory, ALargeFileInTheFolderIsNeverReadWhole) {
                       : "Would add 1, update 0, 0 unchanged. Dry run: nothing was written.\n"));
     EXPECT_EQ(SizeOf(path), large.size) << "the dry run wrote the file";
   }
+}
+
+// What the commands write into the view stays there, page by page, and every read gives each
+// byte from where it was written last: the view's own pages, else the folder's file, which
+// keeps its bytes.
+TEST(ExchangeMemory, TheViewReadsEachByteFromWhereItWasWrittenLast) {
+  platform::MemoryFileSystem folder;
+  std::string bytes(3000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+  folder.SetContents("QMKINVN.DAT", bytes);
+  const std::string original = bytes;
+  check::NextStartFiles view;
+  std::string problem;
+  ASSERT_TRUE(view.Show(folder, &problem)) << problem;
+  std::unique_ptr<platform::File> file;
+  ASSERT_EQ(view.Open("QMKINVN.DAT", &file), platform::IoStatus::kOk);
+  // Within the second page, across the fourth and fifth, and past the end.
+  for (const auto& [at, text] : std::vector<std::pair<uint64_t, std::string>>{
+           {600, "XYZ"}, {1530, std::string(20, '#')}, {3100, "end"}}) {
+    ASSERT_EQ(file->WriteAt(at, text.data(), text.size()), platform::IoStatus::kOk);
+    if (at > bytes.size()) bytes.resize(at, '\0');
+    bytes.replace(at, text.size(), text);
+  }
+  for (const auto& [at, n] : std::vector<std::pair<uint64_t, size_t>>{
+           {0, bytes.size()}, {590, 1000}, {1535, 10}, {2000, 1103}, {511, 2}}) {
+    std::string read(n, '?');
+    ASSERT_EQ(file->ReadAt(at, read.data(), n), platform::IoStatus::kOk) << at;
+    EXPECT_EQ(read, bytes.substr(at, n)) << "from " << at;
+  }
+  EXPECT_EQ(folder.Contents("QMKINVN.DAT"), original);
 }
 
 }  // namespace
