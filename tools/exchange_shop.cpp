@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/shop_check.h"
+#include "check/store_files_check.h"
 #include "cli/command_line.h"
 #include "cli/shop_folder.h"
 #include "exchange_commands.h"
@@ -44,9 +45,13 @@ bool OpenShop(const std::string& command, const std::string& folder, Exchanged k
   shop->lock = std::move(*lock);
   shop->folder = platform::MakePosixFileSystem(folder);
   std::string problem = MissingStoreFile(*shop->folder, kind);
-  if (problem.empty() &&
-      check::CopyShopAsNextStartFindsIt(*shop->folder, &shop->copies, &problem)) {
-    return true;
+  if (problem.empty() && shop->copies.Show(*shop->folder, &problem)) {
+    // A file larger than its format allows is damage the store would read on regardless.
+    for (const StoreFile& file : FilesOf(kind)) {
+      problem = check::LargerThanItsFormat(shop->copies, file.name, file.data);
+      if (!problem.empty()) break;
+    }
+    if (problem.empty()) return true;
   }
   err << command << ": " << folder << ": " << problem << "; " << nothing_done << "\n";
   *status = kExchangeFailed;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_file_system.h"
+#include "check/shop_check.h"
 #include "platform/shop_lock.h"
 #include "store/record_store.h"
 #include "tool_lock.h"
@@ -21,16 +21,18 @@ namespace qm::tools {
 // shop's configuration file beside it: a shop without a journal has posted nothing yet).
 enum class Exchanged { kInventory, kCustomers, kSales };
 
-// A shop opened for one of the commands: its lock held, its folder, and copies of its files as the
-// next start finds them (the log's committed changes written back on the copies only).
+// A shop opened for one of the commands: its lock held, its folder, and its files as the next
+// start finds them (`copies`: the log's committed changes written back in memory over the folder
+// seen read-only; what is written there stays in memory and never reaches the folder).
 struct OpenedShop {
   std::unique_ptr<platform::ShopLock> lock;
   std::unique_ptr<platform::FileSystem> folder;
-  platform::MemoryFileSystem copies;
+  check::NextStartFiles copies;
 };
-// Takes the lock (LockShop), checks that the store files of `kind` are there and makes the copies.
-// False when the command cannot go on: the reason is on `err`, followed by `nothing_done` ("nothing
-// was exported"), and *status says the exit status.
+// Takes the lock (LockShop), checks that the store files of `kind` are there and no larger than
+// their formats allow, and shows the files as the next start finds them. False when the command
+// cannot go on: the reason is on `err`, followed by `nothing_done` ("nothing was exported"), and
+// *status says the exit status.
 [[nodiscard]] bool OpenShop(const std::string& command, const std::string& folder, Exchanged kind,
                             const std::string& nothing_done, std::ostream& err, int* status,
                             OpenedShop* shop);

@@ -155,9 +155,9 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (!OpenShop(kCommand, split.folder, kind, "nothing was changed", err, &status, &shop)) {
     return status;
   }
-  // Every import is first checked on copies of the files as the next start finds them: a dry
-  // run, a file with errors and a file that changes nothing leave the shop's files untouched (not
-  // even the log's write-back or a header rewritten at a close).
+  // Every import is first tried on the files as the next start finds them, its writes kept in
+  // memory: a dry run, a file with errors and a file that changes nothing leave the shop's files
+  // untouched (not even the log's write-back or a header rewritten at a close).
   ExchangeLimits limits{};
   if (given_limits) {
     limits = *given_limits;

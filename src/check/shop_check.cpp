@@ -11,7 +11,6 @@
 #include "journal/journal_check.h"
 #include "journal/kept_aside.h"
 #include "journal/sales_journal.h"
-#include "platform/memory_file_system.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
@@ -219,57 +218,79 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files, SettingsCheck setti
   return findings;
 }
 
-// Copies a file's bytes into the in-memory file system; false when it cannot be read.
-bool CopyInto(platform::FileSystem& from, const std::string& name, platform::MemoryFileSystem* to) {
-  std::string bytes;
-  if (!platform::ReadWhole(from, name, &bytes)) return false;
-  to->SetContents(name, bytes);
-  return true;
+// True when the file opens and its first bytes (all of them, for a short file) can be read: what
+// the commands need before they trust a view of the folder.
+bool Readable(platform::FileSystem& files, const std::string& name) {
+  std::unique_ptr<platform::File> file;
+  uint64_t size = 0;
+  if (files.Open(name, &file) != IoStatus::kOk || file->Size(&size) != IoStatus::kOk) return false;
+  std::string first(static_cast<size_t>(std::min<uint64_t>(size, store::kBlockSize)), '\0');
+  return first.empty() || file->ReadAt(0, first.data(), first.size()) == IoStatus::kOk;
 }
 
-// Copies the shop's files that are there into the in-memory file system; the names of those
-// that could not be read.
-std::vector<std::string> CopyShopFiles(platform::FileSystem& files,
-                                       platform::MemoryFileSystem* copies) {
-  std::vector<std::string> unread;
+// The first of the shop's files that are there and cannot be read; empty when there is none.
+std::string FirstUnreadShopFile(platform::FileSystem& files) {
   for (const char* name :
        {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
         records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
         cash::kLastReceiptFileName, journal::kJournalFileName, settings::kSettingsFile,
         store::kLogFileName}) {
-    if (files.Exists(name) && !CopyInto(files, name, copies)) unread.push_back(name);
+    if (files.Exists(name) && !Readable(files, name)) return name;
   }
-  // The damaged files start-up kept aside, so that the check of the copies still names them.
+  // The damaged files start-up kept aside, which the check still names.
   for (const char* name : {journal::kJournalFileName, cash::kLastReceiptFileName}) {
     for (const std::string& kept : journal::KeptAsideFiles(files, name)) {
-      if (!CopyInto(files, kept, copies)) unread.push_back(kept);
+      if (!Readable(files, kept)) return kept;
     }
   }
-  return unread;
+  return "";
 }
 
 }  // namespace
 
-bool CopyShopAsNextStartFindsIt(platform::FileSystem& folder, platform::MemoryFileSystem* copies,
-                                std::string* problem) {
-  ReadOnlyFolder files(folder);
-  const store::LogContents log = store::InspectLog(files);
+NextStartFiles::NextStartFiles() = default;
+NextStartFiles::~NextStartFiles() = default;
+
+bool NextStartFiles::Show(platform::FileSystem& folder, std::string* problem) {
+  overlay_.reset();
+  read_only_ = std::make_unique<ReadOnlyFolder>(folder);
+  const store::LogContents log = store::InspectLog(*read_only_);
   if (!log.readable || !log.belongs || log.damaged) {
     *problem = log.problem;
     return false;
   }
-  const std::vector<std::string> unread = CopyShopFiles(files, copies);
-  if (!unread.empty()) {
-    *problem = unread.front() + " cannot be read";
+  if (const std::string unread = FirstUnreadShopFile(*read_only_); !unread.empty()) {
+    *problem = unread + " cannot be read";
     return false;
   }
-  if (log.transactions == 0) return true;
-  store::RedoLog replay(*copies);
-  if (replay.Recover() != store::StoreStatus::kOk) {
-    *problem = std::string(store::kLogFileName) + " " + replay.problem();
-    return false;
+  auto overlay = std::make_unique<OverlayFolder>(*read_only_);
+  if (log.transactions > 0) {
+    store::RedoLog replay(*overlay);
+    if (replay.Recover() != store::StoreStatus::kOk) {
+      *problem = std::string(store::kLogFileName) + " " + replay.problem();
+      return false;
+    }
   }
+  overlay_ = std::move(overlay);
   return true;
+}
+
+IoStatus NextStartFiles::Create(const std::string& name, std::unique_ptr<platform::File>* file) {
+  return overlay_ ? overlay_->Create(name, file) : IoStatus::kDenied;
+}
+
+IoStatus NextStartFiles::Open(const std::string& name, std::unique_ptr<platform::File>* file) {
+  return overlay_ ? overlay_->Open(name, file) : IoStatus::kNotFound;
+}
+
+bool NextStartFiles::Exists(const std::string& name) { return overlay_ && overlay_->Exists(name); }
+
+IoStatus NextStartFiles::QueryFreeSpace(const std::string& name, platform::FreeSpace* space) {
+  return overlay_ ? overlay_->QueryFreeSpace(name, space) : IoStatus::kNotFound;
+}
+
+IoStatus NextStartFiles::Remove(const std::string& name) {
+  return overlay_ ? overlay_->Remove(name) : IoStatus::kNotFound;
 }
 
 std::vector<Finding> CheckShop(platform::FileSystem& folder, SettingsCheck settings) {

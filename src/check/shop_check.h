@@ -4,11 +4,11 @@
 // quillmark-check command and the tests.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/memory_file_system.h"
 #include "store/store_checker.h"
 
 namespace qm::check {
@@ -19,7 +19,7 @@ namespace qm::check {
 // a new shop leaves it, or exactly one 417-byte record; empty beside item or customer records is
 // an error, for the shop's record is lost). When the store's log holds committed
 // changes not yet written back, the files are checked as the next start will leave them once it has
-// written them (on copies; the folder is not written), with a warning that says so; a log that
+// written them (in memory; the folder is not written), with a warning that says so; a log that
 // does not belong to the files, or cannot be read, is an error. In a folder with
 // the configuration file, a store file missing beside files of its store that hold nothing is a
 // warning (the next start creates it). The last receipt and the sales journal are checked too.
@@ -31,15 +31,38 @@ enum class SettingsCheck { kSkip, kRead };
 std::vector<store::Finding> CheckShop(platform::FileSystem& files,
                                       SettingsCheck settings = SettingsCheck::kSkip);
 
-// The shop's files as the next start will find them, in memory, for a command that reads them
-// without writing: the files of the folder (the six, the store's log, the last receipt, the sales
-// journal, quillmark.conf; those that are there) copied into *copies, and the committed changes
-// the log still holds written back on the copies. The folder is only read. False, with *problem in
-// plain words, when a file cannot be read or the log does not belong to the files or cannot be
-// written back.
-[[nodiscard]] bool CopyShopAsNextStartFindsIt(platform::FileSystem& folder,
-                                              platform::MemoryFileSystem* copies,
-                                              std::string* problem);
+class OverlayFolder;
+
+// The shop's files as the next start will find them, for a command that reads them (an export)
+// or tries on them what it would write (an import's trial run): the folder seen read-only, and
+// over it, in memory, the committed changes the log still holds written back as the next start
+// writes them, then whatever is written here. Nothing reaches the folder, and the memory grows
+// with what is written (the log's changes, a trial run's), never with the size of the files.
+class NextStartFiles : public platform::FileSystem {
+ public:
+  NextStartFiles();
+  ~NextStartFiles() override;
+  NextStartFiles(const NextStartFiles&) = delete;
+  NextStartFiles& operator=(const NextStartFiles&) = delete;
+
+  // Shows the files of `folder` (which must outlive this object) as the next start finds them.
+  // False, with *problem in plain words, when a shop file there (the six, the store's log, the
+  // last receipt, the sales journal, quillmark.conf, the files kept aside) cannot be read, or
+  // the log is damaged, does not belong to the files or cannot be written back. Before it has
+  // succeeded, the view holds no file.
+  [[nodiscard]] bool Show(platform::FileSystem& folder, std::string* problem);
+
+  platform::IoStatus Create(const std::string& name,
+                            std::unique_ptr<platform::File>* file) override;
+  platform::IoStatus Open(const std::string& name, std::unique_ptr<platform::File>* file) override;
+  bool Exists(const std::string& name) override;
+  platform::IoStatus QueryFreeSpace(const std::string& name, platform::FreeSpace* space) override;
+  platform::IoStatus Remove(const std::string& name) override;
+
+ private:
+  std::unique_ptr<platform::FileSystem> read_only_;
+  std::unique_ptr<OverlayFolder> overlay_;
+};
 
 // The findings in plain words, one a line, then one closing sentence that says whether the
 // files are sound.

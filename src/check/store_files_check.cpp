@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "store/bytes.h"
+#include "store/data_file.h"
+#include "store/key_layout.h"
+
 namespace qm::check {
 
 using store::Finding;
@@ -36,13 +40,19 @@ class OverlayFile : public platform::File {
     for (size_t done = 0; done < count;) {
       const uint64_t at = offset + done;
       const uint64_t page = at / kOverlayPage, within = at % kOverlayPage;
-      const size_t take =
-          static_cast<size_t>(std::min<uint64_t>(kOverlayPage - within, count - done));
-      if (auto found = changes_->pages.find(page); found != changes_->pages.end()) {
-        std::memcpy(out + done, found->second.data() + within, take);
-      } else if (IoStatus io = ReadBase(at, out + done, take); io != IoStatus::kOk) {
-        if (got) *got = done;
-        return io;
+      size_t take = static_cast<size_t>(std::min<uint64_t>(kOverlayPage - within, count - done));
+      const auto next = changes_->pages.lower_bound(page);
+      if (next != changes_->pages.end() && next->first == page) {
+        std::memcpy(out + done, next->second.data() + within, take);
+      } else {
+        // Up to the next page written, the folder's bytes, in one read.
+        const uint64_t until =
+            next == changes_->pages.end() ? offset + count : next->first * kOverlayPage;
+        take = static_cast<size_t>(std::min<uint64_t>(until, offset + count) - at);
+        if (IoStatus io = ReadBase(at, out + done, take); io != IoStatus::kOk) {
+          if (got) *got = done;
+          return io;
+        }
       }
       done += take;
     }
@@ -155,6 +165,30 @@ IoStatus OverlayFolder::Remove(const std::string& name) {
   changes->removed = true;
   changes_[name] = changes;
   return IoStatus::kOk;
+}
+
+std::string LargerThanItsFormat(platform::FileSystem& files, const std::string& name,
+                                bool data_file) {
+  // Node numbers are 16-bit; record numbers 24-bit (as the store checker counts them).
+  constexpr uint64_t kMostKeyBlocks = 65536;
+  std::unique_ptr<platform::File> file;
+  uint64_t size = 0;
+  if (files.Open(name, &file) != IoStatus::kOk || file->Size(&size) != IoStatus::kOk) return "";
+  const std::string says = name + " is " + std::to_string(size) + " bytes long: ";
+  if (!data_file) {
+    if (size <= kMostKeyBlocks * store::kBlockSize) return "";
+    return says + "more than the " + std::to_string(kMostKeyBlocks) + " blocks a key file can hold";
+  }
+  uint8_t head[store::kDataHeaderSize] = {};
+  if (size < sizeof head || file->ReadAt(0, head, sizeof head) != IoStatus::kOk || head[0] != 'S') {
+    return "";
+  }
+  const store::DataFileHeader header = store::DecodeDataHeader(head);
+  if (header.record_length < 3 ||
+      (size - store::kDataHeaderSize) / header.record_length <= store::kMax24) {
+    return "";
+  }
+  return says + "more records than a data file can number";
 }
 
 bool CheckStoreLog(const store::LogContents& log, std::vector<Finding>* out) {

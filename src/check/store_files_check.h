@@ -18,6 +18,13 @@ namespace qm::check {
 // the next start finds them (the log is refused, and the start writes nothing).
 bool CheckStoreLog(const store::LogContents& log, std::vector<store::Finding>* out);
 
+// When the store file `name` (a data file when `data_file`, a key file otherwise) is larger than
+// its format allows, the store checker's words for it ("QMKINVN1.KEY is ... bytes long: more than
+// the 65536 blocks a key file can hold"), so that a command refuses it instead of reading it;
+// empty otherwise, and when its size or header cannot be read (the store's open tells then).
+std::string LargerThanItsFormat(platform::FileSystem& files, const std::string& name,
+                                bool data_file);
+
 // The shop's files as a replay of the log leaves them, without copying them: reads come from the
 // folder (opened read-only) unless a write of this file system changed those bytes, which it keeps
 // in memory, page by page. So the files are checked as the next start leaves them in memory that
