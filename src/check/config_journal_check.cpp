@@ -30,8 +30,16 @@ void WarnOfKept(platform::FileSystem& files, const std::string& name, const std:
   }
 }
 
-// The bytes of QMKCNFG.DAT when it holds one record exactly: at most the record and one byte more
-// are read, so that a longer file is told without reading it.
+bool EmptyOrMissing(platform::FileSystem& files, const std::string& name) {
+  if (!files.Exists(name)) return true;
+  std::unique_ptr<platform::File> file;
+  uint64_t size = 0;
+  return files.Open(name, &file) == platform::IoStatus::kOk &&
+         file->Size(&size) == platform::IoStatus::kOk && size == 0;
+}
+
+}  // namespace
+
 std::optional<std::string> ConfigRecordBytes(platform::FileSystem& files) {
   std::unique_ptr<platform::File> file;
   if (files.Open(records::kConfigFileName, &file) != platform::IoStatus::kOk) return std::nullopt;
@@ -44,16 +52,6 @@ std::optional<std::string> ConfigRecordBytes(platform::FileSystem& files) {
   bytes.resize(got);
   return bytes;
 }
-
-bool EmptyOrMissing(platform::FileSystem& files, const std::string& name) {
-  if (!files.Exists(name)) return true;
-  std::unique_ptr<platform::File> file;
-  uint64_t size = 0;
-  return files.Open(name, &file) == platform::IoStatus::kOk &&
-         file->Size(&size) == platform::IoStatus::kOk && size == 0;
-}
-
-}  // namespace
 
 namespace {
 constexpr std::string_view kNotANumber = ", which is not a number of its form: ";

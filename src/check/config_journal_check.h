@@ -3,6 +3,8 @@
 // missing beside a last receipt. Shared by the shop check and the tests.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -15,6 +17,10 @@ namespace qm::check {
 // program counts such a text only up to its first wrong character. The owner types these members
 // as they stand (F9), so the shop check runs it with the settings' check, for the command only.
 std::vector<store::Finding> CheckConfigMembers(platform::FileSystem& files);
+
+// The bytes of QMKCNFG.DAT when it holds one whole record; nothing otherwise. At most the record
+// and one byte more are read, so that a longer file is told without reading it.
+std::optional<std::string> ConfigRecordBytes(platform::FileSystem& files);
 
 // True for a finding of CheckConfigMembers.
 bool IsMisformedMember(const store::Finding& finding);

@@ -156,10 +156,8 @@ class ReadOnlyFolder : public platform::ForwardingFileSystem {
 // there to be read).
 void CheckSalesJournal(platform::FileSystem& files, std::vector<Finding>* out) {
   std::optional<int32_t> last_invoice;
-  std::string config;
-  if (platform::ReadWhole(files, records::kConfigFileName, &config) &&
-      config.size() == records::kConfigRecordLength) {
-    last_invoice = records::UnpackConfig(config).LastInvoiceNumber;
+  if (const std::optional<std::string> config = ConfigRecordBytes(files)) {
+    last_invoice = records::UnpackConfig(*config).LastInvoiceNumber;
   }
   std::vector<Finding> found = journal::CheckJournal(files, last_invoice);
   out->insert(out->end(), found.begin(), found.end());
@@ -170,13 +168,16 @@ void CheckSalesJournal(platform::FileSystem& files, std::vector<Finding>* out) {
 void CheckSettingsFile(platform::FileSystem& files, std::vector<Finding>* out) {
   const std::string name = settings::kSettingsFile;
   if (!files.Exists(name)) return;
-  std::string text;
-  if (!platform::ReadWhole(files, name, &text)) {
+  std::unique_ptr<platform::File> file;
+  settings::SettingsText text;
+  if (files.Open(name, &file) == platform::IoStatus::kOk) text = settings::ReadSettingsText(*file);
+  if (!file || text.unreadable) {
     out->push_back({Severity::kError, name, "cannot be read"});
     return;
   }
   settings::Settings read;
-  std::optional<std::string> refused = settings::SettingsFromText(text, nullptr, &read);
+  std::optional<std::string> refused =
+      text.refused ? text.refused : settings::SettingsFromText(text.text, nullptr, &read);
   if (!refused) return;
   // The reason names the file first ("quillmark.conf line 3: ..."); the finding names it too.
   if (refused->starts_with(name + " ")) refused->erase(0, name.size() + 1);

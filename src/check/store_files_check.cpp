@@ -169,14 +169,14 @@ IoStatus OverlayFolder::Remove(const std::string& name) {
 
 std::string LargerThanItsFormat(platform::FileSystem& files, const std::string& name,
                                 bool data_file) {
-  // Node numbers are 16-bit; record numbers 24-bit (as the store checker counts them).
-  constexpr uint64_t kMostKeyBlocks = 65536;
+  // Node numbers are 16-bit, record numbers 24-bit, as the store checker counts them.
+  using store::kMostKeyBlocks;
   std::unique_ptr<platform::File> file;
   uint64_t size = 0;
   if (files.Open(name, &file) != IoStatus::kOk || file->Size(&size) != IoStatus::kOk) return "";
   const std::string says = name + " is " + std::to_string(size) + " bytes long: ";
   if (!data_file) {
-    if (size <= kMostKeyBlocks * store::kBlockSize) return "";
+    if (size <= uint64_t{kMostKeyBlocks} * store::kBlockSize) return "";
     return says + "more than the " + std::to_string(kMostKeyBlocks) + " blocks a key file can hold";
   }
   uint8_t head[store::kDataHeaderSize] = {};

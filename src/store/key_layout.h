@@ -41,6 +41,8 @@
 namespace qm::store {
 
 constexpr int kBlockSize = 512;
+// Node numbers are 16-bit: a key file holds at most this many blocks, its header included.
+constexpr uint32_t kMostKeyBlocks = 65536;
 constexpr int kKeyHeaderSize = 62;
 constexpr int kMaxKeyLength = 64;
 constexpr int kPathLevels = 10;

@@ -18,8 +18,6 @@ namespace {
 
 using platform::IoStatus;
 
-constexpr uint32_t kMostBlocks = 65536;
-
 const uint8_t* U(const std::string& s, size_t at = 0) {
   return reinterpret_cast<const uint8_t*>(s.data()) + at;
 }
@@ -78,8 +76,7 @@ void Checker::CheckData(const std::string& name) {
   record_length_ = h.record_length;
   uint64_t body = size - kDataHeaderSize;
   // Record numbers are 24-bit: a file holding more records than they can number is no data file.
-  constexpr uint64_t kMostRecords = 0xFFFFFF;
-  if (body / h.record_length > kMostRecords) {
+  if (body / h.record_length > kMax24) {
     return Error(name, "is " + std::to_string(size) +
                            " bytes long: more records than a data file can number");
   }
@@ -186,9 +183,9 @@ void Checker::CheckIndex(const IndexToCheck& index) {
     return Error(name, "cannot be read");
   }
   // Node numbers are 16-bit: a longer file is no key file, and is not read.
-  if (size > uint64_t{kMostBlocks} * kBlockSize) {
+  if (size > uint64_t{kMostKeyBlocks} * kBlockSize) {
     return Error(name, "is " + std::to_string(size) + " bytes long: more than the " +
-                           std::to_string(kMostBlocks) + " blocks a key file can hold");
+                           std::to_string(kMostKeyBlocks) + " blocks a key file can hold");
   }
   std::string bytes;
   if (!platform::ReadWhole(*file, &bytes)) return Error(name, "cannot be read");

@@ -22,6 +22,7 @@
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
+#include "settings/settings_file.h"
 
 namespace qm::journal {
 namespace {
@@ -266,6 +267,23 @@ TEST(JournalMemory, TheConfigurationsMembersAreCheckedOnItsRecordAlone) {
       EXPECT_TRUE(found.empty()) << size << ": " << store::FormatFindings(found);
     }
   }
+}
+
+// The whole check of a shop whose quillmark.conf (and QMKCNFG.DAT) are 2 GiB of hole after a
+// sound start: both are told from their size, neither is read whole.
+TEST(JournalMemory, TheShopCheckReadsLargeSettingsAndConfigurationInBoundedMemory) {
+  Folder folder;
+  ASSERT_TRUE(testing::WriteSparseFile(folder.path() + "/" + settings::kSettingsFile,
+                                       "backups_keep = 5\n", 2048 * kMiB + 5));
+  ASSERT_TRUE(testing::WriteSparseFile(folder.path() + "/" + records::kConfigFileName,
+                                       std::string(records::kConfigRecordLength, ' '),
+                                       2048 * kMiB + 5));
+  std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder.path());
+  const uint64_t resident = testing::ResetPeakMemory();
+  const std::vector<Finding> found = check::CheckShop(*files, check::SettingsCheck::kRead);
+  EXPECT_LT(testing::PeakMemoryAbove(resident), 64 * kMiB);
+  const std::string text = store::FormatFindings(found);
+  EXPECT_NE(text.find("larger than"), std::string::npos) << text;
 }
 
 }  // namespace
