@@ -45,10 +45,10 @@ bool OpenShop(const std::string& command, const std::string& folder, Exchanged k
   shop->lock = std::move(*lock);
   shop->folder = platform::MakePosixFileSystem(folder);
   std::string problem = MissingStoreFile(*shop->folder, kind);
-  if (problem.empty() && shop->copies.Show(*shop->folder, &problem)) {
+  if (problem.empty() && shop->next_start.Show(*shop->folder, &problem)) {
     // A file larger than its format allows is damage the store would read on regardless.
     for (const StoreFile& file : FilesOf(kind)) {
-      problem = check::LargerThanItsFormat(shop->copies, file.name, file.data);
+      problem = check::LargerThanItsFormat(shop->next_start, file.name, file.data);
       if (!problem.empty()) break;
     }
     if (problem.empty()) return true;

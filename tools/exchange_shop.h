@@ -22,12 +22,12 @@ namespace qm::tools {
 enum class Exchanged { kInventory, kCustomers, kSales };
 
 // A shop opened for one of the commands: its lock held, its folder, and its files as the next
-// start finds them (`copies`: the log's committed changes written back in memory over the folder
-// seen read-only; what is written there stays in memory and never reaches the folder).
+// start finds them (`next_start`: the log's committed changes written back in memory over the
+// folder seen read-only; what is written there stays in memory and never reaches the folder).
 struct OpenedShop {
   std::unique_ptr<platform::ShopLock> lock;
   std::unique_ptr<platform::FileSystem> folder;
-  check::NextStartFiles copies;
+  check::NextStartFiles next_start;
 };
 // Takes the lock (LockShop), checks that the store files of `kind` are there and no larger than
 // their formats allow, and shows the files as the next start finds them. False when the command

@@ -188,10 +188,10 @@ bool ReadSalesDays(const CommandArgs& split, exchange::SalesDays* days, std::ost
 // journal of any length is written in bounded memory.
 constexpr size_t kEntriesPerBatch = 256;
 
-// The sales of the journal on the copies; false, with the reason on `err`, when the journal
-// cannot be read or is damaged: part of a month's sales must never pass for all of them (the
-// rows written before are in the export's own file, which a failed run never hands on).
-bool ReadSales(platform::FileSystem& copies, const exchange::SalesDays& days, std::ostream& csv,
+// The sales of the journal as the next start finds it; false, with the reason on `err`, when the
+// journal cannot be read or is damaged: part of a month's sales must never pass for all of them
+// (the rows written before are in the export's own file, which a failed run never hands on).
+bool ReadSales(platform::FileSystem& files, const exchange::SalesDays& days, std::ostream& csv,
                std::ostream& err) {
   const std::string_view header = exchange::kSalesHeader;
   csv << header;
@@ -202,7 +202,7 @@ bool ReadSales(platform::FileSystem& copies, const exchange::SalesDays& days, st
     batch.clear();
   };
   const journal::JournalWalk read = journal::WalkJournal(
-      copies,
+      files,
       [&](journal::JournalEntry& entry) {
         batch.push_back(std::move(entry));
         if (batch.size() == kEntriesPerBatch) write_batch();
@@ -223,10 +223,10 @@ bool ReadSales(platform::FileSystem& copies, const exchange::SalesDays& days, st
   return true;
 }
 
-// The records of the store of `kind` on the copies; false, with the reason on `err`.
-bool ReadRecords(platform::FileSystem& copies, Exchanged kind, const std::string& what,
+// The records of the store of `kind` as the next start finds them; false, with the reason on `err`.
+bool ReadRecords(platform::FileSystem& files, Exchanged kind, const std::string& what,
                  std::ostream& csv, std::ostream& err) {
-  store::RecordStore store(copies);
+  store::RecordStore store(files);
   store::StoreStatus read = OpenStoreFiles(store, kind);
   if (read == store::StoreStatus::kOk) {
     read = kind == Exchanged::kInventory ? exchange::ExportInventory(store, csv)
@@ -270,14 +270,14 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   if (!ReadSalesDays(split, &days, err)) return cli::kExitUsage;
 
-  // The files as the next start finds them, on copies: the shop's own are only read.
+  // The files as the next start finds them: the shop's own are only read.
   OpenedShop shop;
   if (!OpenShop(kCommand, split.folder, kind, "nothing was exported", err, &status, &shop)) {
     return status;
   }
   const Producer produce = [&](std::ostream& csv) {
-    return kind == Exchanged::kSales ? ReadSales(shop.copies, days, csv, err)
-                                     : ReadRecords(shop.copies, kind, what, csv, err);
+    return kind == Exchanged::kSales ? ReadSales(shop.next_start, days, csv, err)
+                                     : ReadRecords(shop.next_start, kind, what, csv, err);
   };
   bool produced = false;
   std::string problem;

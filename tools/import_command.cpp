@@ -184,7 +184,7 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return kExchangeFailed;
   }
   exchange::ImportReport report;
-  if (!RunOnStore(shop.copies, kind, what, csv, options, &report, err)) return kExchangeFailed;
+  if (!RunOnStore(shop.next_start, kind, what, csv, options, &report, err)) return kExchangeFailed;
   const bool changes = report.Count(exchange::RowChange::kAdded) > 0 ||
                        report.Count(exchange::RowChange::kUpdated) > 0;
   if (report.errors.empty() && !dry_run && changes) {
