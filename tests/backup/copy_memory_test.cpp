@@ -13,30 +13,13 @@
 #include "backup/backup.h"
 #include "backup_shop.h"
 #include "platform/file_system.h"
+#include "testing/peak_memory.h"
 
 namespace qm::backup::testing {
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
+using doubles::kMiB;
 constexpr uint64_t kSize = 2048 * kMiB + 5;
-
-// The peak resident memory, reset to what is resident now; the kernel counts it per process.
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-// A memory figure of /proc/self/status in bytes: "VmHWM:" the peak resident memory since the last
-// reset, "VmRSS:" what is resident now (0 when it cannot be read).
-uint64_t MemoryFigure(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == field) {
-      uint64_t kib = 0;
-      status >> kib;
-      return kib * 1024;
-    }
-  }
-  return 0;
-}
 
 // Writes `bytes` at `offset` of the file at path.
 void Poke(const std::string& path, uint64_t offset, const std::string& bytes) {
@@ -69,14 +52,11 @@ TEST(CopyMemory, ATwoGigabyteSparseFileIsCopiedInBoundedMemoryAndStaysSparse) {
 
   std::unique_ptr<platform::FileSystem> from_files = platform::MakePosixFileSystem(from.path());
   std::unique_ptr<platform::FileSystem> to_files = platform::MakePosixFileSystem(to.path());
-  ResetPeakMemory();
-  const uint64_t resident = MemoryFigure("VmRSS:");
+  const uint64_t resident = doubles::ResetPeakMemory();
   ASSERT_EQ(CopyFile(*from_files, *to_files, "QMKSALES.DAT", 0600), platform::IoStatus::kOk);
-  const uint64_t peak = MemoryFigure("VmHWM:");
-  ASSERT_GT(peak, 0u);
+  const uint64_t peak = doubles::PeakMemoryAbove(resident);
   // A few pieces of a mebibyte at most, against the 2 GiB that reading the file whole takes.
-  EXPECT_LT(peak - std::min(peak, resident), 64 * kMiB)
-      << "peak " << peak / kMiB << " MiB, resident before " << resident / kMiB << " MiB";
+  EXPECT_LT(peak, 64 * kMiB) << "peak " << peak / kMiB << " MiB above what was resident";
 
   const std::string copy = to.path() + "/QMKSALES.DAT";
   struct stat info {};

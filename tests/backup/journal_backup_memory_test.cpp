@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <string>
 
-#include "../journal/peak_memory.h"  // shared with the journal's tests
 #include "backup/backup.h"
 #include "backup_shop.h"
 #include "journal/sales_journal.h"
+#include "testing/peak_memory.h"
 
 namespace qm::backup::testing {
 namespace {
 
-using qm::testing::kMiB;
+using qm::doubles::kMiB;
 
 TEST(JournalBackupMemory, ATwoGigabyteJournalIsBackedUpAndCheckedInBoundedMemory) {
   closing::testing::ClosingShop shop;
@@ -26,12 +26,12 @@ TEST(JournalBackupMemory, ATwoGigabyteJournalIsBackedUpAndCheckedInBoundedMemory
   entry.receipt = "Invoice 12\r\n";
   const std::string start = journal::JournalHeader() + journal::EncodeEntry(entry);
   const std::string path = shop.folder() + "/" + journal::kJournalFileName;
-  ASSERT_TRUE(qm::testing::WriteSparseFile(path, start, 2048 * kMiB + 5));
+  ASSERT_TRUE(qm::doubles::WriteSparseFile(path, start, 2048 * kMiB + 5));
 
-  const uint64_t resident = qm::testing::ResetPeakMemory();
+  const uint64_t resident = qm::doubles::ResetPeakMemory();
   const BackupResult result = TakeBackup(platform::RealFolders(), shop.folder(), shop.files(), {},
                                          Reason::kByHand, {2024, 3, 15, 10, 30, 0});
-  const uint64_t peak = qm::testing::PeakMemoryAbove(resident);
+  const uint64_t peak = qm::doubles::PeakMemoryAbove(resident);
   EXPECT_LT(peak, 64 * kMiB) << "peak " << peak / kMiB << " MiB above the resident memory";
 
   EXPECT_FALSE(result.taken);

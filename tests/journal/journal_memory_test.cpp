@@ -18,18 +18,18 @@
 #include "check/shop_check.h"
 #include "journal/journal_check.h"
 #include "journal/sales_journal.h"
-#include "peak_memory.h"
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
 #include "settings/settings_file.h"
+#include "testing/peak_memory.h"
 
 namespace qm::journal {
 namespace {
 
+using doubles::kMiB;
 using store::Finding;
 using store::Severity;
-using testing::kMiB;
 
 // A folder of its own under /tmp, removed with everything in it when the object goes.
 class Folder {
@@ -118,16 +118,16 @@ TEST_P(SparseJournalTest, IsWalkedAndCheckedInBoundedMemory) {
   for (int32_t invoice : {12, 13, 14}) start += EncodeEntry(PaidOut(invoice, "Paid out\r\n"));
   const uint64_t damaged_at = start.size();
   ASSERT_TRUE(
-      testing::WriteSparseFile(folder.Journal(), start + GetParam().after, 2048 * kMiB + 5));
+      doubles::WriteSparseFile(folder.Journal(), start + GetParam().after, 2048 * kMiB + 5));
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder.path());
 
-  const uint64_t resident = testing::ResetPeakMemory();
+  const uint64_t resident = doubles::ResetPeakMemory();
   std::vector<int32_t> walked;
   const JournalWalk walk =
       WalkJournal(*files, [&](JournalEntry& entry) { walked.push_back(entry.invoiceNumber); });
   const std::vector<Finding> found = CheckJournal(*files, 14);
   const std::vector<Finding> shop = check::CheckShop(*files);
-  const uint64_t peak = testing::PeakMemoryAbove(resident);
+  const uint64_t peak = doubles::PeakMemoryAbove(resident);
   EXPECT_LT(peak, 64 * kMiB) << "peak " << peak / kMiB << " MiB above the resident memory";
 
   EXPECT_EQ(walked, (std::vector<int32_t>{12, 13, 14}));
@@ -169,9 +169,9 @@ TEST(JournalMemory, AJournalOfThousandsOfEntriesIsCheckedInBoundedMemory) {
   }
   ASSERT_GT(std::filesystem::file_size(folder.Journal()), uint64_t{kEntries} * 60 * 1024);
   std::unique_ptr<platform::FileSystem> posix = platform::MakePosixFileSystem(folder.path());
-  testing::ReleasingFileSystem files(*posix, 100);
+  doubles::ReleasingFileSystem files(*posix, 100);
 
-  const uint64_t resident = testing::ResetPeakMemory();
+  const uint64_t resident = doubles::ResetPeakMemory();
   const std::vector<Finding> found = CheckJournal(files, kEntries);
   int32_t visited = 0;
   bool receipts_whole = true;
@@ -179,7 +179,7 @@ TEST(JournalMemory, AJournalOfThousandsOfEntriesIsCheckedInBoundedMemory) {
     ++visited;
     receipts_whole = receipts_whole && entry.invoiceNumber == visited && entry.receipt == receipt;
   });
-  const uint64_t peak = testing::PeakMemoryAbove(resident);
+  const uint64_t peak = doubles::PeakMemoryAbove(resident);
   EXPECT_LT(peak, 32 * kMiB) << "peak " << peak / kMiB << " MiB above the resident memory";
 
   EXPECT_TRUE(found.empty()) << store::FormatFindings(found);
@@ -255,11 +255,11 @@ TEST(JournalMemory, TheConfigurationsMembersAreCheckedOnItsRecordAlone) {
                               uint64_t{records::kConfigRecordLength} + 1, 2048 * kMiB + 5}) {
     Folder folder;
     ASSERT_TRUE(
-        testing::WriteSparseFile(folder.path() + "/" + records::kConfigFileName, record, size));
+        doubles::WriteSparseFile(folder.path() + "/" + records::kConfigFileName, record, size));
     std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder.path());
-    const uint64_t resident = testing::ResetPeakMemory();
+    const uint64_t resident = doubles::ResetPeakMemory();
     const std::vector<Finding> found = check::CheckConfigMembers(*files);
-    EXPECT_LT(testing::PeakMemoryAbove(resident), 16 * kMiB) << size;
+    EXPECT_LT(doubles::PeakMemoryAbove(resident), 16 * kMiB) << size;
     if (size == records::kConfigRecordLength) {
       ASSERT_EQ(found.size(), 1u) << store::FormatFindings(found);
       EXPECT_TRUE(found[0].text.starts_with("TaxRate holds \"9x9z\""));
@@ -273,15 +273,15 @@ TEST(JournalMemory, TheConfigurationsMembersAreCheckedOnItsRecordAlone) {
 // sound start: both are told from their size, neither is read whole.
 TEST(JournalMemory, TheShopCheckReadsLargeSettingsAndConfigurationInBoundedMemory) {
   Folder folder;
-  ASSERT_TRUE(testing::WriteSparseFile(folder.path() + "/" + settings::kSettingsFile,
+  ASSERT_TRUE(doubles::WriteSparseFile(folder.path() + "/" + settings::kSettingsFile,
                                        "backups_keep = 5\n", 2048 * kMiB + 5));
-  ASSERT_TRUE(testing::WriteSparseFile(folder.path() + "/" + records::kConfigFileName,
+  ASSERT_TRUE(doubles::WriteSparseFile(folder.path() + "/" + records::kConfigFileName,
                                        std::string(records::kConfigRecordLength, ' '),
                                        2048 * kMiB + 5));
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder.path());
-  const uint64_t resident = testing::ResetPeakMemory();
+  const uint64_t resident = doubles::ResetPeakMemory();
   const std::vector<Finding> found = check::CheckShop(*files, check::SettingsCheck::kRead);
-  EXPECT_LT(testing::PeakMemoryAbove(resident), 64 * kMiB);
+  EXPECT_LT(doubles::PeakMemoryAbove(resident), 64 * kMiB);
   const std::string text = store::FormatFindings(found);
   EXPECT_NE(text.find("larger than"), std::string::npos) << text;
 }

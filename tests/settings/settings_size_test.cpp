@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "check/shop_check.h"
-#include "peak_memory.h"
 #include "platform/memory_file_system.h"
 #include "process.h"
 #include "settings/settings_file.h"
 #include "shell/run.h"
 #include "shop.h"
+#include "testing/peak_memory.h"
 
 namespace qm::settings {
 namespace {
 
-using testing::kMiB;
+using doubles::kMiB;
 
 constexpr uint64_t kHugeSize = 2048 * kMiB + 5;
 const std::string kRefusal =
@@ -64,14 +64,14 @@ TEST(SettingsSize, AFileUpToTheLimitIsReadAndOneByteMoreIsRefused) {
 TEST(SettingsSize, ATwoGigabyteFileIsRefusedInBoundedMemory) {
   harness::Shop shop;
   const std::string path = shop.folder() + "/" + kSettingsFile;
-  ASSERT_TRUE(testing::WriteSparseFile(path, "item_limit = 12\n", kHugeSize));
+  ASSERT_TRUE(doubles::WriteSparseFile(path, "item_limit = 12\n", kHugeSize));
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(shop.folder());
 
-  const uint64_t resident = testing::ResetPeakMemory();
+  const uint64_t resident = doubles::ResetPeakMemory();
   Settings settings;
   const std::optional<std::string> refused = LoadSettings(*files, nullptr, &settings);
   const int status = shop.Run();
-  const uint64_t peak = testing::PeakMemoryAbove(resident);
+  const uint64_t peak = doubles::PeakMemoryAbove(resident);
   EXPECT_LT(peak, 64 * kMiB) << "peak " << peak / kMiB << " MiB above the resident memory";
 
   EXPECT_EQ(refused, kRefusal);
@@ -81,7 +81,7 @@ TEST(SettingsSize, ATwoGigabyteFileIsRefusedInBoundedMemory) {
 
 TEST(SettingsSize, TheProgramRefusesATwoGigabyteFileAndTouchesNothing) {
   const std::string folder = reliability::MakeFolder();
-  ASSERT_TRUE(testing::WriteSparseFile(folder + "/" + kSettingsFile, "", kHugeSize));
+  ASSERT_TRUE(doubles::WriteSparseFile(folder + "/" + kSettingsFile, "", kHugeSize));
   std::string output;
   EXPECT_EQ(reliability::RunCommand(folder, {QMK_PROGRAM}, &output), 6);
   EXPECT_NE(output.find("quillmark: " + kRefusal + "\n"), std::string::npos) << output;

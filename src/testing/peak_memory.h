@@ -19,7 +19,7 @@
 extern "C" void __sanitizer_purge_allocator();
 #endif
 
-namespace qm::testing {
+namespace qm::doubles {
 
 inline constexpr uint64_t kMiB = 1024 * 1024;
 
@@ -107,4 +107,4 @@ class ReleasingFileSystem : public platform::ForwardingFileSystem {
   int count_ = 0;
 };
 
-}  // namespace qm::testing
+}  // namespace qm::doubles
