@@ -77,7 +77,7 @@ struct LoggedFileState {
 //                   its own; a checkpoint may run. Begin leads to kInTransaction; set_refusing
 //                   to kRefusing.
 //   kInTransaction  Begin has run and End has not. The writes of logged files go to pages in
-//                   memory that only this transaction's reads see; a file's Sync asks End to sync
+//                   memory (the reads of logged files see them); a file's Sync asks End to sync
 //                   the log. No checkpoint runs. End leads back to kIdle, or to kStuck.
 //   kRefusing       The caller's transaction failed and was undone (End), but the caller has not
 //                   ended it yet: every write of a logged file fails, so that nothing is written
@@ -88,8 +88,7 @@ struct LoggedFileState {
 //
 // Apart from the state, and independent of it:
 //   - the recovery's outcome (not run; done; refused, with problem() and damaged()), settled by
-//     the first Recover of the run. A refused recovery lets no file open, so the log is never
-//     written in that run;
+//     the first Recover of the run. A refused recovery lets no file open through the log;
 //   - the failure of the transaction that ended last (none, a write, the log's sync) with the
 //     status of its first failed step, kept from End to the next Begin for the caller to read;
 //   - of the generation since the last checkpoint: whether any transaction in it was durable

@@ -14,7 +14,9 @@
 // and the log holding every transaction that committed since: the next start writes them back.
 //
 // What a power cut does, as the rules below assume it: any write since the last sync of its file
-// may be lost, or kept in part (whole sectors of it, in any order); a sync that returned holds.
+// may be lost, or kept in part (whole 512-byte sectors of it, in any order; a page is one sector,
+// so it is never mixed by a power cut); a sync that returned holds. A failed write may reach its
+// file in part, a page too.
 //
 // THE LOG FILE (kLogFileName, numbers little-endian)
 //
@@ -44,14 +46,15 @@
 //                  12  512  the page as the transaction leaves it (zero past the file's end)
 //   L-4    4     CRC-32 of the previous record's CRC (the header's for the first record, 4 bytes
 //                little-endian) followed by bytes 0 .. L-5 of this record
-// Past the last record the file holds zero bytes (the log grows kLogGrowth at a time) or records
-// of an earlier generation, which carry another salt.
+// Past the last record the file holds zero bytes (the log grows kLogGrowth at a time), a record
+// torn by a crash, or records of an earlier generation, which carry another salt.
 //
 // A VALID HEADER, A VALID RECORD
 //
 // The header is valid when the file holds its 32 bytes, they begin with the magic and version 1,
 // and bytes 28-31 hold the CRC-32 of bytes 0-27. A record at offset `at` is valid when, checked in
-// this order (cheap tests on the 24 bytes of its head first, the CRC over all of it last):
+// this order (cheap tests on the 24 bytes of its head first, then the CRC over all of it, then
+// its tables):
 //   1. its head and its CRC fit in the file (at + 28 <= file size): a record cut by the file's end
 //      is never read past it;
 //   2. its salt is the header's: records of an earlier generation, left past the header by a
@@ -90,9 +93,9 @@
 //      commit (step 4 finds nothing to sync after a durable one), which takes the header of
 //      step 2 to the disk with the run's first record.
 //   7. When step 2 fails, the transaction is undone. When step 4, 5 or 6 fails, the record is
-//      taken back: the log is cut where the record began
-//      and synced, and the transaction is undone. When that fails too, the log may hold the
-//      record or not, and only the next start can tell: the log is stuck.
+//      taken back: the log is cut where the record began and synced, and the transaction is
+//      undone. When that fails too, the log may hold the record or not, and only the next start
+//      can tell: the log is stuck.
 //   8. The pages join the committed ones (which reads see) and the log's end moves past the
 //      record. A checkpoint follows once the log holds kCheckpointBytes; when it fails it is tried
 //      again once the log has grown kCheckpointBytes more.
@@ -115,15 +118,15 @@
 //      records past the header carry an old salt and count for nothing.
 //   5. The committed pages are forgotten: the files hold them now.
 //   6. Tidied (when the store closes its last file), the log is cut back to its header.
-// A power cut in step 3 leaves some pages written back and some not, and one page perhaps in part;
-// the log on the disk holds them all (step 2), so the next start writes them all again, the torn
-// page too (the pre-image rule below allows exactly one such page). After step 3 the files hold
+// A power cut in step 3 leaves some pages written back and some not (a failed write, one page in
+// part besides); the log on the disk holds them all (step 2), so the next start writes them all
+// again (the pre-image rule of recovery, step 5, allows that one page). After step 3 the files hold
 // every change and the old header still says so: writing the same bytes again changes nothing.
 // A power cut after step 4 leaves the new header (an empty log) or the old one with its records
 // (writing back what the files hold already); in a generation written back without the syncs,
-// the new header may reach the disk before the pages do, losing what was promised nothing.
-// A failed write or sync stops the checkpoint with
-// everything still in the log and in memory: nothing is lost, and a later one writes it again.
+// the new header may reach the disk before the pages do, losing what was promised nothing. A
+// failed write or sync stops the checkpoint with everything still in the log and in memory:
+// nothing is lost, and a later one writes it again.
 //
 // A RECOVERY (RedoLog::Recover, at the first file opened in a run; InspectLog judges the same way
 // and writes nothing)
