@@ -15,11 +15,17 @@ class LoggedFile : public platform::File {
     return log_.Read(state_, offset, buffer, n, got);
   }
   IoStatus WriteAt(uint64_t offset, const void* buffer, size_t n) override {
-    if (log_.stuck() || log_.refusing()) return IoStatus::kError;
-    if (log_.in_operation()) {
-      IoStatus io = log_.Write(state_, offset, buffer, n);
-      if (io != IoStatus::kOk) log_.NoteFailedWrite(io);
-      return io;
+    switch (log_.state()) {
+      case RedoLog::State::kStuck:
+      case RedoLog::State::kRefusing:
+        return IoStatus::kError;
+      case RedoLog::State::kInTransaction: {
+        IoStatus io = log_.Write(state_, offset, buffer, n);
+        if (io != IoStatus::kOk) log_.NoteFailedWrite(io);
+        return io;
+      }
+      case RedoLog::State::kIdle:
+        break;
     }
     // A write outside any transaction is one of its own.
     log_.Begin();

@@ -1,11 +1,10 @@
-// The redo log: transactions in memory, commit records appended to the log, and checkpoints.
+// The redo log's transactions: reads and writes of the logged files in memory, and commits.
 #include "store/redo_log.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "store/redo_log_format.h"
 
@@ -26,41 +25,12 @@ uint32_t Crc32(const void* bytes, size_t n, uint32_t crc) {
 }
 
 StoreStatus RedoLog::FailureStatus() const {
-  return failure_ == IoStatus::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kIoFailed;
+  return failure_io_ == IoStatus::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kIoFailed;
 }
 
-IoStatus RedoLog::WriteHeader() {
-  generation_++;
-  salt_ = NewSalt(generation_);
-  const std::string header = EncodeHeader(salt_, generation_);
-  // Not synced on its own: a header is written only when the log holds nothing the files lack,
-  // so an old header that a power cut brings back replays only what the files hold already; the
-  // next commit's sync takes the new one to the disk with its record.
-  IoStatus io = log_->WriteAt(0, header.data(), header.size());
-  if (io != IoStatus::kOk) return io;
-  chain_crc_ = static_cast<uint32_t>(GetLe(header.data() + 28, 4));
-  sequence_ = 0;
-  log_end_ = synced_end_ = kLogHeaderSize;
-  return IoStatus::kOk;
-}
-
-IoStatus RedoLog::EnsureLog() {
-  if (log_) return IoStatus::kOk;
-  IoStatus io = files_.Open(kLogFileName, &log_);
-  if (io == IoStatus::kNotFound) {
-    // A record synced into a log whose name a power cut loses would be lost with it.
-    io = files_.Create(kLogFileName, &log_);
-    if (io == IoStatus::kOk) io = files_.SyncFolder();
-  }
-  if (io != IoStatus::kOk) {
-    log_.reset();
-    return io;
-  }
-  // Each run starts a generation of its own: records of earlier ones no longer count.
-  if (io = WriteHeader(); io != IoStatus::kOk) log_.reset();
-  if (io == IoStatus::kOk) io = log_->Size(&log_allocated_);
-  if (io != IoStatus::kOk) log_.reset();
-  return io;
+void RedoLog::set_refusing(bool refusing) {
+  if (refusing && state_ == State::kIdle) state_ = State::kRefusing;
+  if (!refusing && state_ == State::kRefusing) state_ = State::kIdle;
 }
 
 LoggedFileState* RedoLog::Register(const std::string& name, std::unique_ptr<platform::File> file) {
@@ -176,11 +146,10 @@ IoStatus RedoLog::Write(LoggedFileState& f, uint64_t offset, const void* buffer,
 }
 
 void RedoLog::Begin() {
-  in_operation_ = true;
+  if (state_ == State::kIdle) state_ = State::kInTransaction;
   sync_asked_ = false;
-  sync_failed_ = false;
-  write_failed_ = false;
-  failure_ = IoStatus::kOk;
+  failure_ = Failure::kNone;
+  failure_io_ = IoStatus::kOk;
 }
 
 void RedoLog::Forget() {
@@ -203,9 +172,9 @@ std::string RedoLog::EncodeRecord() {
   if (files.empty()) return {};
   std::string r;
   r.reserve(kRecordHead + names + pages * kPageEntrySize + 4);
-  PutLe(&r, salt_, 4);
+  PutLe(&r, writer_.salt(), 4);
   PutLe(&r, 0, 4);  // the length, set below
-  PutLe(&r, sequence_ + 1, 8);
+  PutLe(&r, writer_.next_sequence(), 8);
   PutLe(&r, files.size(), 4);
   PutLe(&r, pages, 4);
   for (LoggedFileState* f : files) {
@@ -224,86 +193,51 @@ std::string RedoLog::EncodeRecord() {
   }
   const uint64_t length = r.size() + 4;
   for (int i = 0; i < 4; ++i) r[4 + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
-  PutLe(&r, Crc32(r.data(), r.size(), ChainStart(chain_crc_)), 4);
+  PutLe(&r, Crc32(r.data(), r.size(), ChainStart(writer_.chain_crc())), 4);
   return r;
 }
 
-bool RedoLog::TakeBack(uint64_t at) {
-  // What may have reached the log of the failed record must not be found by the next start.
-  if (log_->Truncate(at) != IoStatus::kOk || log_->Sync() != IoStatus::kOk) return false;
-  log_allocated_ = at;
-  return true;
-}
-
 RedoLog::Outcome RedoLog::End(bool undo, bool sync) {
-  in_operation_ = false;
+  if (state_ == State::kInTransaction) state_ = State::kIdle;
   sync = sync || sync_asked_;
   sync_asked_ = false;
-  if (undo || stuck_ || write_failed_) {
+  if (undo || state_ == State::kStuck || write_failed()) {
     // Nothing written, nothing to undo: the files stand as they are.
     const bool wrote = !touched_.empty();
     Forget();
-    return wrote || write_failed_ ? Outcome::kUndone : Outcome::kDone;
+    return wrote || write_failed() ? Outcome::kUndone : Outcome::kDone;
   }
   // The log's header (with the salt the record carries) comes first.
-  IoStatus io = EnsureLog();
+  IoStatus io = writer_.Open();
   const std::string record = io == IoStatus::kOk ? EncodeRecord() : std::string();
   if (io == IoStatus::kOk && record.empty()) {
     Forget();
     if (sync) {
       if (IoStatus sync_io = SyncCommitted(); sync_io != IoStatus::kOk) {
-        sync_failed_ = true;
-        NoteFailedWrite(sync_io);
+        NoteFailure(Failure::kSync, sync_io);
         return Outcome::kUndone;
       }
     }
     return Outcome::kDone;
   }
-  const uint64_t at = log_end_;
-  if (io == IoStatus::kOk) io = AppendRecord(record, sync);
+  const uint64_t at = writer_.end();
+  if (io == IoStatus::kOk) io = writer_.Append(record);
+  Failure failure = Failure::kWrite;
+  if (io == IoStatus::kOk && sync) {
+    io = writer_.Sync();
+    failure = Failure::kSync;
+  }
   if (io != IoStatus::kOk) {
-    NoteFailedWrite(io);
+    NoteFailure(failure, io);
     Forget();
-    if (log_ && !TakeBack(at)) {
-      stuck_ = true;
+    if (writer_.open() && !writer_.TakeBack(at)) {
+      state_ = State::kStuck;
       return Outcome::kStuck;
     }
     return Outcome::kUndone;
   }
   KeepCommitted(record, sync);
   return Outcome::kDone;
-}
-
-bool RedoLog::ShortOfRoom() {
-  platform::FreeSpace space;
-  return files_.QueryFreeSpace(kLogFileName, &space) == IoStatus::kOk &&
-         space.free_bytes < 2 * kLogGrowth;
-}
-
-IoStatus RedoLog::AppendRecord(const std::string& record, bool sync) {
-  const uint64_t at = log_end_;
-  IoStatus io = IoStatus::kOk;
-  // The records before this one reach the disk first, so that a crash can tear the last record
-  // alone: a record that fails its check with whole records after it is then damage, never
-  // what a crash left.
-  if (synced_end_ != log_end_) {
-    io = log_->Sync();
-    if (io == IoStatus::kOk) synced_end_ = log_end_;
-  }
-  if (io == IoStatus::kOk && at + record.size() > log_allocated_) {
-    // Room for the record and the growth ahead; on a disk that has not that much left, room for
-    // the record alone (a sale needs a few kilobytes).
-    const uint64_t grown = ShortOfRoom() ? at + record.size() : at + record.size() + kLogGrowth;
-    const std::string zeros(grown - log_allocated_, '\0');
-    io = log_->WriteAt(log_allocated_, zeros.data(), zeros.size());
-    if (io == IoStatus::kOk) log_allocated_ = grown;
-  }
-  if (io == IoStatus::kOk) io = log_->WriteAt(at, record.data(), record.size());
-  if (io == IoStatus::kOk && sync) {
-    io = log_->Sync();
-    sync_failed_ = io != IoStatus::kOk;
-  }
-  return io;
 }
 
 void RedoLog::KeepCommitted(const std::string& record, bool sync) {
@@ -315,65 +249,13 @@ void RedoLog::KeepCommitted(const std::string& record, bool sync) {
     f->touched = false;
   }
   touched_.clear();
-  chain_crc_ = static_cast<uint32_t>(GetLe(record.data() + record.size() - 4, 4));
-  sequence_++;
-  log_end_ += record.size();
-  if (sync) {
-    synced_end_ = log_end_;
-    durable_in_generation_ = true;
-  }
-  if (log_end_ >= kCheckpointBytes && (!checkpoint_failed_ || log_end_ >= retry_checkpoint_at_)) {
+  writer_.Keep(record, sync);
+  if (sync) durable_in_generation_ = true;
+  if (writer_.end() >= kCheckpointBytes && writer_.end() >= retry_checkpoint_at_) {
     // A checkpoint that fails leaves everything in the log and in memory: nothing is lost, and
     // it is tried again once the log has grown some more.
-    if (Checkpoint() != StoreStatus::kOk) {
-      checkpoint_failed_ = true;
-      retry_checkpoint_at_ = log_end_ + kCheckpointBytes;
-    }
+    if (Checkpoint() != StoreStatus::kOk) retry_checkpoint_at_ = writer_.end() + kCheckpointBytes;
   }
-}
-
-IoStatus RedoLog::SyncCommitted() {
-  if (!log_ || synced_end_ == log_end_) return IoStatus::kOk;
-  if (IoStatus io = log_->Sync(); io != IoStatus::kOk) return io;
-  synced_end_ = log_end_;
-  return IoStatus::kOk;
-}
-
-StoreStatus RedoLog::Checkpoint(bool tidy) {
-  if (in_operation_ || stuck_ || !log_ || log_end_ == kLogHeaderSize) return StoreStatus::kOk;
-  // The log first: a write-back cut short must find every page it wrote in the log.
-  if (IoStatus io = SyncCommitted(); io != IoStatus::kOk) return StatusOf(io);
-  for (auto& state : states_) {
-    LoggedFileState& f = *state;
-    if (f.committed.empty() && f.size == f.disk_size) continue;
-    std::map<uint32_t, const Page*> ordered;
-    for (const auto& [number, page] : f.committed) ordered.emplace(number, page.get());
-    IoStatus io = WriteBack(*f.file, f.size, ordered, [](const Page* p) { return p->data(); });
-    // A generation that no transaction asked to be durable (a bulk load that never syncs) is
-    // handed to the system as it was written; every other write-back is on the disk before the
-    // log may start anew.
-    if (io == IoStatus::kOk && (tidy || durable_in_generation_)) io = f.file->Sync();
-    if (io != IoStatus::kOk) return StatusOf(io);
-  }
-  if (IoStatus io = WriteHeader(); io != IoStatus::kOk) {
-    // The files hold everything now, and the log still says so: a later checkpoint or the next
-    // start writes the same bytes again.
-    return StatusOf(io);
-  }
-  for (auto& state : states_) {
-    state->committed.clear();
-    state->disk_size = state->size;
-  }
-  checkpoint_failed_ = false;
-  durable_in_generation_ = false;
-  checkpoints_++;
-  // Records past the header carry an earlier salt and count for nothing; cutting them off only
-  // keeps the file small.
-  if (tidy) {
-    if (IoStatus io = log_->Truncate(kLogHeaderSize); io != IoStatus::kOk) return StatusOf(io);
-    log_allocated_ = kLogHeaderSize;
-  }
-  return StoreStatus::kOk;
 }
 
 }  // namespace qm::store

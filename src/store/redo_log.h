@@ -1,56 +1,8 @@
 // The redo log of the record store: the transactions of the store and of every file opened
-// through it. A transaction's writes stay in memory until it commits; the commit appends them to
-// the log file beside the shop's files as one checksummed record, and a durable commit syncs the
-// log once. The shop's files are not written then: reads see the committed pages in memory, and
-// a checkpoint (when the log has grown past kCheckpointBytes, and when the store closes its last
-// file) writes them back, syncs the files and only then starts the log anew. A killed program, a
-// crash or a power cut leaves the files as they were at the last checkpoint (or part way through
-// one) and the log holding every transaction that committed since: the next open writes them
-// back. A record torn by the end of the process fails its check and ends the log; so does one
-// from an earlier generation of the log (the salt differs).
-//
-// A torn end and damage are told apart. A crash can tear only the record being appended: the log
-// is synced before a record is appended after one that is not on the disk yet, so at most the
-// last record is unsynced. A record (or a header) that fails its check while whole records of the
-// same generation follow it (its salt, a later sequence number, their CRC chain sound) is damage,
-// when those later records hold pages the files lack: the log is then never written back, never
-// reset and never written, and the start is refused naming the records that cannot be read.
-// Later whole records whose pages the files already hold are what an old header brought back by
-// a power cut leaves (their changes were written back before): nothing is lost there.
-//
-// The log file (kLogFileName, numbers little-endian). Header at offset 0:
-//   offset size  content
-//   0      8     "QMKLOG\r\n"
-//   8      4     format version, 1
-//   12     4     salt: chosen anew at each checkpoint; every record carries it
-//   16     8     generation: checkpoints since the log was made
-//   24     4     reserved, 0
-//   28     4     CRC-32 of bytes 0-27
-// Records of committed transactions follow from offset 32, one after another:
-//   0      4     salt (the header's)
-//   4      4     length L of the whole record, these bytes and the CRC included
-//   8      8     sequence number: 1 for the first record after the header, then one more each
-//   16     4     number F of files in the file table
-//   20     4     number P of pages
-//   24     ...   F file entries: 1 name length n, n name bytes, 8 the file's size after the
-//                transaction
-//   ...    ...   P page entries (kPageSize bytes of a file at page number x kPageSize):
-//                  0   2    index of the file in the file table
-//                  2   4    page number
-//                  6   2    pre-image length m: the bytes of the page (0..512) that the file held
-//                           when this generation of the log first changed the page; 0xFFFF when
-//                           an earlier record of this generation changed the page already
-//                  8   4    CRC-32 of those m bytes (0 when m is 0xFFFF)
-//                  12  512  the page as the transaction leaves it (zero past the file's end)
-//   L-4    4     CRC-32 of the previous record's CRC (the header's for the first record, 4 bytes
-//                little-endian) followed by bytes 0 .. L-5 of this record
-//
-// The pre-images tie a log to the files it belongs to: before a log is written back, every page
-// it changes must hold either its pre-image or one of the page's images in the log (a checkpoint
-// cut short leaves some of each), but for one page that a failed write may have left part
-// written. Files that hold anything else were put there after the log was written (the shop's
-// files restored from a copy while an old log stayed): such a log is never applied; the files
-// and the log are left as they are.
+// through it, committed to a log file beside the shop's files and written back to them at
+// checkpoints. Its bytes and its rules (what makes a record valid, the steps of a commit, a
+// checkpoint and a recovery, and why a power cut at each is safe) are in store/redo_log_rules.h;
+// the states of a RedoLog are listed at the class below.
 #pragma once
 
 #include <array>
@@ -62,19 +14,11 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "store/redo_log_rules.h"
+#include "store/redo_log_writer.h"
 #include "store/store_status.h"
 
 namespace qm::store {
-
-constexpr const char* kLogFileName = "QMKSTORE.LOG";
-constexpr int kLogHeaderSize = 32;
-constexpr int kPageSize = 512;
-// A checkpoint runs once the log holds this many bytes after a commit.
-constexpr uint64_t kCheckpointBytes = 16u << 20;
-// The log file grows by at least this much at a time (zero bytes, which end the records), so
-// that a commit's sync rarely has to write the file's size too. When the disk has not that much
-// room the log grows by what the record needs alone.
-constexpr uint64_t kLogGrowth = 1u << 20;
 
 using Page = std::array<char, kPageSize>;
 
@@ -122,36 +66,66 @@ struct LoggedFileState {
   int index = 0;         // position in the log's file list
 };
 
+// The log of one run of the program. Its roles, each in a file of its own: the transaction
+// (Begin, the writes of the logged files, End; store/redo_log.cpp), the checkpoint
+// (store/redo_log_checkpoint.cpp), the recovery (store/redo_log_recovery.cpp), and the log file
+// they write through (store/redo_log_writer.h).
+//
+// Its states (state()):
+//
+//   kIdle           No transaction is under way. A write of a logged file is a transaction of
+//                   its own; a checkpoint may run. Begin leads to kInTransaction; set_refusing
+//                   to kRefusing.
+//   kInTransaction  Begin has run and End has not. The writes of logged files go to pages in
+//                   memory (the reads of logged files see them); a file's Sync asks End to sync
+//                   the log. No checkpoint runs. End leads back to kIdle, or to kStuck.
+//   kRefusing       The caller's transaction failed and was undone (End), but the caller has not
+//                   ended it yet: every write of a logged file fails, so that nothing is written
+//                   outside it. A checkpoint may run. set_refusing(false) leads back to kIdle.
+//   kStuck          A commit failed and could not be taken back: the log may hold it or not, and
+//                   only the next start can tell. Every write fails, End forgets what it is given,
+//                   no checkpoint runs. It lasts for the rest of the run.
+//
+// Apart from the state, and independent of it:
+//   - the recovery's outcome (not run; done; refused, with problem() and damaged()), settled by
+//     the first Recover of the run. A refused recovery lets no file open through the log;
+//   - the failure of the transaction that ended last (none, a write, the log's sync) with the
+//     status of its first failed step, kept from End to the next Begin for the caller to read;
+//   - of the generation since the last checkpoint: whether any transaction in it was durable
+//     (the checkpoint then syncs the files), and where a failed checkpoint is tried again.
 class RedoLog {
  public:
-  explicit RedoLog(platform::FileSystem& files) : files_(files) {}
+  enum class State { kIdle, kInTransaction, kRefusing, kStuck };
+
+  explicit RedoLog(platform::FileSystem& files) : files_(files), writer_(files) {}
   RedoLog(const RedoLog&) = delete;
   RedoLog& operator=(const RedoLog&) = delete;
+
+  State state() const { return state_; }
 
   // Writes back what a log left by an earlier run holds (once per run; later calls answer what
   // the first one did). kOk when there was nothing to do or it was done; 224 when the log does
   // not belong to the files or a file could not be read or written: then nothing was written,
   // problem() says why, and no file opens through the log.
   StoreStatus Recover();
-  const std::string& problem() const { return problem_; }
+  const std::string& problem() const { return recovery_.problem; }
   // True when Recover found the log damaged (see LogContents::damaged).
-  bool damaged() const { return damaged_; }
+  bool damaged() const { return recovery_.damaged; }
 
-  // A transaction. Outside one, each write of a logged file is a transaction of its own.
+  // A transaction. Outside one, each write of a logged file is a transaction of its own. Begin
+  // opens one when the log is idle (never on a stuck log) and clears the last one's failure.
   void Begin();
-  bool in_operation() const { return in_operation_; }
+  bool in_operation() const { return state_ == State::kInTransaction; }
   // True when a failed commit could not be taken back: the log may hold it, so nothing more is
   // written in this run and the next start decides.
-  bool stuck() const { return stuck_; }
-  void NoteFailedWrite(platform::IoStatus io) {
-    if (!write_failed_) failure_ = io;
-    write_failed_ = true;
-  }
-  bool write_failed() const { return write_failed_; }
+  bool stuck() const { return state_ == State::kStuck; }
+  // A write of the transaction failed: its commit undoes it.
+  void NoteFailedWrite(platform::IoStatus io) { NoteFailure(Failure::kWrite, io); }
+  bool write_failed() const { return failure_ != Failure::kNone; }
   // The status of the first failure: 205 for a full disk, else 224.
   StoreStatus FailureStatus() const;
   // True when the transaction that ended last failed because the log could not be synced.
-  bool sync_failed() const { return sync_failed_; }
+  bool sync_failed() const { return failure_ == Failure::kSync; }
 
   // clang-format off
   enum class [[nodiscard]] Outcome {
@@ -166,18 +140,19 @@ class RedoLog {
   // all.
   Outcome End(bool undo, bool sync = false);
   // Syncs the log when it holds records not yet on the disk.
-  platform::IoStatus SyncCommitted();
+  platform::IoStatus SyncCommitted() { return writer_.SyncCommitted(); }
   // Writes every committed page back to its file, syncs the files and starts the log anew; with
-  // tidy the log file is also cut back to its header. Nothing happens inside a transaction or
-  // when there is nothing to write back. Without tidy, a generation of the log in which no
-  // transaction asked to be durable is written back without syncing the files, as those
+  // tidy the log file is also cut back to its header. Nothing happens inside a transaction, on a
+  // stuck log, or when there is nothing to write back. Without tidy, a generation of the log in
+  // which no transaction asked to be durable is written back without syncing the files, as those
   // transactions were promised nothing against a power cut (the program asks for every clerk
   // change to be durable, so it never runs that way).
   StoreStatus Checkpoint(bool tidy = false);
-  // While set, every write of a logged file fails: a transaction of the caller's failed and is
-  // still open, so nothing may be written outside it.
-  void set_refusing(bool refusing) { refusing_ = refusing; }
-  bool refusing() const { return refusing_; }
+  // Set: the caller's transaction failed and is still open, so every write of a logged file fails
+  // (kIdle to kRefusing); cleared when the caller ends it (back to kIdle). Called outside a
+  // transaction; a stuck log stays stuck.
+  void set_refusing(bool refusing);
+  bool refusing() const { return state_ == State::kRefusing; }
 
   // For the logged files.
   LoggedFileState* Register(const std::string& name, std::unique_ptr<platform::File> file);
@@ -188,52 +163,47 @@ class RedoLog {
 
   // Figures for the benchmarks and tests.
   int64_t checkpoints() const { return checkpoints_; }
-  uint64_t log_bytes() const { return log_end_; }
+  uint64_t log_bytes() const { return writer_.end(); }
 
  private:
-  platform::IoStatus EnsureLog();
-  platform::IoStatus WriteHeader();
+  // How the transaction that ended last failed.
+  enum class Failure { kNone, kWrite, kSync };
+  // What the first Recover of the run found and did.
+  struct Recovery {
+    bool run = false;
+    StoreStatus status = StoreStatus::kOk;
+    std::string problem;
+    bool damaged = false;
+  };
+
+  // Keeps the first failure of the transaction.
+  void NoteFailure(Failure failure, platform::IoStatus io) {
+    if (failure_ != Failure::kNone) return;
+    failure_ = failure;
+    failure_io_ = io;
+  }
   std::string EncodeRecord();
   void Forget();
-  // Appends the encoded record at the log's end (growing the log first where it would not
-  // fit) and syncs the log when asked. The log's end stays where it was.
-  platform::IoStatus AppendRecord(const std::string& record, bool sync);
-  // True when the disk has not room for the log's usual growth (twice it, to leave some).
-  bool ShortOfRoom();
-  // Takes back a record that was appended at `at` but whose commit failed.
-  [[nodiscard]] bool TakeBack(uint64_t at);
   // After the record of the operation is in the log: its pages join the committed ones, the
   // log's end moves past it, and a checkpoint runs once the log has grown long enough.
   void KeepCommitted(const std::string& record, bool sync);
 
   platform::FileSystem& files_;
-  std::unique_ptr<platform::File> log_;
-  bool recovered_ = false;
-  StoreStatus recovery_ = StoreStatus::kOk;
-  std::string problem_;
-  bool damaged_ = false;
+  LogWriter writer_;
+  State state_ = State::kIdle;
+  Recovery recovery_;
 
   std::vector<std::unique_ptr<LoggedFileState>> states_;
   std::vector<LoggedFileState*> touched_;
 
-  uint32_t salt_ = 0;
-  uint64_t generation_ = 0;
-  uint32_t chain_crc_ = 0;  // the CRC the next record's check starts from
-  uint64_t sequence_ = 0;   // of the last record appended
-  uint64_t log_end_ = kLogHeaderSize;
-  uint64_t synced_end_ = kLogHeaderSize;
-  uint64_t log_allocated_ = 0;          // the log file's size
-  bool durable_in_generation_ = false;  // a transaction since the last checkpoint asked for sync
-  bool checkpoint_failed_ = false;
-  uint64_t retry_checkpoint_at_ = 0;
-
-  bool in_operation_ = false;
+  // The transaction under way, and how the last one ended.
   bool sync_asked_ = false;
-  bool stuck_ = false;
-  bool refusing_ = false;
-  bool sync_failed_ = false;
-  bool write_failed_ = false;
-  platform::IoStatus failure_ = platform::IoStatus::kOk;
+  Failure failure_ = Failure::kNone;
+  platform::IoStatus failure_io_ = platform::IoStatus::kOk;
+
+  // The generation since the last checkpoint.
+  bool durable_in_generation_ = false;  // a transaction in it asked for sync
+  uint64_t retry_checkpoint_at_ = 0;    // 0, or where a failed checkpoint is tried again
   int64_t checkpoints_ = 0;
 };
 

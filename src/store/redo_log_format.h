@@ -1,5 +1,5 @@
 // The log file's layout in bytes and the small helpers that write and read it, shared by the log's
-// transactions, its checkpoints and its recovery (see store/redo_log.h for the layout).
+// transactions, its checkpoints and its recovery (see store/redo_log_rules.h for the layout).
 #pragma once
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Reading the store's log from its file in bounded memory: record by record, keeping of each page
 // the place of its last image in the file and the CRCs of its images, never the file itself.
-// Shared by the log's recovery and its inspection (see store/redo_log.h for the layout and for how
-// a torn end is told from damage).
+// Shared by the log's recovery and its inspection (see store/redo_log_rules.h for the layout and
+// how a torn end is told from damage).
 #pragma once
 
 #include <algorithm>

@@ -178,30 +178,30 @@ LogContents InspectLog(platform::FileSystem& files) {
 }
 
 StoreStatus RedoLog::Recover() {
-  if (recovered_) return recovery_;
-  recovered_ = true;
+  if (recovery_.run) return recovery_.status;
+  recovery_.run = true;
   std::unique_ptr<platform::File> file;
-  IoStatus io = OpenLog(files_, &file, &problem_);
-  if (io == IoStatus::kNotFound) return recovery_ = StoreStatus::kOk;
-  if (io != IoStatus::kOk) return recovery_ = StoreStatus::kIoFailed;
+  IoStatus io = OpenLog(files_, &file, &recovery_.problem);
+  if (io == IoStatus::kNotFound) return recovery_.status = StoreStatus::kOk;
+  if (io != IoStatus::kOk) return recovery_.status = StoreStatus::kIoFailed;
   ParsedLog log;
   LogContents contents;
   ReadAndJudge(files_, *file, &log, &contents);
   if (!contents.readable || contents.damaged) {
     // Kept byte for byte: nothing opens, so nothing writes the log or the files.
-    problem_ = contents.problem;
-    damaged_ = contents.damaged;
-    return recovery_ = contents.damaged ? StoreStatus::kLogStuck : StoreStatus::kIoFailed;
+    recovery_.problem = contents.problem;
+    recovery_.damaged = contents.damaged;
+    return recovery_.status = contents.damaged ? StoreStatus::kLogStuck : StoreStatus::kIoFailed;
   }
   // The header is written only when the log holds nothing the files lack (a new log, or one
   // whose changes a checkpoint has written back and synced): a header torn by the end of the
   // process is an empty log.
-  if (!log.header_sound) return recovery_ = StoreStatus::kOk;
-  generation_ = log.generation;
-  if (log.transactions == 0) return recovery_ = StoreStatus::kOk;
+  if (!log.header_sound) return recovery_.status = StoreStatus::kOk;
+  writer_.ContinueGeneration(log.generation);
+  if (log.transactions == 0) return recovery_.status = StoreStatus::kOk;
   bool readable = true;
-  if (!LogBelongs(files_, log.files, &readable, &problem_)) {
-    return recovery_ = StoreStatus::kLogStuck;
+  if (!LogBelongs(files_, log.files, &readable, &recovery_.problem)) {
+    return recovery_.status = StoreStatus::kLogStuck;
   }
   // Every page to its last image, every file synced; only then may the log start anew.
   LogReader reader(*file);
@@ -211,18 +211,17 @@ StoreStatus RedoLog::Recover() {
     if (io == IoStatus::kOk) io = WriteBackFromLog(reader, *target, images);
     if (io == IoStatus::kOk) io = target->Sync();
     if (io != IoStatus::kOk) {
-      problem_ = name + " could not be written: the changes in " + kLogFileName +
-                 " stay there for the next start";
-      return recovery_ = StatusOf(io);
+      recovery_.problem = name + " could not be written: the changes in " + kLogFileName +
+                          " stay there for the next start";
+      return recovery_.status = StatusOf(io);
     }
   }
-  log_allocated_ = reader.size();
-  log_ = std::move(file);
-  if (io = WriteHeader(); io != IoStatus::kOk) {
-    problem_ = std::string(kLogFileName) + " could not be written";
-    return recovery_ = StatusOf(io);
+  writer_.Adopt(std::move(file), reader.size());
+  if (io = writer_.StartGeneration(); io != IoStatus::kOk) {
+    recovery_.problem = std::string(kLogFileName) + " could not be written";
+    return recovery_.status = StatusOf(io);
   }
-  return recovery_ = StoreStatus::kOk;
+  return recovery_.status = StoreStatus::kOk;
 }
 
 }  // namespace qm::store
