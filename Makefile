@@ -9,9 +9,11 @@ BENCH_PKGS := $(BUILD_PKGS) libbenchmark-dev libsqlite3-dev googletest libgtest-
 FUZZ_PKGS := $(BUILD_PKGS) clang libclang-rt-dev
 # dpkg-deb and dpkg-shlibdeps for `make deb`; man (man-db) and groff to check its pages.
 DEB_PKGS := $(BUILD_PKGS) dpkg-dev man-db groff-base
+# clang-tidy and its parallel runner (run-clang-tidy) for `make tidy`.
+TIDY_PKGS := $(BUILD_PKGS) clang-tidy
 FUZZ_SECONDS ?= 300
 
-.PHONY: all run test bench fuzz soak deps test-deps bench-deps fuzz-deps deb-deps install deb clean
+.PHONY: all run test bench fuzz soak tsan tidy format format-check deps test-deps bench-deps fuzz-deps tidy-deps deb-deps install deb clean
 
 all: build/quillmark
 
@@ -69,6 +71,39 @@ soak: test-deps build-test/Makefile
 	cmake --build build-test -j $(JOBS) --target reliability_tests
 	cd build-test/tests/reliability && QMK_SOAK=1 ./reliability_tests
 
+# The printer port's worker thread under ThreadSanitizer: the platform tests in a build of their
+# own, running the printer's tests (a print command's jobs run on the worker). Stops at a race.
+build-tsan/Makefile: CMakeLists.txt
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DQMK_TESTS=ON -DQMK_TSAN=ON -DQMK_WERROR=ON
+
+tsan: test-deps build-tsan/Makefile
+	cmake --build build-tsan -j $(JOBS) --target platform_tests
+	cd build-tsan/tests/platform && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ./platform_tests --gtest_filter='Printer*:TextPrinter*:JobTroubleText*'
+
+# clang-tidy with .clang-tidy over the program's code (src/, tools/), from a configured test build:
+# only the version header is generated first. Any finding fails; a few minutes.
+build-tidy/Makefile: CMakeLists.txt
+	cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=Debug
+
+tidy-deps:
+	@scripts/need-packages $(TIDY_PKGS)
+
+tidy: tidy-deps build-tidy/Makefile
+	cmake --build build-tidy --target qm_build_version
+	run-clang-tidy -p build-tidy -j $(JOBS) -quiet '$(CURDIR)/(src|tools)/'
+
+# Every tracked C++ file as clang-format lays it out with .clang-format; lists the files that
+# differ and fails. `make format` lays them out.
+FORMATTED = git ls-files -z '*.cpp' '*.h'
+format-check:
+	@scripts/need-packages clang-format
+	$(FORMATTED) | xargs -0 clang-format --dry-run --Werror
+
+format:
+	@scripts/need-packages clang-format
+	$(FORMATTED) | xargs -0 clang-format -i
+
 # The programs in PREFIX/bin and their manual pages in PREFIX/share/man/man1 (DESTDIR stages them
 # elsewhere, as packagers do).
 PREFIX ?= /usr/local
@@ -80,6 +115,6 @@ deb: deb-deps build/quillmark
 	scripts/make-deb build
 
 clean:
-	rm -rf build build-test build-bench build-fuzz quillmark_*.deb
+	rm -rf build build-test build-bench build-fuzz build-tsan build-tidy quillmark_*.deb
 
 FORCE:

@@ -53,8 +53,8 @@ bool AsksForCompany(InventoryList list) {
 
 bool Selects(InventoryList list, std::string_view record, std::string_view company) {
   // A source typed in any mix of cases is the company it names.
-  const bool same_company = records::UpperCase(Member(record, &InventoryRecord::source)) ==
-                            records::UpperCase(company);
+  const bool same_company =
+      records::UpperCase(Member(record, &InventoryRecord::source)) == records::UpperCase(company);
   switch (list) {
     case InventoryList::kFull:
       return true;

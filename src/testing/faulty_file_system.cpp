@@ -82,7 +82,7 @@ void FaultyFileSystem::FailNthSync(int n, IoStatus status, bool every_after) {
 
 void FaultyFileSystem::Plan(const FaultPlan& plan) {
   Heal();
-  Countdown* countdown = &writes_;
+  Countdown* countdown = nullptr;  // every kind sets it below
   switch (plan.kind) {
     case FaultKind::kRead:
       countdown = &reads_;

@@ -55,15 +55,11 @@ TEST(InventoryBrowse, TheCursorKeysMoveAndStopAtTheEnds) {
     const char* key;
     int expected;  // the item shown afterwards
   };
-  const Step steps[] =
-      {
-          {"Up", 1},    {"Down", 2}, {"Down", 3}, {"PgDn", 15}, {"PgDn", 20}, {"Down", 20},
-          {"PgUp", 8},  {"PgUp", 1}, {"Down", 2}, {"Down", 3},  {"Down", 4},  {"Down", 5},
-          {"PgUp", 1},  // from the fifth item
-          {"PgDn", 13}, {"Up", 12},  {"Up", 11},  {"Up", 10},   {"PgDn", 20},  // from the
-                                                                               // eleventh-last item
-          {"Up", 19},
-      };
+  // The PgUp to 1 comes from the fifth item, the last PgDn to 20 from the eleventh-last.
+  const Step steps[] = {{"Up", 1},    {"Down", 2}, {"Down", 3},  {"PgDn", 15}, {"PgDn", 20},
+                        {"Down", 20}, {"PgUp", 8}, {"PgUp", 1},  {"Down", 2},  {"Down", 3},
+                        {"Down", 4},  {"Down", 5}, {"PgUp", 1},  {"PgDn", 13}, {"Up", 12},
+                        {"Up", 11},   {"Up", 10},  {"PgDn", 20}, {"Up", 19}};
   Shop shop;
   Seed(shop, Numbered(20));
   for (const Step& step : steps) {
