@@ -207,6 +207,15 @@ RedoLog::Outcome RedoLog::End(bool undo, bool sync) {
     Forget();
     return wrote || write_failed() ? Outcome::kUndone : Outcome::kDone;
   }
+  if (!recovery_.run || recovery_.status != StoreStatus::kOk) {
+    // A log that was not written back (or was refused) may hold changes the files lack: a new
+    // header would throw them away, so nothing is written to it.
+    const bool wrote = !touched_.empty();
+    Forget();
+    if (!wrote) return Outcome::kDone;
+    NoteFailure(Failure::kWrite, IoStatus::kError);
+    return Outcome::kUndone;
+  }
   // The log's header (with the salt the record carries) comes first.
   IoStatus io = writer_.Open();
   const std::string record = io == IoStatus::kOk ? EncodeRecord() : std::string();

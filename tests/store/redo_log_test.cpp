@@ -179,6 +179,16 @@ TEST(RedoLog, ADamagedRecordFollowedByAWholeOneKeepsTheLogAndOpensNothing) {
             "QMKSTORE.LOG is damaged: its records 2 to 3 cannot be read, and changes they hold "
             "are not in the files");
   EXPECT_EQ(next.CreateDataFile("NEW.DAT", 40), StoreStatus::kLogStuck);
+  // Nor does a transaction ended on the log, before its recovery or after a refused one, start it
+  // anew (a new header would lose the records).
+  for (const bool recover : {false, true}) {
+    RedoLog direct(shop.memory);
+    if (recover) {
+      EXPECT_NE(direct.Recover(), StoreStatus::kOk);
+    }
+    direct.Begin();
+    EXPECT_EQ(direct.End(/*undo=*/false, /*sync=*/true), RedoLog::Outcome::kDone);
+  }
   EXPECT_EQ(*shop.memory.Contents(kLogFileName), log);
   EXPECT_EQ(shop.OnDisk(), disk);
   EXPECT_FALSE(shop.memory.Contents("NEW.DAT"));
