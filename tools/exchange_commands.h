@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "settings/settings.h"
 
 namespace qm::tools {
 
-// The exit statuses of both commands (2, a wrong command line, is cli::kExitUsage).
-inline constexpr int kExchangeDone = 0;
-inline constexpr int kExchangeFailed = 1;     // nothing written: the reason is on stderr
-inline constexpr int kExchangeShopInUse = 4;  // the program runs on the shop, as the program's 4
+// Both commands answer the statuses of cli/exit_status.h: done, failed (nothing written, the
+// reason on stderr), a wrong command line, and the shop in use (the program runs on it).
+inline constexpr int kExchangeShopInUse = cli::kExitShopInUse;
 
 extern const char* const kExportUsage;
 extern const char* const kImportUsage;

@@ -6,9 +6,8 @@
 
 #include "check/shop_check.h"
 #include "check/store_files_check.h"
-#include "cli/command_line.h"
-#include "cli/shop_folder.h"
-#include "exchange_commands.h"
+#include "cli/exit_status.h"
+#include "cli/take_shop_lock.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
@@ -40,9 +39,12 @@ std::vector<StoreFile> FilesOf(Exchanged kind) {
 
 bool OpenShop(const std::string& command, const std::string& folder, Exchanged kind,
               const std::string& nothing_done, std::ostream& err, int* status, OpenedShop* shop) {
-  std::optional<std::unique_ptr<platform::ShopLock>> lock = LockShop(command, folder, err, status);
-  if (!lock) return false;
-  shop->lock = std::move(*lock);
+  cli::ShopLockAnswer lock = cli::TakeShopLock(folder);
+  if (lock.access != cli::ShopAccess::kLocked) {
+    *status = cli::TellShopRefused(command, folder, lock, err);
+    return false;
+  }
+  shop->lock = std::move(lock.lock);
   shop->folder = platform::MakePosixFileSystem(folder);
   std::string problem = MissingStoreFile(*shop->folder, kind);
   if (problem.empty() && shop->next_start.Show(*shop->folder, &problem)) {
@@ -54,7 +56,7 @@ bool OpenShop(const std::string& command, const std::string& folder, Exchanged k
     if (problem.empty()) return true;
   }
   err << command << ": " << folder << ": " << problem << "; " << nothing_done << "\n";
-  *status = kExchangeFailed;
+  *status = cli::kExitFailed;
   return false;
 }
 

@@ -2,18 +2,13 @@
 // their usual slots, under the shop's lock.
 #pragma once
 
-#include <map>
 #include <memory>
-#include <optional>
 #include <ostream>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "check/shop_check.h"
 #include "platform/shop_lock.h"
 #include "store/record_store.h"
-#include "tool_lock.h"
 
 namespace qm::tools {
 
@@ -29,10 +24,10 @@ struct OpenedShop {
   std::unique_ptr<platform::FileSystem> folder;
   check::NextStartFiles next_start;
 };
-// Takes the lock (LockShop), checks that the store files of `kind` are there and no larger than
-// their formats allow, and shows the files as the next start finds them. False when the command
-// cannot go on: the reason is on `err`, followed by `nothing_done` ("nothing was exported"), and
-// *status says the exit status.
+// Takes the lock (cli::TakeShopLock), checks that the store files of `kind` are there and no larger
+// than their formats allow, and shows the files as the next start finds them. False when the
+// command cannot go on: the reason is on `err`, followed by `nothing_done` ("nothing was
+// exported"), and *status says the exit status.
 [[nodiscard]] bool OpenShop(const std::string& command, const std::string& folder, Exchanged kind,
                             const std::string& nothing_done, std::ostream& err, int* status,
                             OpenedShop* shop);

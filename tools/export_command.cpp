@@ -13,7 +13,8 @@
 #include <functional>
 #include <iostream>
 
-#include "cli/command_line.h"
+#include "cli/exit_status.h"
+#include "cli/shop_command.h"
 #include "exchange/export.h"
 #include "exchange/sales_export.h"
 #include "exchange_commands.h"
@@ -166,16 +167,16 @@ bool WriteOut(const std::string& path, const Producer& produce, bool* produced,
 
 // The days of --from and --to; false, with the reason on `err`, when one is no date or they
 // are the wrong way round.
-bool ReadSalesDays(const CommandArgs& split, exchange::SalesDays* days, std::ostream& err) {
+bool ReadSalesDays(const cli::CommandLine& split, exchange::SalesDays* days, std::ostream& err) {
   for (const char* option : {"--from", "--to"}) {
-    const auto given = split.values.find(option);
-    if (given == split.values.end()) continue;
-    if (!exchange::IsIsoDate(given->second)) {
-      err << kCommand << ": " << option << " \"" << given->second
+    const std::string* given = split.Value(option);
+    if (given == nullptr) continue;
+    if (!exchange::IsIsoDate(*given)) {
+      err << kCommand << ": " << option << " \"" << *given
           << "\" is not a day written YYYY-MM-DD\n";
       return false;
     }
-    (std::string_view(option) == "--from" ? days->from : days->to) = given->second;
+    (std::string_view(option) == "--from" ? days->from : days->to) = *given;
   }
   if (days->from && days->to && *days->from > *days->to) {
     err << kCommand << ": --from " << *days->from << " is after --to " << *days->to << "\n";
@@ -243,10 +244,11 @@ bool ReadRecords(platform::FileSystem& files, Exchanged kind, const std::string&
 }  // namespace
 
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  CommandArgs split;
-  int status = kExchangeDone;
-  if (!SplitArgs(kCommand, args, {"--out", "--from", "--to"}, {}, 1, &split, err, &status)) {
-    return status;
+  cli::CommandLine split;
+  if (std::optional<int> wrong = cli::ReadShopCommandLine(
+          args, kCommand, kExportUsage, {.with_value = {"--out", "--from", "--to"}, .words = 1},
+          &split, err)) {
+    return *wrong;
   }
   if (split.words.empty()) {
     err << kCommand << ": say what to export: inventory, customers or sales\n" << kExportUsage;
@@ -263,7 +265,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
                                                : Exchanged::kSales;
   exchange::SalesDays days;
   if (kind != Exchanged::kSales &&
-      (split.values.count("--from") != 0 || split.values.count("--to") != 0)) {
+      (split.Value("--from") != nullptr || split.Value("--to") != nullptr)) {
     err << kCommand << ": --from and --to choose days of the sales; the " << what
         << " has no days\n";
     return cli::kExitUsage;
@@ -272,7 +274,8 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
   // The files as the next start finds them: the shop's own are only read.
   OpenedShop shop;
-  if (!OpenShop(kCommand, split.folder, kind, "nothing was exported", err, &status, &shop)) {
+  int status = cli::kExitDone;
+  if (!OpenShop(kCommand, split.shop.path, kind, "nothing was exported", err, &status, &shop)) {
     return status;
   }
   const Producer produce = [&](std::ostream& csv) {
@@ -281,8 +284,8 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   };
   bool produced = false;
   std::string problem;
-  const auto out_file = split.values.find("--out");
-  if (out_file == split.values.end()) {
+  const std::string* out_file = split.Value("--out");
+  if (out_file == nullptr) {
     const bool sent = ThroughSpool(
         produce,
         [&](std::istream& text) {
@@ -292,15 +295,14 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         },
         &produced, &problem);
     if (!sent && produced) err << kCommand << ": the standard output " << problem << "\n";
-    return sent ? kExchangeDone : kExchangeFailed;
+    return sent ? cli::kExitDone : cli::kExitFailed;
   }
-  if (!WriteOut(out_file->second, produce, &produced, &problem)) {
-    if (produced || !problem.empty()) {
-      err << kCommand << ": " << out_file->second << " " << problem << "\n";
-    }
-    return kExchangeFailed;
+  if (!WriteOut(*out_file, produce, &produced, &problem)) {
+    if (produced || !problem.empty())
+      err << kCommand << ": " << *out_file << " " << problem << "\n";
+    return cli::kExitFailed;
   }
-  return kExchangeDone;
+  return cli::kExitDone;
 }
 
 }  // namespace qm::tools

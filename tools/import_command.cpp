@@ -4,7 +4,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "cli/command_line.h"
+#include "cli/exit_status.h"
+#include "cli/shop_command.h"
 #include "customers/customer_file.h"
 #include "exchange/import.h"
 #include "exchange_commands.h"
@@ -123,11 +124,11 @@ bool RunOnStore(platform::FileSystem& files, Exchanged kind, const std::string& 
 
 int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const std::optional<ExchangeLimits>& given_limits) {
-  CommandArgs split;
-  int status = kExchangeDone;
-  if (!SplitArgs(kCommand, args, {}, {"--dry-run", "--truncate", "--verbose"}, 2, &split, err,
-                 &status)) {
-    return status;
+  cli::CommandLine split;
+  if (std::optional<int> wrong = cli::ReadShopCommandLine(
+          args, kCommand, kImportUsage,
+          {.flags = {"--dry-run", "--truncate", "--verbose"}, .words = 2}, &split, err)) {
+    return *wrong;
   }
   if (split.words.size() < 2) {
     err << kCommand << ": say what to import (inventory or customers) and from which file\n"
@@ -141,18 +142,19 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return cli::kExitUsage;
   }
   const Exchanged kind = what == "inventory" ? Exchanged::kInventory : Exchanged::kCustomers;
-  const bool dry_run = split.flags.count("--dry-run") != 0;
+  const bool dry_run = split.Has("--dry-run");
   // The file is read one row at a time, once: its checked rows serve both runs below.
   std::ifstream file;
   if (path != "-") file.open(path, std::ios::binary);
   std::istream& input = path == "-" ? std::cin : file;
   if (!input) {
     err << kCommand << ": " << path << ": cannot be read; nothing was changed\n";
-    return kExchangeFailed;
+    return cli::kExitFailed;
   }
 
   OpenedShop shop;
-  if (!OpenShop(kCommand, split.folder, kind, "nothing was changed", err, &status, &shop)) {
+  int status = cli::kExitDone;
+  if (!OpenShop(kCommand, split.shop.path, kind, "nothing was changed", err, &status, &shop)) {
     return status;
   }
   // Every import is first tried on the files as the next start finds them, its writes kept in
@@ -164,34 +166,34 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   } else {
     // The limits the shop's settings give its entry screens (quillmark.conf and the environment).
     settings::Settings shop_settings;
-    std::unique_ptr<platform::FileSystem> folder = platform::MakePosixFileSystem(split.folder);
+    std::unique_ptr<platform::FileSystem> folder = platform::MakePosixFileSystem(split.shop.path);
     if (std::optional<std::string> refused =
-            settings::LoadShopSettings(*folder, split.folder, &shop_settings)) {
+            settings::LoadShopSettings(*folder, split.shop.path, &shop_settings)) {
       err << kCommand << ": " << *refused << "; nothing was changed\n";
-      return kExchangeFailed;
+      return cli::kExitFailed;
     }
     limits = ExchangeLimits::Of(shop_settings);
   }
   exchange::ImportOptions options;
   options.dry_run = true;
   options.max_records = kind == Exchanged::kInventory ? limits.items : limits.customers;
-  options.truncate = split.flags.count("--truncate") != 0;
+  options.truncate = split.Has("--truncate");
   const exchange::CheckedFile csv = kind == Exchanged::kInventory
                                         ? exchange::CheckInventoryFile(input, options)
                                         : exchange::CheckCustomerFile(input, options);
   if (input.bad()) {
     err << kCommand << ": " << path << ": cannot be read; nothing was changed\n";
-    return kExchangeFailed;
+    return cli::kExitFailed;
   }
   exchange::ImportReport report;
-  if (!RunOnStore(shop.next_start, kind, what, csv, options, &report, err)) return kExchangeFailed;
+  if (!RunOnStore(shop.next_start, kind, what, csv, options, &report, err)) return cli::kExitFailed;
   const bool changes = report.Count(exchange::RowChange::kAdded) > 0 ||
                        report.Count(exchange::RowChange::kUpdated) > 0;
   if (report.errors.empty() && !dry_run && changes) {
     // The same import on the shop's own files, as one transaction.
     options.dry_run = false;
     report = exchange::ImportReport();
-    if (!RunOnStore(*shop.folder, kind, what, csv, options, &report, err)) return kExchangeFailed;
+    if (!RunOnStore(*shop.folder, kind, what, csv, options, &report, err)) return cli::kExitFailed;
   }
   if (!report.errors.empty()) {
     TellListed(report.errors, path + ": ", "more errors", err);
@@ -205,11 +207,11 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     err << kCommand << ": " << report.errors.size()
         << (report.errors.size() == 1 ? " error" : " errors") << "; nothing was changed\n";
-    return kExchangeFailed;
+    return cli::kExitFailed;
   }
   TellListed(report.warnings, path + ": ", "more warnings", err);
-  Tell(report, csv.separator, dry_run, split.flags.count("--verbose") != 0, out);
-  return kExchangeDone;
+  Tell(report, csv.separator, dry_run, split.Has("--verbose"), out);
+  return cli::kExitDone;
 }
 
 }  // namespace qm::tools

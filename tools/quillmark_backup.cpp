@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "backup/backup.h"
-#include "cli/command_line.h"
+#include "cli/exit_status.h"
+#include "cli/shop_command.h"
+#include "cli/take_shop_lock.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/system_clock.h"
 #include "settings/settings_file.h"
-#include "tool_lock.h"
 
 namespace {
 
@@ -34,17 +35,17 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   using namespace qm;
-  tools::CommandArgs split;
+  cli::CommandLine line;
   if (std::optional<int> ended =
-          tools::StartShopCommand(argc, argv, kProgram, kUsage, {"--to"}, {}, 0, &split)) {
+          cli::StartShopCommand(argc, argv, kProgram, kUsage, {.with_value = {"--to"}}, &line)) {
     return *ended;
   }
-  int status = 0;
-  const std::string& shop = split.folder;
+  const std::string& shop = line.shop.path;
 
-  std::optional<std::unique_ptr<platform::ShopLock>> lock =
-      tools::LockShop(kProgram, shop, std::cerr, &status);
-  if (!lock) return status;
+  const cli::ShopLockAnswer lock = cli::TakeShopLock(shop);
+  if (lock.access != cli::ShopAccess::kLocked) {
+    return cli::TellShopRefused(kProgram, shop, lock, std::cerr);
+  }
 
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(shop);
   // The backups folder and count of the shop's settings, as the program takes its own; --to
@@ -53,16 +54,16 @@ int main(int argc, char** argv) {
   if (std::optional<std::string> refused =
           settings::LoadShopSettings(*files, shop, &shop_settings)) {
     std::fprintf(stderr, "%s: %s; no backup was taken.\n", kProgram, refused->c_str());
-    return tools::kExitFailed;
+    return cli::kExitFailed;
   }
   backup::BackupOptions options = backup::OptionsOf(shop_settings, shop);
-  if (split.values.count("--to") != 0) options.folder = split.values["--to"];
+  if (const std::string* to = line.Value("--to")) options.folder = *to;
   bool any = false;
   for (const std::string& name : backup::BackedUpFiles()) any = any || files->Exists(name);
   if (!any) {
     std::fprintf(stderr, "%s: %s: no shop's files here; no backup was taken.\n", kProgram,
                  shop.c_str());
-    return tools::kExitFailed;
+    return cli::kExitFailed;
   }
   // With the program not running the files and the store's log agree as they are: they are
   // copied so, and the shop itself is not written.
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
                          platform::HostLocalTime());
   if (!result.taken) {
     std::fprintf(stderr, "%s: %s; no backup was taken.\n", kProgram, result.problem.c_str());
-    return tools::kExitFailed;
+    return cli::kExitFailed;
   }
   std::printf("%s\n", result.path.c_str());
-  return 0;
+  return cli::kExitDone;
 }

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "check/shop_check.h"
-#include "cli/command_line.h"
-#include "cli/shop_folder.h"
+#include "cli/exit_status.h"
+#include "cli/shop_command.h"
+#include "cli/take_shop_lock.h"
 #include "platform/file_system.h"
-#include "platform/shop_lock.h"
 #include "platform/system_clock.h"
 #include "records/shop_stores.h"
 #include "store/key_rebuild.h"
@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int kSound = 0;
-constexpr int kDamaged = 1;
-constexpr int kCannotCheck = 2;
+using qm::cli::kExitDone;    // sound
+using qm::cli::kExitFailed;  // damaged or missing
+using qm::cli::kExitUsage;   // not checked
 
 constexpr const char* kProgram = "quillmark-check";
 constexpr const char* kUsage =
@@ -70,36 +70,28 @@ bool Repair(qm::platform::FileSystem& files, bool quiet) {
 
 int main(int argc, char** argv) {
   using namespace qm;
-  if (std::optional<int> answered = cli::AnswerStandardOptions(argc, argv, kProgram, kUsage)) {
-    return *answered;
+  cli::CommandLine line;
+  if (std::optional<int> ended = cli::StartShopCommand(
+          argc, argv, kProgram, kUsage, {.flags = {"--quiet", "-q", "--repair"}}, &line)) {
+    return *ended;
   }
-  bool quiet = false;
-  bool repair = false;
-  cli::ShopFolder shop;
-  const auto option = [&](std::string_view arg) {
-    if (arg == "--quiet" || arg == "-q") return quiet = true;
-    if (arg == "--repair") return repair = true;
-    return false;
-  };
-  if (std::optional<int> wrong =
-          cli::ReadShopCommandLine(argc, argv, kProgram, kUsage, &shop, option)) {
-    return *wrong;
-  }
-  const std::string& folder = shop.path;
+  const bool quiet = line.Has("--quiet") || line.Has("-q");
+  const bool repair = line.Has("--repair");
+  const std::string& folder = line.shop.path;
 
   // While the program runs its headers live in memory: a check would only see them lag. Holding
   // the lock also keeps the program from starting in the middle of the check.
-  platform::ShopLock::Result lock = platform::ShopLock::Acquire(folder);
-  if (lock.outcome == platform::ShopLock::Outcome::kError) {
+  const cli::ShopLockAnswer lock = cli::TakeShopLock(folder);
+  if (lock.access == cli::ShopAccess::kCannotOpen) {
     if (!quiet) std::printf("%s: cannot open the folder: %s\n", folder.c_str(), lock.error.c_str());
-    return kDamaged;
+    return kExitFailed;
   }
-  if (lock.outcome == platform::ShopLock::Outcome::kHeld) {
+  if (lock.access == cli::ShopAccess::kInUse) {
     if (!quiet) {
       std::printf("%s\nNothing was checked: run quillmark-check after that copy has ended.\n",
-                  platform::ShopLock::InUseMessage(folder, lock.holder_pid).c_str());
+                  lock.in_use.c_str());
     }
-    return kCannotCheck;
+    return kExitUsage;
   }
 
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
@@ -107,5 +99,5 @@ int main(int argc, char** argv) {
   const std::vector<store::Finding> findings =
       check::CheckShop(*files, check::SettingsCheck::kRead);
   if (!quiet) std::fputs(check::DescribeFindings(findings).c_str(), stdout);
-  return !repaired || store::HasErrors(findings) ? kDamaged : kSound;
+  return !repaired || store::HasErrors(findings) ? kExitFailed : kExitDone;
 }

@@ -11,19 +11,20 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "cli/shop_folder.h"
+#include "cli/exit_status.h"
+#include "cli/shop_command.h"
+#include "cli/take_shop_lock.h"
 #include "closing/password.h"
 #include "platform/file_system.h"
-#include "platform/shop_lock.h"
 #include "records/config_record.h"
 #include "shell/stored_config.h"
 #include "store/record_store.h"
 
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kNotChanged = 1;
-constexpr int kCannotRun = 2;
+using qm::cli::kExitDone;
+constexpr int kNotChanged = qm::cli::kExitFailed;
+constexpr int kCannotRun = qm::cli::kExitUsage;
 
 constexpr const char* kProgram = "quillmark-password";
 constexpr const char* kUsage =
@@ -59,15 +60,14 @@ bool WriteRecord(qm::store::RecordStore& store, qm::records::ConfigFile& file,
 
 int Clear(const std::string& folder) {
   using namespace qm;
-  platform::ShopLock::Result lock = platform::ShopLock::Acquire(folder);
-  if (lock.outcome == platform::ShopLock::Outcome::kError) {
+  const cli::ShopLockAnswer lock = cli::TakeShopLock(folder);
+  if (lock.access == cli::ShopAccess::kCannotOpen) {
     std::fprintf(stderr, "quillmark-password: %s: cannot open the folder: %s\n", folder.c_str(),
                  lock.error.c_str());
     return kNotChanged;
   }
-  if (lock.outcome == platform::ShopLock::Outcome::kHeld) {
-    std::fprintf(stderr, "%s\nNothing was changed: end the program first.\n",
-                 platform::ShopLock::InUseMessage(folder, lock.holder_pid).c_str());
+  if (lock.access == cli::ShopAccess::kInUse) {
+    std::fprintf(stderr, "%s\nNothing was changed: end the program first.\n", lock.in_use.c_str());
     return kCannotRun;
   }
 
@@ -102,7 +102,7 @@ int Clear(const std::string& folder) {
   }
   if (!closing::PasswordIsSet(config.Password)) {
     std::printf("No owner's password was set; nothing was changed.\n");
-    return kDone;
+    return kExitDone;
   }
 
   config.Password = std::string(closing::kPasswordWidth, ' ');
@@ -112,25 +112,20 @@ int Clear(const std::string& folder) {
     return kNotChanged;
   }
   std::printf("The owner's password is removed.\n");
-  return kDone;
+  return kExitDone;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace qm;
-  if (std::optional<int> answered = cli::AnswerStandardOptions(argc, argv, kProgram, kUsage)) {
-    return *answered;
+  cli::CommandLine line;
+  if (std::optional<int> ended =
+          cli::StartShopCommand(argc, argv, kProgram, kUsage, {.flags = {"--clear"}}, &line)) {
+    return *ended;
   }
-  bool clear = false;
-  cli::ShopFolder shop;
-  const auto option = [&](std::string_view arg) { return arg == "--clear" && (clear = true); };
-  if (std::optional<int> wrong =
-          cli::ReadShopCommandLine(argc, argv, kProgram, kUsage, &shop, option)) {
-    return *wrong;
-  }
-  if (!clear) {
+  if (!line.Has("--clear")) {
     return cli::WrongCommandLine(kProgram, "say --clear to remove the owner's password", kUsage);
   }
-  return Clear(shop.path);
+  return Clear(line.shop.path);
 }

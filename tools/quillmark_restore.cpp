@@ -15,10 +15,11 @@
 
 #include "backup/print_commands.h"
 #include "backup/restore.h"
-#include "cli/command_line.h"
+#include "cli/exit_status.h"
+#include "cli/shop_command.h"
+#include "cli/take_shop_lock.h"
 #include "platform/folders.h"
 #include "platform/system_clock.h"
-#include "tool_lock.h"
 
 namespace {
 
@@ -58,24 +59,24 @@ bool AskAboutPrintCommands(const std::vector<std::string>& commands) {
 
 int main(int argc, char** argv) {
   using namespace qm;
-  tools::CommandArgs split;
-  if (std::optional<int> ended =
-          tools::StartShopCommand(argc, argv, kProgram, kUsage, {}, {kAcceptOption}, 1, &split)) {
+  cli::CommandLine line;
+  if (std::optional<int> ended = cli::StartShopCommand(
+          argc, argv, kProgram, kUsage, {.flags = {kAcceptOption}, .words = 1}, &line)) {
     return *ended;
   }
-  int status = 0;
-  if (split.words.empty()) {
+  if (line.words.empty()) {
     std::fprintf(stderr, "%s: which backup? Name its folder (see --help)\n", kProgram);
     return cli::kExitUsage;
   }
-  const std::string& shop = split.folder;
-  const std::string& backup_folder = split.words.front();
+  const std::string& shop = line.shop.path;
+  const std::string& backup_folder = line.words.front();
 
-  std::optional<std::unique_ptr<platform::ShopLock>> lock =
-      tools::LockShop(kProgram, shop, std::cerr, &status);
-  if (!lock) return status;
+  const cli::ShopLockAnswer lock = cli::TakeShopLock(shop);
+  if (lock.access != cli::ShopAccess::kLocked) {
+    return cli::TellShopRefused(kProgram, shop, lock, std::cerr);
+  }
 
-  const bool accepted = split.flags.count(kAcceptOption) != 0;
+  const bool accepted = line.Has(kAcceptOption);
   const backup::RestoreResult result =
       backup::RestoreBackup(platform::RealFolders(), backup_folder, shop, platform::HostLocalTime(),
                             [accepted](const std::vector<std::string>& commands) {
@@ -89,11 +90,11 @@ int main(int argc, char** argv) {
                    "answer yes, or give %s.\n",
                    kProgram, kAcceptOption);
     }
-    return tools::kExitFailed;
+    return cli::kExitFailed;
   }
   std::printf("The backup %s is restored.\n", backup_folder.c_str());
   if (!result.replaced.empty()) {
     std::printf("The files it replaced are in %s.\n", result.replaced.c_str());
   }
-  return 0;
+  return cli::kExitDone;
 }

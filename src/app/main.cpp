@@ -14,13 +14,14 @@
 
 #include "app/activities.h"
 #include "cli/command_line.h"
-#include "cli/shop_folder.h"
+#include "cli/exit_status.h"
+#include "cli/shop_command.h"
+#include "cli/take_shop_lock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/printer_port.h"
-#include "platform/shop_lock.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
 #include "platform/text_printer.h"
@@ -47,9 +48,9 @@ constexpr const char* kUsage =
     "Exit status: 0 ended with Alt-Q, 2 wrong command line, no such folder or no terminal,\n"
     "4 the shop is in use, 5 the shop's files cannot be used, 6 quillmark.conf refused,\n"
     "7 ended with Alt-Q after a store status 224, 128+N ended by signal N.\n";
-constexpr int kExitNoTerminal = 2;
-constexpr int kExitShopInUse = 4;
-constexpr int kExitBadSettings = 6;
+// The run's own statuses come from the shell; they are the ones every command's list holds.
+static_assert(qm::shell::kExitFilesRefused == qm::cli::kExitFilesRefused);
+static_assert(qm::shell::kExitDamageMet == qm::cli::kExitDamageMet);
 // At the end, print jobs still with a print command get this long before they are given up.
 constexpr std::chrono::milliseconds kQuietPrintWait{300};
 constexpr std::chrono::seconds kPrintWait{15};
@@ -71,14 +72,11 @@ void FinishPrinting(qm::platform::Printer& printer) {
 
 int main(int argc, char** argv) {
   using namespace qm;
-  if (std::optional<int> answered = cli::AnswerStandardOptions(argc, argv, kProgram, kUsage)) {
-    return *answered;
+  cli::CommandLine line;
+  if (std::optional<int> ended = cli::StartShopCommand(argc, argv, kProgram, kUsage, {}, &line)) {
+    return *ended;
   }
-  cli::ShopFolder shop;
-  if (std::optional<int> wrong = cli::ReadShopCommandLine(argc, argv, kProgram, kUsage, &shop)) {
-    return *wrong;
-  }
-  const std::string& folder = shop.path;
+  const std::string& folder = line.shop.path;
   const settings::Lookup environment = platform::EnvironmentValue;
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
   settings::Settings shop_settings;
@@ -86,20 +84,19 @@ int main(int argc, char** argv) {
           settings::LoadShopSettings(*files, folder, &shop_settings)) {
     std::fprintf(stderr, "quillmark: %s\nquillmark: nothing was started or changed\n",
                  refused->c_str());
-    return kExitBadSettings;
+    return cli::kExitBadSettings;
   }
 
   // First of all: no file of the shop is created or opened before this copy holds the lock.
-  platform::ShopLock::Result lock = platform::ShopLock::Acquire(folder);
-  if (lock.outcome == platform::ShopLock::Outcome::kHeld) {
-    std::fprintf(stderr, "%s\n", platform::ShopLock::InUseMessage(folder, lock.holder_pid).c_str());
-    return kExitShopInUse;
+  const cli::ShopLockAnswer lock = cli::TakeShopLock(folder);
+  if (lock.access == cli::ShopAccess::kInUse) {
+    std::fprintf(stderr, "%s\n", lock.in_use.c_str());
+    return cli::kExitShopInUse;
   }
-  if (lock.outcome == platform::ShopLock::Outcome::kError) {
+  if (lock.access == cli::ShopAccess::kCannotOpen) {
     std::fprintf(stderr, "quillmark: cannot open the shop folder: %s\n", lock.error.c_str());
-    return kExitShopInUse;
+    return cli::kExitShopInUse;
   }
-  // kUnsupported: a file system without locks; the program runs as it would without them.
 
   std::unique_ptr<platform::Printer> printer =
       platform::WithPrintFormat(platform::MakePrinter(shop_settings.printer, folder),
@@ -111,7 +108,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::Terminal> terminal = platform::Terminal::Open(console, &error);
   if (!terminal) {
     std::fprintf(stderr, "quillmark: %s\n", error.c_str());
-    return kExitNoTerminal;
+    return cli::kExitUsage;  // not run, as a wrong command line
   }
   int status = 0;
   shell::FilesRefused refused;

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "cli/build_version.h"
@@ -34,20 +35,18 @@ std::optional<int> AnswerStandardOptions(int argc, char** argv, std::string_view
   return std::nullopt;
 }
 
-int WrongCommandLine(std::string_view program, std::string_view problem, std::string_view usage) {
+int WrongCommandLine(std::string_view program, std::string_view problem, std::string_view usage,
+                     std::ostream& err) {
   const std::string_view synopsis = usage.substr(0, usage.find('\n'));
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(program.size()), program.data(),
-               static_cast<int>(problem.size()), problem.data());
-  if (!synopsis.empty()) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(synopsis.size()), synopsis.data());
-  }
-  std::fprintf(stderr, "Try '%.*s --help' for more information.\n",
-               static_cast<int>(program.size()), program.data());
+  err << program << ": " << problem << "\n";
+  if (!synopsis.empty()) err << synopsis << "\n";
+  err << "Try '" << program << " --help' for more information.\n";
+  err.flush();
   return kExitUsage;
 }
 
-int UnknownOption(std::string_view program, std::string_view option, std::string_view usage) {
-  return WrongCommandLine(program, "unknown option '" + std::string(option) + "'", usage);
+int WrongCommandLine(std::string_view program, std::string_view problem, std::string_view usage) {
+  return WrongCommandLine(program, problem, usage, std::cerr);
 }
 
 }  // namespace qm::cli

@@ -4,14 +4,14 @@
 // named on standard error with exit status 2.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace qm::cli {
+#include "cli/exit_status.h"
 
-// The exit status of a wrong command line.
-inline constexpr int kExitUsage = 2;
+namespace qm::cli {
 
 // The version of this build, one place for every command: "1.0.0", and when the build was made
 // from a clone, the commit beside it ("1.0.0 (commit 8373f59)").
@@ -26,13 +26,11 @@ std::string VersionLine(std::string_view program);
 std::optional<int> AnswerStandardOptions(int argc, char** argv, std::string_view program,
                                          std::string_view usage);
 
-// Says on standard error that `option` is not one of the command's, and how to get the usage;
-// returns kExitUsage. With `usage`, its first line (the synopsis) is shown too.
-int UnknownOption(std::string_view program, std::string_view option, std::string_view usage = {});
-
-// Says on standard error what is wrong with the command line ("PROGRAM: PROBLEM"), the first line
-// of `usage` and how to get the rest; returns kExitUsage.
+// Says on `err` (standard error unless given) what is wrong with the command line ("PROGRAM:
+// PROBLEM"), the first line of `usage` (the synopsis) and how to get the rest; returns kExitUsage.
 int WrongCommandLine(std::string_view program, std::string_view problem,
                      std::string_view usage = {});
+int WrongCommandLine(std::string_view program, std::string_view problem, std::string_view usage,
+                     std::ostream& err);
 
 }  // namespace qm::cli
