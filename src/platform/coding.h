@@ -22,7 +22,7 @@ constexpr uint32_t kMax24 = 0xFFFFFF;
 inline uint64_t GetFixed(const void* at, size_t width) {
   const auto* bytes = static_cast<const uint8_t*>(at);
   uint64_t value = 0;
-  for (size_t i = width; i > 0; --i) value = (value << 8) | bytes[i - 1];
+  for (size_t i = 0; i < width; ++i) value |= uint64_t{bytes[i]} << (8 * i);
   return value;
 }
 
