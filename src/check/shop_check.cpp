@@ -61,7 +61,7 @@ uint32_t StoredCount(platform::FileSystem& files, const std::string& name) {
   if (files.Open(name, &file) != IoStatus::kOk || file->ReadAt(0, b, sizeof b) != IoStatus::kOk) {
     return 0;
   }
-  return b[3] | (b[4] << 8) | (b[5] << 16);
+  return store::Get24(b + 3);
 }
 
 // True when every file of a store is there. In a shop folder (one with its configuration file),

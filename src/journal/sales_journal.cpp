@@ -7,7 +7,7 @@
 #include <cstring>
 #include <functional>
 
-#include "store/redo_log.h"
+#include "platform/coding.h"
 
 namespace qm::journal {
 
@@ -20,14 +20,12 @@ constexpr uint32_t kVersion = 1;
 constexpr size_t kDateWidth = 10, kTimeWidth = 8, kCustomerWidth = 30, kTenderWidth = 8;
 constexpr size_t kIsbnWidth = 10, kTitleWidth = 50;
 
-uint32_t Crc32(std::string_view bytes) { return store::Crc32(bytes.data(), bytes.size()); }
+using platform::Crc32;
 
 // Appends the journal's numbers low byte first, and texts fitted to their width.
 class Writer {
  public:
-  void Number(uint64_t value, size_t size) {
-    for (size_t i = 0; i < size; ++i) out_ += static_cast<char>((value >> (8 * i)) & 0xFF);
-  }
+  void Number(uint64_t value, size_t size) { platform::AppendFixed(&out_, value, size); }
   void Text(std::string_view text, size_t width) {
     const std::string_view cut = text.substr(0, width);
     out_ += cut;
@@ -46,10 +44,7 @@ class Reader {
   explicit Reader(std::string_view in) : in_(in) {}
   uint64_t Number(size_t size) {
     if (!Have(size)) return 0;
-    uint64_t value = 0;
-    for (size_t i = 0; i < size; ++i) {
-      value |= static_cast<uint64_t>(static_cast<uint8_t>(in_[at_ + i])) << (8 * i);
-    }
+    const uint64_t value = platform::GetFixed(in_.data() + at_, size);
     at_ += size;
     return value;
   }

@@ -1,8 +1,11 @@
 // Packing and unpacking the configuration record and changing its totals.
 #include "records/config_record.h"
 
+#include <algorithm>
 #include <cassert>
 #include <optional>
+
+#include "platform/coding.h"
 
 namespace qm::records {
 
@@ -12,21 +15,13 @@ namespace {
 static_assert(LayoutIsContiguous(kConfigLayout, kLastInvoiceNumberOffset));
 static_assert(kLastInvoiceNumberOffset + 4 == kConfigRecordLength);
 
-// The invoice number is the record's one binary member: 32 bits, least significant byte first.
-void Put32(std::string& bytes, int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((bits >> (8 * i)) & 0xFF);
-}
-
-// Bytes past the end of the text count as zero.
-int32_t Get32(std::string_view bytes, size_t offset) {
-  uint32_t bits = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    const size_t at = offset + i;
-    const auto byte = at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0u;
-    bits |= static_cast<uint32_t>(byte) << (8 * i);
-  }
-  return static_cast<int32_t>(bits);
+// The invoice number, the record's one binary member (32 bits, low byte first), with bytes past
+// the end of the text counting as zero.
+int32_t InvoiceNumberOf(std::string_view bytes) {
+  char number[4] = {};
+  const std::string_view have = bytes.substr(std::min(bytes.size(), kLastInvoiceNumberOffset), 4);
+  std::copy(have.begin(), have.end(), number);
+  return static_cast<int32_t>(platform::Get32(number));
 }
 
 }  // namespace
@@ -52,7 +47,7 @@ const ConfigMember& ConfigMemberOf(std::string ConfigRecord::*member) {
 
 std::string PackConfig(const ConfigRecord& record) {
   std::string bytes = FormatMembers(kConfigLayout, record);
-  Put32(bytes, record.LastInvoiceNumber);
+  platform::Append32(&bytes, static_cast<uint32_t>(record.LastInvoiceNumber));
   return bytes;
 }
 
@@ -60,7 +55,7 @@ ConfigRecord UnpackConfig(std::string_view bytes) {
   // Missing bytes read as zero bytes, the way a new, empty file reads.
   ConfigRecord record =
       ParseMembers<ConfigRecord>(kConfigLayout, bytes, kLastInvoiceNumberOffset, '\0');
-  record.LastInvoiceNumber = Get32(bytes, kLastInvoiceNumberOffset);
+  record.LastInvoiceNumber = InvoiceNumberOf(bytes);
   return record;
 }
 

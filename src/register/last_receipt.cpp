@@ -1,12 +1,10 @@
 // QMKRCPT.DAT: encoding, decoding, writing and checking the last receipt.
 #include "register/last_receipt.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 
-#include "store/redo_log.h"
+#include "platform/coding.h"
 
 namespace qm::cash {
 
@@ -19,20 +17,6 @@ constexpr size_t kInvoiceAt = 8;
 constexpr size_t kLengthAt = 12;
 // The largest file a receipt and the zeros of a longer earlier one can make.
 constexpr uint64_t kMaxFileSize = kReceiptHeaderSize + kMaxReceiptBytes + kReceiptCrcSize;
-
-// The file's 32-bit numbers, low byte first.
-void Put32(std::string& out, size_t at, uint32_t value) {
-  for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-uint32_t Get32(std::string_view in, size_t at) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i)
-    value |= static_cast<uint32_t>(static_cast<uint8_t>(in[at + i])) << (8 * i);
-  return value;
-}
-
-uint32_t Crc32(std::string_view bytes) { return store::Crc32(bytes.data(), bytes.size()); }
 
 ReadReceipt Damaged(std::string problem, std::string brief) {
   return {ReceiptOnFile::kDamaged, {}, std::move(problem), std::move(brief)};
@@ -48,12 +32,12 @@ ReadReceipt TooLong(uint64_t size) {
 std::string EncodeLastReceipt(const LastReceipt& receipt) {
   std::string out(kReceiptHeaderSize, '\0');
   std::memcpy(out.data(), kSignature, sizeof kSignature);
-  Put32(out, kInvoiceAt, static_cast<uint32_t>(receipt.invoiceNumber));
-  Put32(out, kLengthAt, static_cast<uint32_t>(receipt.bytes.size()));
+  platform::Put32(out.data() + kInvoiceAt, static_cast<uint32_t>(receipt.invoiceNumber));
+  platform::Put32(out.data() + kLengthAt, static_cast<uint32_t>(receipt.bytes.size()));
   out += receipt.bytes;
-  const uint32_t crc = Crc32(out);
+  const uint32_t crc = platform::Crc32(out);
   out.resize(out.size() + kReceiptCrcSize);
-  Put32(out, out.size() - kReceiptCrcSize, crc);
+  platform::Put32(out.data() + out.size() - kReceiptCrcSize, crc);
   return out;
 }
 
@@ -68,14 +52,14 @@ ReadReceipt DecodeLastReceipt(std::string_view file) {
   if (std::memcmp(file.data(), kSignature, sizeof kSignature) != 0) {
     return Damaged("does not begin with the receipt file's signature", "bad signature");
   }
-  const uint32_t length = Get32(file, kLengthAt);
+  const uint32_t length = platform::Get32(file.data() + kLengthAt);
   if (length > kMaxReceiptBytes || kReceiptHeaderSize + length + kReceiptCrcSize > file.size()) {
     return Damaged(
         "names a receipt of " + std::to_string(length) + " bytes, which the file cannot hold",
         "bad length");
   }
   const size_t crc_at = kReceiptHeaderSize + length;
-  if (Crc32(file.substr(0, crc_at)) != Get32(file, crc_at)) {
+  if (platform::Crc32(file.substr(0, crc_at)) != platform::Get32(file.data() + crc_at)) {
     return Damaged("its CRC-32 does not match its contents", "bad CRC-32");
   }
   const std::string_view rest = file.substr(crc_at + kReceiptCrcSize);
@@ -84,7 +68,7 @@ ReadReceipt DecodeLastReceipt(std::string_view file) {
   }
   ReadReceipt read;
   read.state = ReceiptOnFile::kReceipt;
-  read.receipt.invoiceNumber = static_cast<int32_t>(Get32(file, kInvoiceAt));
+  read.receipt.invoiceNumber = static_cast<int32_t>(platform::Get32(file.data() + kInvoiceAt));
   read.receipt.bytes = std::string(file.substr(kReceiptHeaderSize, length));
   return read;
 }

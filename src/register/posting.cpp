@@ -9,6 +9,7 @@
 #include "register/register_screen.h"
 #include "register/transaction.h"
 #include "shell/stored_config.h"
+#include "store/io_status.h"
 
 namespace qm::cash {
 
@@ -28,8 +29,7 @@ PostingFailure WriteFailed(std::string_view file, store::StoreStatus status) {
 }
 
 PostingFailure WriteFailed(std::string_view file, platform::IoStatus io) {
-  return WriteFailed(file, io == platform::IoStatus::kNoSpace ? store::StoreStatus::kDiskFull
-                                                              : store::StoreStatus::kOk);
+  return WriteFailed(file, store::StatusOfWrite(io));
 }
 
 std::string NotRecordedMessage(TransactionKind kind, std::string_view cause) {

@@ -1,5 +1,6 @@
 // How the store answers an operating-system failure: a full disk is 205, any other failed read
-// or write is 224 (the file can no longer be trusted, so the slot stops writing).
+// or write is 224 (the file can no longer be trusted, so the slot stops writing). The one place
+// where the file interface's answers become the store's.
 #pragma once
 
 #include "platform/file_system.h"
@@ -7,10 +8,13 @@
 
 namespace qm::store {
 
+// The status of a read or write known to have failed.
+inline StoreStatus StatusOfFailure(platform::IoStatus io) {
+  return io == platform::IoStatus::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kIoFailed;
+}
+
 inline StoreStatus StatusOfWrite(platform::IoStatus io) {
-  if (io == platform::IoStatus::kOk) return StoreStatus::kOk;
-  if (io == platform::IoStatus::kNoSpace) return StoreStatus::kDiskFull;
-  return StoreStatus::kIoFailed;
+  return io == platform::IoStatus::kOk ? StoreStatus::kOk : StatusOfFailure(io);
 }
 
 inline StoreStatus StatusOfRead(platform::IoStatus io) {

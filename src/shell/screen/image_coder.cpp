@@ -1,6 +1,8 @@
 // Run-length coding of the stored screens.
 #include "shell/screen/image_coder.h"
 
+#include "platform/coding.h"
+
 namespace qm::screen {
 namespace {
 
@@ -10,12 +12,13 @@ constexpr int kLongestRun = 255;
 constexpr uint16_t kLengthMask = 0x7FFF;
 
 void Put16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-  out.push_back(static_cast<uint8_t>(value >> 8));
+  uint8_t bytes[2];
+  platform::Put16(bytes, value);
+  out.insert(out.end(), bytes, bytes + 2);
 }
 
 uint16_t Get16(std::span<const uint8_t> bytes, size_t at) {
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+  return platform::Get16(bytes.data() + at);
 }
 
 std::vector<uint8_t> EncodeCells(const PictureCells& cells) {
