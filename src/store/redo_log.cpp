@@ -1,8 +1,6 @@
 // The redo log's transactions: reads and writes of the logged files in memory, and commits.
 #include "store/redo_log.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -13,20 +11,7 @@ namespace qm::store {
 using platform::IoStatus;
 using namespace log_format;
 
-uint32_t Crc32(const void* bytes, size_t n, uint32_t crc) {
-  const auto* b = static_cast<const Bytef*>(bytes);
-  while (n > 0) {
-    const auto chunk = static_cast<uInt>(std::min<size_t>(n, 1u << 30));
-    crc = static_cast<uint32_t>(crc32(crc, b, chunk));
-    b += chunk;
-    n -= chunk;
-  }
-  return crc;
-}
-
-StoreStatus RedoLog::FailureStatus() const {
-  return failure_io_ == IoStatus::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kIoFailed;
-}
+StoreStatus RedoLog::FailureStatus() const { return StatusOfFailure(failure_io_); }
 
 void RedoLog::set_refusing(bool refusing) {
   if (refusing && state_ == State::kIdle) state_ = State::kRefusing;
@@ -172,28 +157,28 @@ std::string RedoLog::EncodeRecord() {
   if (files.empty()) return {};
   std::string r;
   r.reserve(kRecordHead + names + pages * kPageEntrySize + 4);
-  PutLe(&r, writer_.salt(), 4);
-  PutLe(&r, 0, 4);  // the length, set below
-  PutLe(&r, writer_.next_sequence(), 8);
-  PutLe(&r, files.size(), 4);
-  PutLe(&r, pages, 4);
+  AppendFixed(&r, writer_.salt(), 4);
+  AppendFixed(&r, 0, 4);  // the length, set below
+  AppendFixed(&r, writer_.next_sequence(), 8);
+  AppendFixed(&r, files.size(), 4);
+  AppendFixed(&r, pages, 4);
   for (LoggedFileState* f : files) {
     r.push_back(static_cast<char>(f->name.size()));
     r += f->name;
-    PutLe(&r, f->pending_size, 8);
+    AppendFixed(&r, f->pending_size, 8);
   }
   for (size_t i = 0; i < files.size(); ++i) {
     for (const auto& [number, pending] : files[i]->pending) {
-      PutLe(&r, i, 2);
-      PutLe(&r, number, 4);
-      PutLe(&r, pending.pre_length < 0 ? kNoPreImage : pending.pre_length, 2);
-      PutLe(&r, pending.pre_length < 0 ? 0 : pending.pre_crc, 4);
+      AppendFixed(&r, i, 2);
+      AppendFixed(&r, number, 4);
+      AppendFixed(&r, pending.pre_length < 0 ? kNoPreImage : pending.pre_length, 2);
+      AppendFixed(&r, pending.pre_length < 0 ? 0 : pending.pre_crc, 4);
       r.append(pending.page->data(), kPageSize);
     }
   }
   const uint64_t length = r.size() + 4;
   for (int i = 0; i < 4; ++i) r[4 + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
-  PutLe(&r, Crc32(r.data(), r.size(), ChainStart(writer_.chain_crc())), 4);
+  AppendFixed(&r, Crc32(r.data(), r.size(), ChainStart(writer_.chain_crc())), 4);
   return r;
 }
 

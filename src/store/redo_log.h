@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/coding.h"
 #include "platform/file_system.h"
 #include "store/redo_log_rules.h"
 #include "store/redo_log_writer.h"
@@ -222,7 +223,7 @@ class LoggedFileSystem : public platform::ForwardingFileSystem {
   RedoLog& log_;
 };
 
-// CRC-32 (the zlib polynomial) of n bytes, continuing from crc (0 to start).
-uint32_t Crc32(const void* bytes, size_t n, uint32_t crc = 0);
+// The log's CRC-32 is the one every format uses.
+using platform::Crc32;
 
 }  // namespace qm::store

@@ -16,7 +16,7 @@ StoreStatus RedoLog::Checkpoint(bool tidy) {
     return StoreStatus::kOk;
   }
   // The log first: a write-back cut short must find every page it wrote in the log.
-  if (IoStatus io = SyncCommitted(); io != IoStatus::kOk) return StatusOf(io);
+  if (IoStatus io = SyncCommitted(); io != IoStatus::kOk) return StatusOfFailure(io);
   for (auto& state : states_) {
     LoggedFileState& f = *state;
     if (f.committed.empty() && f.size == f.disk_size) continue;
@@ -27,12 +27,12 @@ StoreStatus RedoLog::Checkpoint(bool tidy) {
     // handed to the system as it was written; every other write-back is on the disk before the
     // log may start anew.
     if (io == IoStatus::kOk && (tidy || durable_in_generation_)) io = f.file->Sync();
-    if (io != IoStatus::kOk) return StatusOf(io);
+    if (io != IoStatus::kOk) return StatusOfFailure(io);
   }
   if (IoStatus io = writer_.StartGeneration(); io != IoStatus::kOk) {
     // The files hold everything now, and the log still says so: a later checkpoint or the next
     // start writes the same bytes again.
-    return StatusOf(io);
+    return StatusOfFailure(io);
   }
   for (auto& state : states_) {
     state->committed.clear();
@@ -44,7 +44,7 @@ StoreStatus RedoLog::Checkpoint(bool tidy) {
   // Records past the header carry an earlier salt and count for nothing; cutting them off only
   // keeps the file small.
   if (tidy) {
-    if (IoStatus io = writer_.CutToHeader(); io != IoStatus::kOk) return StatusOf(io);
+    if (IoStatus io = writer_.CutToHeader(); io != IoStatus::kOk) return StatusOfFailure(io);
   }
   return StoreStatus::kOk;
 }

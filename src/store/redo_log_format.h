@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/coding.h"
 #include "platform/file_system.h"
+#include "store/io_status.h"
 #include "store/redo_log.h"
 #include "store/store_status.h"
 
 namespace qm::store::log_format {
 
+using platform::AppendFixed;
+using platform::GetFixed;
 using platform::IoStatus;
 
 constexpr char kMagic[8] = {'Q', 'M', 'K', 'L', 'O', 'G', '\r', '\n'};
@@ -23,17 +27,6 @@ constexpr int kRecordHead = 24;
 constexpr int kPageEntryHead = 12;
 constexpr int kPageEntrySize = kPageEntryHead + kPageSize;
 constexpr uint16_t kNoPreImage = 0xFFFF;
-
-inline void PutLe(std::string* out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-inline uint64_t GetLe(const char* p, int bytes) {
-  const auto* b = reinterpret_cast<const uint8_t*>(p);
-  uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | b[i];
-  return value;
-}
 
 // A salt for a new generation of the log: it only has to differ from the last one's, so that the
 // records of an earlier generation never read as this one's.
@@ -46,22 +39,18 @@ inline uint32_t NewSalt(uint64_t generation) {
 
 inline std::string EncodeHeader(uint32_t salt, uint64_t generation) {
   std::string b(kMagic, sizeof kMagic);
-  PutLe(&b, kVersion, 4);
-  PutLe(&b, salt, 4);
-  PutLe(&b, generation, 8);
-  PutLe(&b, 0, 4);
-  PutLe(&b, Crc32(b.data(), b.size()), 4);
+  AppendFixed(&b, kVersion, 4);
+  AppendFixed(&b, salt, 4);
+  AppendFixed(&b, generation, 8);
+  AppendFixed(&b, 0, 4);
+  AppendFixed(&b, Crc32(b.data(), b.size()), 4);
   return b;
 }
 
 inline uint32_t ChainStart(uint32_t previous_crc) {
   char bytes[4];
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((previous_crc >> (8 * i)) & 0xFF);
+  platform::Put32(bytes, previous_crc);
   return Crc32(bytes, 4);
-}
-
-inline StoreStatus StatusOf(IoStatus io) {
-  return io == IoStatus::kNoSpace ? StoreStatus::kDiskFull : StoreStatus::kIoFailed;
 }
 
 // Up to one page of a file at page number `page`, zero past its end; false on a failed read.

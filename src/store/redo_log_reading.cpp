@@ -51,15 +51,16 @@ bool HeadFits(LogReader& log, uint64_t at, const FrameRule& rule, char* head) {
   if (at + kRecordHead + kRecordTrailer > log.size() || !log.Read(at, kRecordHead, head)) {
     return false;
   }
-  const uint64_t length = GetLe(head + 4, 4), sequence = GetLe(head + 8, 8);
-  return (rule.any_salt || GetLe(head, 4) == rule.salt) && length >= kRecordHead + kRecordTrailer &&
-         length <= log.size() - at && sequence >= rule.first && sequence <= rule.last;
+  const uint64_t length = GetFixed(head + 4, 4), sequence = GetFixed(head + 8, 8);
+  return (rule.any_salt || GetFixed(head, 4) == rule.salt) &&
+         length >= kRecordHead + kRecordTrailer && length <= log.size() - at &&
+         sequence >= rule.first && sequence <= rule.last;
 }
 
 // The file table and the page table of a record whose CRC is sound; false when they do not fill
 // the record as the layout says.
 bool ReadTables(LogReader& log, uint64_t at, const char* head, Record* r) {
-  const uint64_t file_count = GetLe(head + 16, 4), page_count = GetLe(head + 20, 4);
+  const uint64_t file_count = GetFixed(head + 16, 4), page_count = GetFixed(head + 20, 4);
   const uint64_t body = r->length - kRecordHead - kRecordTrailer;
   if (file_count > kMaxTableFiles || page_count > body / kPageEntrySize) return false;
   const uint64_t table = body - page_count * kPageEntrySize;
@@ -71,7 +72,7 @@ bool ReadTables(LogReader& log, uint64_t at, const char* head, Record* r) {
     if (p + 1 > names.size()) return false;
     const size_t n = static_cast<uint8_t>(names[p]);
     if (p + 1 + n + 8 > names.size()) return false;
-    r->files.emplace_back(names.substr(p + 1, n), GetLe(names.data() + p + 1 + n, 8));
+    r->files.emplace_back(names.substr(p + 1, n), GetFixed(names.data() + p + 1 + n, 8));
     p += 1 + n + 8;
   }
   if (p != names.size()) return false;
@@ -80,11 +81,11 @@ bool ReadTables(LogReader& log, uint64_t at, const char* head, Record* r) {
   for (uint64_t i = 0; i < page_count; ++i, entry_at += kPageEntrySize) {
     if (!log.Read(entry_at, entry.size(), entry.data())) return false;
     PageEntry e;
-    e.file = static_cast<uint16_t>(GetLe(entry.data(), 2));
+    e.file = static_cast<uint16_t>(GetFixed(entry.data(), 2));
     if (e.file >= file_count) return false;
-    e.page = static_cast<uint32_t>(GetLe(entry.data() + 2, 4));
-    e.pre_length = static_cast<uint16_t>(GetLe(entry.data() + 6, 2));
-    e.pre_crc = static_cast<uint32_t>(GetLe(entry.data() + 8, 4));
+    e.page = static_cast<uint32_t>(GetFixed(entry.data() + 2, 4));
+    e.pre_length = static_cast<uint16_t>(GetFixed(entry.data() + 6, 2));
+    e.pre_crc = static_cast<uint32_t>(GetFixed(entry.data() + 8, 4));
     e.image_at = entry_at + kPageEntryHead;
     e.image_crc = Crc32(entry.data() + kPageEntryHead, kPageSize);
     r->pages.push_back(e);
@@ -97,14 +98,14 @@ bool ReadRecord(LogReader& log, uint64_t at, const FrameRule& rule, uint32_t cha
   char head[kRecordHead];
   if (!HeadFits(log, at, rule, head)) return false;
   *r = Record{};
-  r->salt = static_cast<uint32_t>(GetLe(head, 4));
-  r->length = GetLe(head + 4, 4);
-  r->sequence = GetLe(head + 8, 8);
+  r->salt = static_cast<uint32_t>(GetFixed(head, 4));
+  r->length = GetFixed(head + 4, 4);
+  r->sequence = GetFixed(head + 8, 8);
   uint32_t crc = ChainStart(chain);
   char stored[kRecordTrailer];
   if (!log.Crc(at, r->length - kRecordTrailer, &crc) ||
       !log.Read(at + r->length - kRecordTrailer, kRecordTrailer, stored) ||
-      crc != GetLe(stored, kRecordTrailer)) {
+      crc != GetFixed(stored, kRecordTrailer)) {
     return false;
   }
   r->crc = crc;
@@ -162,7 +163,7 @@ uint64_t FindLaterRecord(LogReader& log, uint64_t from, const FrameRule& rule, R
       }
       const char* head = window.data() + i;
       // Cheap tests first, on the bytes at hand: the sequence number, the length.
-      const uint64_t sequence = GetLe(head + 8, 8), length = GetLe(head + 4, 4);
+      const uint64_t sequence = GetFixed(head + 8, 8), length = GetFixed(head + 4, 4);
       const uint64_t at = start + i;
       if (sequence < rule.first || sequence > rule.last || length < kRecordHead + kRecordTrailer ||
           length > log.size() - at) {
@@ -170,7 +171,7 @@ uint64_t FindLaterRecord(LogReader& log, uint64_t from, const FrameRule& rule, R
       }
       char before[kRecordTrailer];
       if (at < kLogHeaderSize || !log.Read(at - kRecordTrailer, kRecordTrailer, before)) continue;
-      if (ReadRecord(log, at, rule, static_cast<uint32_t>(GetLe(before, kRecordTrailer)), r)) {
+      if (ReadRecord(log, at, rule, static_cast<uint32_t>(GetFixed(before, kRecordTrailer)), r)) {
         return at;
       }
     }
@@ -210,22 +211,22 @@ void ReadLaterRecords(LogReader& log, uint64_t from, bool any_salt, uint32_t sal
 void ParseLog(LogReader& log, ParsedLog* parsed) {
   char header[kLogHeaderSize];
   if (log.size() < kLogHeaderSize || !log.Read(0, kLogHeaderSize, header)) return;
-  if (std::memcmp(header, kMagic, sizeof kMagic) != 0 || GetLe(header + 8, 4) != kVersion ||
-      Crc32(header, 28) != GetLe(header + 28, 4)) {
+  if (std::memcmp(header, kMagic, sizeof kMagic) != 0 || GetFixed(header + 8, 4) != kVersion ||
+      Crc32(header, 28) != GetFixed(header + 28, 4)) {
     ReadLaterRecords(log, kLogHeaderSize, true, 0, 0, parsed);
     return;
   }
   parsed->header_sound = true;
-  parsed->salt = static_cast<uint32_t>(GetLe(header + 12, 4));
-  parsed->generation = GetLe(header + 16, 8);
+  parsed->salt = static_cast<uint32_t>(GetFixed(header + 12, 4));
+  parsed->generation = GetFixed(header + 16, 8);
   const uint64_t end =
-      ReadRun(log, kLogHeaderSize, parsed->salt, 1, static_cast<uint32_t>(GetLe(header + 28, 4)),
+      ReadRun(log, kLogHeaderSize, parsed->salt, 1, static_cast<uint32_t>(GetFixed(header + 28, 4)),
               &parsed->files, &parsed->transactions);
   const auto next = static_cast<uint64_t>(parsed->transactions) + 1;
   char head[kRecordHead];
   // A record of this log begun there and not whole: the end a crash leaves.
   if (end + kRecordHead <= log.size() && log.Read(end, kRecordHead, head) &&
-      GetLe(head, 4) == parsed->salt && GetLe(head + 8, 8) == next) {
+      GetFixed(head, 4) == parsed->salt && GetFixed(head + 8, 8) == next) {
     parsed->torn_record = static_cast<int64_t>(next);
   }
   if (end < log.size()) ReadLaterRecords(log, end + 1, false, parsed->salt, next - 1, parsed);

@@ -213,13 +213,13 @@ StoreStatus RedoLog::Recover() {
     if (io != IoStatus::kOk) {
       recovery_.problem = name + " could not be written: the changes in " + kLogFileName +
                           " stay there for the next start";
-      return recovery_.status = StatusOf(io);
+      return recovery_.status = StatusOfFailure(io);
     }
   }
   writer_.Adopt(std::move(file), reader.size());
   if (io = writer_.StartGeneration(); io != IoStatus::kOk) {
     recovery_.problem = std::string(kLogFileName) + " could not be written";
-    return recovery_.status = StatusOf(io);
+    return recovery_.status = StatusOfFailure(io);
   }
   return recovery_.status = StoreStatus::kOk;
 }
