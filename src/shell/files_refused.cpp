@@ -111,18 +111,6 @@ void ShowRefusal(Program& program, const FilesRefused& refused) {
   program.keyboard().ReadKey();
 }
 
-bool ShopHasRecords(platform::FileSystem& files) {
-  for (const char* name : {records::kCustomerDataFileName, records::kInventoryDataFileName}) {
-    std::unique_ptr<platform::File> file;
-    uint64_t size = 0;
-    if (files.Exists(name) && files.OpenReadOnly(name, &file) == IoStatus::kOk &&
-        file->Size(&size) == IoStatus::kOk && size > store::kDataHeaderSize) {
-      return true;
-    }
-  }
-  return false;
-}
-
 bool ConfirmNewConfig(Program& program) {
   const std::string name = records::kConfigFileName;
   PaintLines(program,
