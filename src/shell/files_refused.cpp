@@ -10,7 +10,6 @@
 #include "shell/general_page.h"
 #include "shell/page_text.h"
 #include "shell/program.h"
-#include "store/data_file.h"
 #include "store/redo_log.h"
 
 namespace qm::shell {

@@ -1,8 +1,6 @@
 // Reading and writing record 1 of QMKCNFG.DAT, and the sentences for its failures.
 #include "shell/stored_config.h"
 
-#include <memory>
-
 #include "records/config_record.h"
 #include "shell/program.h"
 
