@@ -16,9 +16,9 @@
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
-#include "records/shop_stores.h"
 #include "records/text.h"
 #include "shop_store.h"
+#include "shop_stores/shop_stores.h"
 
 namespace qm::backup {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench_setup.h"
-#include "exchange_commands.h"
+#include "exchange/exchange_commands.h"
 #include "journal/sales_journal.h"
 #include "platform/file_system.h"
 #include "records/config_record.h"

@@ -4,10 +4,8 @@
 #
 # Run as: cmake -DSOURCE_DIR=<repository> -DSTAMP=<file written on success> -P check_layers.cmake
 #
-# A layer is a folder of src/ (src/shell/screen apart from src/shell), a header's own unit where a
-# folder holds a library of its own (records/shop_stores over the store, register/last_receipt
-# below the register), or tools/ (its commands, at the top beside app/). A file belongs to the
-# longest layer its path starts with.
+# A layer is a folder of src/ (src/shell/screen apart from src/shell) or tools/ (its commands, at
+# the top beside app/). A file belongs to the longest layer its path starts with.
 cmake_minimum_required(VERSION 3.20)
 
 # layer: the layers it may include besides itself.
@@ -16,24 +14,25 @@ set(rules
   "cli:platform"
   "settings:platform"
   "records:platform"
-  "records/shop_stores:records store platform"
   "store:platform"
+  "shop_stores:records store platform"
   "journal:store platform"
-  "register/last_receipt:store platform"
   "shell/screen:platform"
-  "shell:shell/screen journal register/last_receipt records/shop_stores settings records store platform"
+  "shell:shell/screen journal shop_stores settings records store platform"
   "customers:shell shell/screen settings records store platform"
   "inventory:shell shell/screen settings records store platform"
-  "register:customers inventory register/last_receipt journal shell shell/screen settings records store platform"
-  "check:register/last_receipt journal shell records/shop_stores settings records store platform"
+  "register:customers inventory journal shell shell/screen settings records store platform"
+  # The work behind the command-line tools sits beside the screens, never on them.
+  "check:journal shop_stores settings records store platform"
   "backup:check settings store platform"
-  "exchange:journal records store platform"
-  "closing:backup inventory shell shell/screen records/shop_stores settings records store platform"
+  "exchange:check cli journal shop_stores settings records store platform"
+  "closing:backup inventory shell shell/screen shop_stores settings records store platform"
   # The test doubles wrap the platform's interfaces.
   "testing:platform"
-  # The top: the program's wiring and the shipped commands know every library, never the doubles.
-  "app:closing backup exchange register register/last_receipt customers inventory journal shell shell/screen records/shop_stores cli settings records store platform"
-  "tools:check closing backup exchange register register/last_receipt customers inventory journal shell shell/screen records/shop_stores cli settings records store platform"
+  # The top: the program's wiring knows every library; the shipped commands know the work behind
+  # them and the layers below it, never the screens nor the doubles.
+  "app:closing backup exchange register customers inventory journal shell shell/screen shop_stores cli settings records store platform"
+  "tools:check closing backup exchange cli journal shop_stores settings records store platform"
 )
 
 set(layers "")

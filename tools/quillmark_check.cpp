@@ -15,7 +15,7 @@
 #include "cli/take_shop_lock.h"
 #include "platform/file_system.h"
 #include "platform/system_clock.h"
-#include "records/shop_stores.h"
+#include "shop_stores/shop_stores.h"
 #include "store/key_rebuild.h"
 #include "store/record_store.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "exchange_commands.h"
+#include "exchange/exchange_commands.h"
 
 int main(int argc, char** argv) {
   if (std::optional<int> answered =

@@ -14,10 +14,9 @@
 #include "cli/exit_status.h"
 #include "cli/shop_command.h"
 #include "cli/take_shop_lock.h"
-#include "closing/password.h"
+#include "closing/clear_password.h"
 #include "platform/file_system.h"
 #include "records/config_record.h"
-#include "shell/stored_config.h"
 #include "store/record_store.h"
 
 namespace {
@@ -41,23 +40,6 @@ constexpr const char* kUsage =
     "Exit status: 0 removed (or none was set), 1 nothing changed, 2 not run.\n"
     "See man quillmark-password.\n";
 
-// Writes `config` as record 1 through the store's transaction and then back to the files.
-bool WriteRecord(qm::store::RecordStore& store, qm::records::ConfigFile& file,
-                 const qm::records::ConfigRecord& config) {
-  using qm::store::StoreStatus;
-  if (store.BeginTransaction() != StoreStatus::kOk) return false;
-  if (file.Write(config) != qm::platform::IoStatus::kOk ||
-      file.Sync() != qm::platform::IoStatus::kOk) {
-    store.RollbackTransaction();
-    return false;
-  }
-  if (store.CommitTransaction() != StoreStatus::kOk) return false;
-  // The commit is safe in the log; writing it back now leaves the files as the program's quit
-  // would (a failure here is written back by the next start).
-  static_cast<void>(store.Checkpoint());
-  return true;
-}
-
 int Clear(const std::string& folder) {
   using namespace qm;
   const cli::ShopLockAnswer lock = cli::TakeShopLock(folder);
@@ -72,7 +54,7 @@ int Clear(const std::string& folder) {
   }
 
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
-  if (shell::InspectConfigFile(*files).kind != shell::ConfigFileShape::Kind::kRecord) {
+  if (records::InspectConfigFile(*files).kind != records::ConfigFileShape::Kind::kRecord) {
     std::fprintf(stderr, "quillmark-password: %s: no shop's %s here; nothing was changed.\n",
                  folder.c_str(), records::kConfigFileName);
     return kNotChanged;
@@ -87,32 +69,27 @@ int Clear(const std::string& folder) {
   }
 
   store::RecordStore store(*files);
-  if (store.Recover() != store::StoreStatus::kOk) {
-    std::fprintf(stderr, "quillmark-password: %s; nothing was changed.\n",
-                 store.recovery_problem().c_str());
-    return kNotChanged;
+  switch (closing::ClearOwnerPassword(store)) {
+    case closing::PasswordCleared::kCleared:
+      std::printf("The owner's password is removed.\n");
+      return kExitDone;
+    case closing::PasswordCleared::kNoneSet:
+      std::printf("No owner's password was set; nothing was changed.\n");
+      return kExitDone;
+    case closing::PasswordCleared::kNotRecovered:
+      std::fprintf(stderr, "quillmark-password: %s; nothing was changed.\n",
+                   store.recovery_problem().c_str());
+      return kNotChanged;
+    case closing::PasswordCleared::kNotRead:
+      std::fprintf(stderr, "quillmark-password: %s could not be read; nothing was changed.\n",
+                   records::kConfigFileName);
+      return kNotChanged;
+    case closing::PasswordCleared::kNotWritten:
+      break;
   }
-  records::ConfigFile file;
-  records::ConfigRecord config;
-  if (file.Open(store.files()) != platform::IoStatus::kOk ||
-      file.Read(config) != platform::IoStatus::kOk) {
-    std::fprintf(stderr, "quillmark-password: %s could not be read; nothing was changed.\n",
-                 records::kConfigFileName);
-    return kNotChanged;
-  }
-  if (!closing::PasswordIsSet(config.Password)) {
-    std::printf("No owner's password was set; nothing was changed.\n");
-    return kExitDone;
-  }
-
-  config.Password = std::string(closing::kPasswordWidth, ' ');
-  if (!WriteRecord(store, file, config)) {
-    std::fprintf(stderr, "quillmark-password: %s could not be written; nothing was changed.\n",
-                 records::kConfigFileName);
-    return kNotChanged;
-  }
-  std::printf("The owner's password is removed.\n");
-  return kExitDone;
+  std::fprintf(stderr, "quillmark-password: %s could not be written; nothing was changed.\n",
+               records::kConfigFileName);
+  return kNotChanged;
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "journal/kept_aside.h"
+#include "journal/last_receipt.h"
 #include "journal/sales_journal.h"
 #include "records/config_forms.h"
 #include "records/config_record.h"
-#include "register/last_receipt.h"
 
 namespace qm::check {
 

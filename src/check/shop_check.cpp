@@ -10,14 +10,13 @@
 #include "check/store_files_check.h"
 #include "journal/journal_check.h"
 #include "journal/kept_aside.h"
+#include "journal/last_receipt.h"
 #include "journal/sales_journal.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
-#include "records/shop_stores.h"
-#include "register/last_receipt.h"
 #include "settings/settings_file.h"
-#include "shell/files_refused.h"
+#include "shop_stores/shop_stores.h"
 #include "store/data_file.h"
 #include "store/key_layout.h"
 #include "store/redo_log.h"
@@ -39,7 +38,7 @@ void CheckConfigFile(platform::FileSystem& files, std::vector<Finding>* out) {
   }
   // The program writes record 1 and nothing else, so a set-up shop's file is exactly one record
   // long; any other length is damage, and the program refuses it.
-  if (size == 0 && shell::ShopHasRecords(files)) {
+  if (size == 0 && records::ShopHasRecords(files)) {
     // What a lost or emptied file leaves: the program asks before it sets the shop up anew.
     out->push_back({Severity::kError, name,
                     "is empty beside item or customer records: the shop's particulars, totals "

@@ -1,4 +1,5 @@
 // QMKCNFG.DAT: record 1 read and written through the platform's files.
+#include <memory>
 #include <string>
 
 #include "records/config_record.h"
@@ -42,6 +43,19 @@ IoStatus ConfigFile::Write(const ConfigRecord& record) {
 IoStatus ConfigFile::Sync() {
   if (!file_) return IoStatus::kError;
   return file_->Sync();
+}
+
+ConfigFileShape InspectConfigFile(platform::FileSystem& files) {
+  using Kind = ConfigFileShape::Kind;
+  if (!files.Exists(kConfigFileName)) return {Kind::kNew, 0};
+  std::unique_ptr<platform::File> file;
+  uint64_t size = 0;
+  if (files.OpenReadOnly(kConfigFileName, &file) != IoStatus::kOk ||
+      file->Size(&size) != IoStatus::kOk) {
+    return {Kind::kUnknown, 0};
+  }
+  if (size == 0) return {Kind::kNew, 0};
+  return {size == kConfigRecordLength ? Kind::kRecord : Kind::kWrongSize, size};
 }
 
 }  // namespace qm::records

@@ -298,4 +298,15 @@ class ConfigFile {
   std::unique_ptr<platform::File> file_;
 };
 
+// What QMKCNFG.DAT is before start-up opens it: missing or empty (a new shop's), one whole record,
+// or of another size (damaged: the program only ever writes record 1, so no other size is its
+// own). kUnknown when it is there but cannot be opened for reading or sized; opening it tells.
+struct ConfigFileShape {
+  enum class Kind { kNew, kRecord, kWrongSize, kUnknown };
+  Kind kind = Kind::kUnknown;
+  uint64_t size = 0;
+};
+// Only reads (a read-only open), so that nothing is written before start-up has decided.
+ConfigFileShape InspectConfigFile(platform::FileSystem& files);
+
 }  // namespace qm::records

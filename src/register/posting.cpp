@@ -1,11 +1,11 @@
 // The shared steps of the register's postings.
 #include "register/posting.h"
 
+#include "journal/last_receipt.h"
 #include "journal/sales_journal.h"
 #include "platform/clock.h"
 #include "records/customer_record.h"
 #include "register/journal_entry.h"
-#include "register/last_receipt.h"
 #include "register/register_screen.h"
 #include "register/transaction.h"
 #include "shell/stored_config.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "journal/last_receipt.h"
 #include "journal/sales_journal.h"
 #include "platform/keys.h"
 #include "register/cash_register.h"
-#include "register/last_receipt.h"
 #include "register/register_screen.h"
 
 namespace qm::cash {

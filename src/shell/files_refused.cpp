@@ -10,7 +10,6 @@
 #include "shell/general_page.h"
 #include "shell/page_text.h"
 #include "shell/program.h"
-#include "store/data_file.h"
 #include "store/redo_log.h"
 
 namespace qm::shell {
@@ -109,18 +108,6 @@ FilesRefused NewConfigDeclined() {
 void ShowRefusal(Program& program, const FilesRefused& refused) {
   PaintLines(program, refused.screen, " Press Any Key to end the program");
   program.keyboard().ReadKey();
-}
-
-bool ShopHasRecords(platform::FileSystem& files) {
-  for (const char* name : {records::kCustomerDataFileName, records::kInventoryDataFileName}) {
-    std::unique_ptr<platform::File> file;
-    uint64_t size = 0;
-    if (files.Exists(name) && files.OpenReadOnly(name, &file) == IoStatus::kOk &&
-        file->Size(&size) == IoStatus::kOk && size > store::kDataHeaderSize) {
-      return true;
-    }
-  }
-  return false;
 }
 
 bool ConfirmNewConfig(Program& program) {

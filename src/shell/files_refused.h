@@ -42,10 +42,6 @@ FilesRefused NewConfigDeclined();
 // Shows the refusal on the general page with "Press Any Key to end" below it and waits for a key.
 void ShowRefusal(Program& program, const FilesRefused& refused);
 
-// True when the item or the customer file has held records: a folder where QMKCNFG.DAT is empty
-// or missing beside them is no new shop. It only reads.
-bool ShopHasRecords(platform::FileSystem& files);
-
 // Asks the clerk, on the general page, whether an empty QMKCNFG.DAT found beside the shop's
 // records is to be set up as a new shop's (totals and invoice numbers start again). True on "Y"
 // or "y"; any other key answers false.

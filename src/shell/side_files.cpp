@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "journal/kept_aside.h"
+#include "journal/last_receipt.h"
 #include "journal/sales_journal.h"
 #include "records/config_forms.h"
-#include "register/last_receipt.h"
 #include "shell/page_text.h"
 #include "shell/program.h"
 #include "shell/show_store_status.h"

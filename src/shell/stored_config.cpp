@@ -1,8 +1,6 @@
 // Reading and writing record 1 of QMKCNFG.DAT, and the sentences for its failures.
 #include "shell/stored_config.h"
 
-#include <memory>
-
 #include "records/config_record.h"
 #include "shell/program.h"
 
@@ -17,19 +15,6 @@ std::string ConfigSentence(const char* what) {
 std::string ConfigNotOpenedMessage() { return ConfigSentence("opened"); }
 std::string ConfigNotReadMessage() { return ConfigSentence("read"); }
 std::string ConfigNotWrittenMessage() { return ConfigSentence("written: totals not saved"); }
-
-ConfigFileShape InspectConfigFile(platform::FileSystem& files) {
-  using Kind = ConfigFileShape::Kind;
-  if (!files.Exists(records::kConfigFileName)) return {Kind::kNew, 0};
-  std::unique_ptr<platform::File> file;
-  uint64_t size = 0;
-  if (files.OpenReadOnly(records::kConfigFileName, &file) != platform::IoStatus::kOk ||
-      file->Size(&size) != platform::IoStatus::kOk) {
-    return {Kind::kUnknown, 0};
-  }
-  if (size == 0) return {Kind::kNew, 0};
-  return {size == records::kConfigRecordLength ? Kind::kRecord : Kind::kWrongSize, size};
-}
 
 bool ReadConfig(Program& program) {
   if (program.configFile.Read(program.config) != platform::IoStatus::kOk) return false;

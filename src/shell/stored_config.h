@@ -3,7 +3,6 @@
 // prompt line, the closing activities on the bottom line, start-up on the general page).
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "platform/file_system.h"
@@ -18,17 +17,6 @@ std::string ConfigNotOpenedMessage();
 std::string ConfigNotReadMessage();
 // " QMKCNFG.DAT could not be written: totals not saved...Press Any Key"
 std::string ConfigNotWrittenMessage();
-
-// What QMKCNFG.DAT is before start-up opens it: missing or empty (a new shop's), one whole record,
-// or of another size (damaged: the program only ever writes record 1, so no other size is its
-// own). kUnknown when it is there but cannot be opened for reading or sized; opening it tells.
-struct ConfigFileShape {
-  enum class Kind { kNew, kRecord, kWrongSize, kUnknown };
-  Kind kind = Kind::kUnknown;
-  uint64_t size = 0;
-};
-// Only reads (a read-only open), so that nothing is written before start-up has decided.
-ConfigFileShape InspectConfigFile(platform::FileSystem& files);
 
 // Reads record 1 into program.config. True on success, which also lifts the hold that a failed
 // read at start-up puts on writing; false when the file cannot be read, program.config then left

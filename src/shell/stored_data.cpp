@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "journal/sales_journal.h"
-#include "records/shop_stores.h"
 #include "shell/files_refused.h"
 #include "shell/general_page.h"
 #include "shell/program.h"
 #include "shell/show_store_status.h"
 #include "shell/store_files_fit.h"
 #include "shell/stored_config.h"
+#include "shop_stores/shop_stores.h"
 #include "store/key_rebuild.h"
 
 namespace qm::shell {
@@ -98,15 +98,15 @@ bool StoreFilesFit(Program& program, FilesRefused* refused) {
 
 bool ConfigAccepted(Program& program, FilesRefused* refused) {
   platform::FileSystem& files = program.files();
-  const ConfigFileShape shape = InspectConfigFile(files);
-  if (shape.kind == ConfigFileShape::Kind::kWrongSize) {
+  const records::ConfigFileShape shape = records::InspectConfigFile(files);
+  if (shape.kind == records::ConfigFileShape::Kind::kWrongSize) {
     *refused = ConfigOfWrongSize(shape.size);
     ShowRefusal(program, *refused);
     return false;
   }
   // Asked only where start-up would go on to the first set-up, which writes a new shop's record.
-  if (shape.kind == ConfigFileShape::Kind::kNew && program.activities.first_set_up &&
-      ShopHasRecords(files)) {
+  if (shape.kind == records::ConfigFileShape::Kind::kNew && program.activities.first_set_up &&
+      records::ShopHasRecords(files)) {
     if (!ConfirmNewConfig(program)) {
       *refused = NewConfigDeclined();
       return false;

@@ -23,10 +23,10 @@ printf '#pragma once\n#include "platform/file_system.h"\n' >"$tree/src/store/dat
 printf '#pragma once\n#include "store/data_file.h"\n#include "beside.h"\n' >"$tree/src/shell/program.h"
 printf '#pragma once\n' >"$tree/src/shell/beside.h"
 printf '#pragma once\n#include "platform/file_system.h"\n' >"$tree/src/testing/testing.h"
-printf '#include "shell/program.h"\n#include "shop_check.h"\n' >"$tree/tools/shop_check.cpp"
+printf '#include "check/shop_check.h"\n#include "shop_check.h"\n' >"$tree/tools/shop_check.cpp"
 printf '#pragma once\n' >"$tree/tools/shop_check.h"
 mkdir -p "$tree/src/check"
-printf '#pragma once\n#include "shell/program.h"\n' >"$tree/src/check/shop_check.h"
+printf '#pragma once\n#include "store/data_file.h"\n' >"$tree/src/check/shop_check.h"
 
 run_check "$tree"
 [ "$status" -eq 0 ] || fail "a clean tree is refused: $(cat "$work/out")"
@@ -50,6 +50,11 @@ check_refused src/platform/tool.cpp '\n\n#include "shop_check.h"\n' \
   'src/platform/tool.cpp:3: error: layer platform may not include "shop_check.h" (tools); platform uses only nothing else.'
 check_refused src/shell/checks.cpp '#include "check/shop_check.h"\n' \
   'src/shell/checks.cpp:1: error: layer shell may not include "check/shop_check.h" (check)'
+# The work behind the command-line tools, and the tools, stay off the screens.
+check_refused src/check/screens.cpp '#include "shell/program.h"\n' \
+  'src/check/screens.cpp:1: error: layer check may not include "shell/program.h" (shell)'
+check_refused tools/screens.cpp '#include "check/shop_check.h"\n#include "shell/program.h"\n' \
+  'tools/screens.cpp:2: error: layer tools may not include "shell/program.h" (shell)'
 check_refused src/elsewhere.cpp '#include "platform/file_system.h"\n' \
   'src/elsewhere.cpp:1: error: the file is in no layer'
 

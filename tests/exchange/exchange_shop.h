@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange_commands.h"
+#include "exchange/exchange_commands.h"
 #include "shop.h"
 
 namespace qm::exchange::testing {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "exchange/exchange_commands.h"
 #include "exchange/sales_export.h"
-#include "exchange_commands.h"
 #include "journal/sales_journal.h"
 #include "records/config_record.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "register/last_receipt.h"
+#include "journal/last_receipt.h"
 
 namespace qm::cash::testing {
 

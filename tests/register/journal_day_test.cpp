@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "check/shop_check.h"
+#include "journal/last_receipt.h"
 #include "journal/sales_journal.h"
 #include "platform/file_system.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
-#include "register/last_receipt.h"
 #include "register/transaction.h"
 #include "register_shop.h"
 #include "testing/counting_file_system.h"

@@ -1,5 +1,5 @@
 // QMKRCPT.DAT: the file's layout, its decoding, and the file checker's findings.
-#include "register/last_receipt.h"
+#include "journal/last_receipt.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "damaged_receipts.h"
+#include "journal/last_receipt.h"
 #include "platform/printer.h"
-#include "register/last_receipt.h"
 #include "register_shop.h"
 
 namespace qm::cash::testing {

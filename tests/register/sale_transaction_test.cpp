@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "journal/last_receipt.h"
 #include "platform/printer.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
-#include "register/last_receipt.h"
 #include "register/posting.h"
 #include "register/register_screen.h"
 #include "register_shop.h"

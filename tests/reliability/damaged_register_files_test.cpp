@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "check/shop_check.h"
+#include "journal/last_receipt.h"
 #include "journal/sales_journal.h"
 #include "platform/folders.h"
 #include "process.h"
-#include "register/last_receipt.h"
 #include "register_shop.h"
 #include "shell/run.h"
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "journal/last_receipt.h"
 #include "journal/sales_journal.h"
 #include "platform/folders.h"
 #include "records/config_record.h"
-#include "register/last_receipt.h"
 #include "shell/program.h"
 #include "shell/run.h"
 #include "shop.h"

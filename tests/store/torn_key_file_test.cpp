@@ -10,7 +10,7 @@
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
-#include "records/shop_stores.h"
+#include "shop_stores/shop_stores.h"
 #include "store/key_layout.h"
 #include "store/key_rebuild.h"
 #include "store/record_store.h"

@@ -6,11 +6,9 @@
 
 #include "cli/exit_status.h"
 #include "cli/shop_command.h"
-#include "customers/customer_file.h"
+#include "exchange/exchange_commands.h"
 #include "exchange/import.h"
-#include "exchange_commands.h"
-#include "exchange_shop.h"
-#include "inventory/inventory_store.h"
+#include "exchange/opened_shop.h"
 #include "platform/file_system.h"
 #include "settings/settings_file.h"
 

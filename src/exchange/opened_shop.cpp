@@ -1,5 +1,5 @@
 // The shop's lock and store files as the exchange commands take them.
-#include "exchange_shop.h"
+#include "exchange/opened_shop.h"
 
 #include <optional>
 #include <vector>

@@ -1,5 +1,5 @@
 // QMKRCPT.DAT: encoding, decoding, writing and checking the last receipt.
-#include "register/last_receipt.h"
+#include "journal/last_receipt.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,15 @@
-// The shop's stores: which key files index which data file, and each record's keys.
-#include "records/shop_stores.h"
+// The shop's stores: which key files index which data file, each record's keys, and whether
+// the data files hold records.
+#include "shop_stores/shop_stores.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
+#include "store/data_file.h"
 
 namespace qm::records {
 
@@ -22,6 +26,18 @@ std::vector<store::StoreToRebuild> ShopStores() {
         {kNameIndexFileName, static_cast<int>(kNameKeyLength),
          [](const std::string& record) { return NameKey(record); }}}},
   };
+}
+
+bool ShopHasRecords(platform::FileSystem& files) {
+  for (const char* name : {kCustomerDataFileName, kInventoryDataFileName}) {
+    std::unique_ptr<platform::File> file;
+    uint64_t size = 0;
+    if (files.Exists(name) && files.OpenReadOnly(name, &file) == platform::IoStatus::kOk &&
+        file->Size(&size) == platform::IoStatus::kOk && size > store::kDataHeaderSize) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace qm::records

@@ -15,10 +15,10 @@
 
 #include "cli/exit_status.h"
 #include "cli/shop_command.h"
+#include "exchange/exchange_commands.h"
 #include "exchange/export.h"
+#include "exchange/opened_shop.h"
 #include "exchange/sales_export.h"
-#include "exchange_commands.h"
-#include "exchange_shop.h"
 #include "journal/sales_journal.h"
 
 namespace qm::tools {
