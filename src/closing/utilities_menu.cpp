@@ -70,8 +70,7 @@ void UtilitiesMenu(shell::Program& program) {
       const platform::Key ending = program.screen.InputField(choice, kChoiceField);
 
       // A function key that ended the entry counts, otherwise the character typed.
-      const platform::KeyText ending_key = ending.Text();
-      platform::KeyText key = shell::IsFunctionKey(ending_key) ? ending_key : choice;
+      platform::Key key = shell::IsFunctionKey(ending) ? ending : platform::Key::Of(choice);
       std::string taken;
       shell::ClassifyKey(program, key, taken);
       if (taken == "Y") return;

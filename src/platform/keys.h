@@ -94,6 +94,11 @@ class Key {
   constexpr char character() const { return is_character() ? static_cast<char>(code_) : '\0'; }
   // The scan code, or -1 for a character or no key.
   constexpr int scan_code() const { return is_scan() ? code_ : -1; }
+  // True for the letter (A-Z or a-z) in either case.
+  constexpr bool IsLetter(char letter) const {
+    return is_character() && Upper(character()) == Upper(letter) && Upper(letter) >= 'A' &&
+           Upper(letter) <= 'Z';
+  }
   // F1..F10 as 1..10; 0 for any other key.
   constexpr int function_number() const {
     return is_scan() && code_ >= scan::kF1 && code_ <= scan::kF10 ? code_ - scan::kF1 + 1 : 0;
@@ -108,6 +113,9 @@ class Key {
 
  private:
   enum class Kind : uint8_t { kNone, kCharacter, kScan };
+  static constexpr char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
   constexpr Key(Kind kind, int code) : kind_(kind), code_(code) {}
   Kind kind_ = Kind::kNone;
   int code_ = 0;
@@ -132,6 +140,7 @@ inline constexpr Key kDown = Key::Scan(scan::kDown);
 inline constexpr Key kPgDn = Key::Scan(scan::kPgDn);
 inline constexpr Key kDel = Key::Scan(scan::kDel);
 inline constexpr Key kCtrlEnd = Key::Scan(scan::kCtrlEnd);
+inline constexpr Key kSpace = Key::Character(' ');
 // F1..F10.
 constexpr Key F(int n) { return Key::Scan(scan::kF1 + n - 1); }
 inline constexpr Key kF1 = F(1);

@@ -374,9 +374,9 @@ bool Terminal::KeyPressed() {
   return false;
 }
 
-KeyText Terminal::Read() {
+Key Terminal::Read() {
   for (;;) {
-    if (auto key = state_->NextKey(kReadSliceMs)) return *key;
+    if (auto key = state_->NextKey(kReadSliceMs)) return Key::Of(*key);
   }
 }
 

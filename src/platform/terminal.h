@@ -32,7 +32,7 @@ class Terminal : public Keyboard {
  protected:
   // Blocks until a key arrives. Throws InputEnded on SIGINT, SIGTERM, SIGHUP or when the
   // terminal goes away.
-  KeyText Read() override;
+  Key Read() override;
 
  private:
   struct State;

@@ -62,7 +62,7 @@ TEST(UtilitiesMenu, EscEndsItWithThePendingKeyAsItWas) {
   ClosingShop shop;
   shop.Type("Esc");
   shop.RunActivity([&](shell::Program& program) {
-    program.PendingKey = platform::FunctionKey(9);
+    program.PendingKey = platform::key::F(9);
     UtilitiesMenu(program);
     EXPECT_EQ(program.PendingKey, platform::FunctionKey(9));
   });

@@ -26,7 +26,7 @@ class Shop::Keyboard : public platform::Keyboard {
   bool KeyPressed() override { return script.KeyPressed(); }
 
  protected:
-  platform::KeyText Read() override {
+  platform::Key Read() override {
     RunChecks();
     return script.ReadKey();
   }

@@ -20,9 +20,9 @@ struct KeyRecorder {
   shell::Activity Activity() {
     return [this](shell::Program& program) {
       for (;;) {
-        const platform::KeyText key = program.keyboard().ReadKey();
-        names.push_back(platform::KeyName(key));
-        if (key == platform::FunctionKey(9)) {
+        const platform::Key key = program.keyboard().ReadKey();
+        names.push_back(key.Name());
+        if (key == platform::key::kF9) {
           program.PendingKey = key;
           return;
         }

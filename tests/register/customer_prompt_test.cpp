@@ -124,7 +124,7 @@ TEST_F(CustomerPromptTest, PostingFindsTheChosenCustomerWhereverTheFileWasLeft) 
     // Only the position it leaves behind matters here.
     static_cast<void>(
         p.store.GetLast(records::CustomerIndex, records::kCustomerDataSlot, key, record));
-    p.PendingKey = platform::FunctionKey(5);
+    p.PendingKey = platform::key::F(5);
   });
   shop.AddCustomer("Zimmer, Zoe");
   shop.Type("Smith", "Enter", "F5", "F6")

@@ -14,7 +14,7 @@ int HeadlessProgram::Run(const std::vector<platform::KeyText>& keys) {
   for (const platform::KeyText& key : keys) keyboard.TypeKey(key);
   screens_seen_.clear();
   if (collect_ || on_key_wait_) {
-    keyboard.SetOnRead([this](const platform::KeyText&) {
+    keyboard.SetOnRead([this](platform::Key) {
       if (collect_) screens_seen_.push_back(Screen());
       if (on_key_wait_) on_key_wait_();
     });

@@ -27,6 +27,7 @@
 
 namespace {
 
+using qm::platform::Key;
 using qm::platform::KeyText;
 
 class FileKeyboard : public qm::platform::Keyboard {
@@ -37,10 +38,10 @@ class FileKeyboard : public qm::platform::Keyboard {
   bool KeyPressed() override { return next_ < lines_.size(); }
 
  protected:
-  KeyText Read() override {
+  Key Read() override {
     for (;;) {
       if (!pending_.empty()) {
-        KeyText key = pending_.front();
+        const Key key = pending_.front();
         pending_.erase(pending_.begin());
         return key;
       }
@@ -53,9 +54,9 @@ class FileKeyboard : public qm::platform::Keyboard {
         continue;
       }
       if (std::optional<KeyText> key = qm::platform::KeyFromName(line)) {
-        pending_.push_back(*key);
+        pending_.push_back(Key::Of(*key));
       } else {
-        for (char c : line) pending_.push_back(KeyText(1, c));
+        for (char c : line) pending_.push_back(Key::Character(c));
       }
     }
   }
@@ -70,7 +71,7 @@ class FileKeyboard : public qm::platform::Keyboard {
 
   std::vector<std::string> lines_;
   size_t next_ = 0;
-  std::vector<KeyText> pending_;
+  std::vector<Key> pending_;
   int progress_fd_;
 };
 

@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FieldEditorTest, CursorSitsOnTheEditPositionInTheEditShape) {
   console_.SetCursorShape(0, 7);
   std::vector<std::pair<int, int>> seen;  // cursor column and first scan line before each key
-  keyboard_.SetOnRead([&](const platform::KeyText&) {
+  keyboard_.SetOnRead([&](platform::Key) {
     seen.emplace_back(console_.CursorColumn(), console_.CursorFirstLine());
     EXPECT_EQ(console_.CursorRow(), 9);
     EXPECT_EQ(console_.CursorLastLine(), 7);

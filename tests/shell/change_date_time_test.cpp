@@ -95,12 +95,12 @@ struct DateTimePage : ::testing::Test {
   Shop shop;
   void Run() {
     shop.RunActivity([](Program& program) {
-      program.PendingKey = platform::FunctionKey(7);
+      program.PendingKey = platform::key::kF7;
       ChangeDateTime(program);
     });
   }
   DateTime Now() { return shop.clock().Now(); }
-  const platform::KeyText& Pending() { return shop.program().PendingKey; }
+  platform::Key Pending() { return shop.program().PendingKey; }
 };
 
 TEST_F(DateTimePage, ShowsBothLabelsOnTheGeneralPage) {
