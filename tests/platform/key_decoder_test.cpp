@@ -60,12 +60,12 @@ TEST(KeyDecoderTest, TableOfInputs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input.value);
-    std::optional<KeyText> key = DecodeTerminalInput(c.input, codes, true);
+    std::optional<Key> key = DecodeTerminalInput(c.input, codes, true);
     if (c.name == nullptr) {
       EXPECT_FALSE(key.has_value());
     } else {
       ASSERT_TRUE(key.has_value());
-      EXPECT_EQ(KeyName(*key), c.name);
+      EXPECT_EQ(key->Name(), c.name);
     }
   }
 }
