@@ -86,6 +86,8 @@ class Key {
   static constexpr Key Alt(char letter) { return Scan(scan::AltOf(letter)); }
   // The key of a key text: one character, or character 0 and a scan code; no key otherwise.
   static Key Of(const KeyText& text);
+  // The key of a name as KeyFromName reads it ("F2", "Enter", "Alt-Q", "a"); no key otherwise.
+  static Key Named(std::string_view name);
 
   constexpr bool none() const { return kind_ == Kind::kNone; }
   constexpr bool is_character() const { return kind_ == Kind::kCharacter; }

@@ -16,8 +16,8 @@ void ScriptedKeyboard::TypeText(std::string_view text) {
 }
 
 void ScriptedKeyboard::TypeOne(std::string_view name) {
-  if (auto key = KeyFromName(name)) {
-    script_.push_back(Key::Of(*key));
+  if (const Key key = Key::Named(name); !key.none()) {
+    script_.push_back(key);
   } else {
     TypeText(name);
   }

@@ -32,9 +32,8 @@ class ScriptedKeyboard : public Keyboard {
   }
   // Appends every character of the text as its own key (no name lookup).
   void TypeText(std::string_view text);
-  // Appends one key as it is (for example Key::Scan(99)), or the key of a key text.
+  // Appends one key as it is (for example Key::Scan(99), which no name gives).
   void TypeKey(Key key) { script_.push_back(key); }
-  void TypeKey(const KeyText& key) { script_.push_back(Key::Of(key)); }
 
   // Keys left in the script, and keys read so far.
   size_t Remaining() const { return script_.size(); }

@@ -64,7 +64,7 @@ TEST(UtilitiesMenu, EscEndsItWithThePendingKeyAsItWas) {
   shop.RunActivity([&](shell::Program& program) {
     program.PendingKey = platform::key::F(9);
     UtilitiesMenu(program);
-    EXPECT_EQ(program.PendingKey, platform::FunctionKey(9));
+    EXPECT_EQ(program.PendingKey, platform::key::F(9));
   });
   EXPECT_EQ(shop.KeysLeft(), 0u);
 }

@@ -41,10 +41,10 @@ TEST(Shop, KeyNamesAreKeysAndOtherArgumentsAreTypedCharacterByCharacter) {
                                       "Alt-S", "Space", "a", "b", "F9"}));
 }
 
-TEST(Shop, TypeKeyAppendsAKeyTextAsItIs) {
+TEST(Shop, TypeKeyAppendsAKeyAsItIs) {
   Shop shop;
   KeyRecorder recorder;
-  shop.TypeKey(platform::Extended(117)).TypeKey(platform::FunctionKey(9));
+  shop.TypeKey(platform::Key::Scan(117)).TypeKey(platform::key::kF9);
   shop.RunActivity(recorder.Activity());
   EXPECT_EQ(recorder.names, (std::vector<std::string>{"Ctrl-End", "F9"}));
 }

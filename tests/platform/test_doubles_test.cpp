@@ -27,7 +27,7 @@ TEST(ScriptedKeyboardTest, HandsOutNamedKeysThenEndsTheRun) {
 TEST(ScriptedKeyboardTest, TypeTextTakesNamesLiterally) {
   doubles::ScriptedKeyboard keyboard;
   keyboard.TypeText("F1");
-  keyboard.TypeKey(Extended(scan::kQuitRequest));
+  keyboard.TypeKey(Key::Scan(scan::kQuitRequest));
   EXPECT_EQ(keyboard.ReadKey(), "F");
   EXPECT_EQ(keyboard.ReadKey(), "1");
   EXPECT_EQ(keyboard.ReadKey(), Key::Scan(scan::kQuitRequest));

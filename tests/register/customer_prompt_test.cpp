@@ -190,7 +190,7 @@ TEST_F(CustomerPromptTest, FunctionKeysLeaveForTheirActivityButF10OnlyBeeps) {
       .Type("F3")
       .Then([&] { EXPECT_EQ(shop.ScreenNumber(), 4); });
   shop.Run();
-  EXPECT_EQ(shop.program().PendingKey, platform::FunctionKey(3));
+  EXPECT_EQ(shop.program().PendingKey, platform::key::F(3));
 }
 
 TEST_F(CustomerPromptTest, HelpComesBackToTheRegister) {

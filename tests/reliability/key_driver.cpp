@@ -28,7 +28,6 @@
 namespace {
 
 using qm::platform::Key;
-using qm::platform::KeyText;
 
 class FileKeyboard : public qm::platform::Keyboard {
  public:
@@ -53,8 +52,8 @@ class FileKeyboard : public qm::platform::Keyboard {
         Mark(line);
         continue;
       }
-      if (std::optional<KeyText> key = qm::platform::KeyFromName(line)) {
-        pending_.push_back(Key::Of(*key));
+      if (const Key key = Key::Named(line); !key.none()) {
+        pending_.push_back(key);
       } else {
         for (char c : line) pending_.push_back(Key::Character(c));
       }

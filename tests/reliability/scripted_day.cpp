@@ -109,8 +109,8 @@ std::vector<DayStep> ScriptedDay() {
 std::vector<platform::Key> NamedKeys(const std::vector<std::string>& names) {
   std::vector<platform::Key> keys;
   for (const std::string& name : names) {
-    if (std::optional<platform::KeyText> key = platform::KeyFromName(name)) {
-      keys.push_back(platform::Key::Of(*key));
+    if (const platform::Key key = platform::Key::Named(name); !key.none()) {
+      keys.push_back(key);
     } else {
       for (char c : name) keys.push_back(platform::Key::Character(c));
     }

@@ -35,7 +35,7 @@ class FieldEditorTest : public ::testing::Test {
       size_t end = std::min(script.find(' ', at), script.size());
       std::string word(script.substr(at, end - at));
       if (word.size() == 1) {
-        keyboard_.TypeKey(word);
+        keyboard_.TypeKey(platform::Key::Character(word[0]));
       } else {
         keyboard_.Type(std::vector<std::string>{word});
       }

@@ -86,7 +86,7 @@ TEST(ClassifyKey, OtherKeysChangeNothing) {
   for (const char* name : {"a", "G", "1", "Enter", "Tab", "Up", "PgDn", "Alt-S", "Alt-C", "Del"}) {
     SCOPED_TRACE(name);
     Shop shop;
-    const Key key = Key::Of(*platform::KeyFromName(name));
+    const Key key = Key::Named(name);
     const Classified c = Classify(shop, key);
     EXPECT_EQ(c.pending, platform::key::kF5);
     EXPECT_EQ(c.taken, "");

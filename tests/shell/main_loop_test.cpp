@@ -133,7 +133,7 @@ TEST(QuitPage, ThePendingKeyIsNeverCleared) {
   Shop shop;
   shop.Type("F7");
   shop.Run();
-  EXPECT_EQ(shop.program().PendingKey, platform::FunctionKey(7));
+  EXPECT_EQ(shop.program().PendingKey, platform::key::F(7));
 }
 
 TEST(ExitStatus, EachWayTheKeyboardEndsHasItsStatus) {
