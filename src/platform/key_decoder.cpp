@@ -1,4 +1,4 @@
-// Decoding terminal input into key texts. The cases by terminal family are noted where they
+// Decoding terminal input into keys. The cases by terminal family are noted where they
 // matter. Most keys arrive here already decoded by ncurses from the terminal's terminfo entry;
 // the sequences an entry does not name (PuTTY or rxvt under TERM=xterm, tmux under TERM=vt100,
 // the Linux console's F1-F5) arrive as Esc and bytes and are decoded here from tables.
@@ -290,7 +290,7 @@ std::optional<Key> DecodeTerminalInput(const TerminalInput& input, const Termina
   // are the PC's 8. Enter is 13 with nonl(); a line feed is taken as Enter too.
   if (v == 127) return Key::Character(kBackspace);
   if (v == 10) return Key::Character(kEnter);
-  if (v == 0) return std::nullopt;  // Ctrl-Space: a lone 0 would start an extended key text
+  if (v == 0) return std::nullopt;  // Ctrl-Space: character 0 is no key of the PC keyboard
   if (v < 0x7F) return Key::Character(static_cast<char>(v));
   // Outside UTF-8 a high byte is taken as Latin-1 (the C locale's terminals send é as 0xE9),
   // whose code points are the byte values.

@@ -1,4 +1,4 @@
-// Terminal input to key texts, as a pure function of what the terminal library delivers: a
+// Terminal input to keys, as a pure function of what the terminal library delivers: a
 // character or a function key code. The terminal backend reads; this file only decides.
 #pragma once
 

@@ -1,6 +1,7 @@
-// Key texts as the program holds them: one character for an ordinary key, or character 0
-// followed by the PC scan code for an extended key. Every key has one name ("F2", "Enter",
-// "Alt-Q", "a") shared by tests, scripts and the terminal decoder.
+// Keys as the program passes them: a Key value, a character or the PC scan code of an extended
+// key, compared against the named keys below. Its text form is one character for an ordinary
+// key, or character 0 followed by the scan code for an extended key. Every key has one name
+// ("F2", "Enter", "Alt-Q", "a") shared by tests, scripts and the terminal decoder.
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-// Terminal input to key texts, from a table of what ncurses delivers.
+// Terminal input to keys, from a table of what ncurses delivers.
 #include "platform/key_decoder.h"
 
 #include <curses.h>
