@@ -70,7 +70,8 @@ void UtilitiesMenu(shell::Program& program) {
       const platform::Key ending = program.screen.InputField(choice, kChoiceField);
 
       // A function key that ended the entry counts, otherwise the character typed.
-      platform::Key key = shell::IsFunctionKey(ending) ? ending : platform::Key::Of(choice);
+      platform::Key key =
+          shell::IsFunctionKey(ending) ? ending : platform::Key::Character(choice[0]);
       std::string taken;
       shell::ClassifyKey(program, key, taken);
       if (taken == "Y") return;
