@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The configuration screen (F9 option 1), an edit and Alt-S, the daily report with its
   // printing, the other utilities, a sale screen; then whatever the rest of the input types.
-  std::vector<platform::KeyText> keys =
-      reliability::KeyTextsOf({"Enter", "Y",  "Esc", "F9",    "1",   "Enter", "Down", "x",
-                               "Alt-S", "F6", "Y",   "P",     "Esc", "F9",    "2",    "Enter",
-                               "Esc",   "F9", "7",   "Enter", "Esc", "F5",    "CASH", "Enter"});
-  std::vector<platform::KeyText> more = reliability::KeysFromBytes(data + record, size - record);
+  std::vector<platform::Key> keys =
+      reliability::NamedKeysOf({"Enter", "Y",  "Esc", "F9",    "1",   "Enter", "Down", "x",
+                                "Alt-S", "F6", "Y",   "P",     "Esc", "F9",    "2",    "Enter",
+                                "Esc",   "F9", "7",   "Enter", "Esc", "F5",    "CASH", "Enter"});
+  std::vector<platform::Key> more = reliability::KeysFromBytes(data + record, size - record);
   keys.insert(keys.end(), more.begin(), more.end());
   {
     reliability::HeadlessProgram program(files);

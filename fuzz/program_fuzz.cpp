@@ -32,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The next start on the same files reaches the quit page and ends.
   reliability::HeadlessProgram next(files);
   next.clock().Set(reliability::DayDate());
-  next.Run(reliability::KeyTextsOf({"Esc", "Esc", "Esc", "Alt-Q"}));
+  next.Run(reliability::NamedKeysOf({"Esc", "Esc", "Esc", "Alt-Q"}));
   return 0;
 }

@@ -74,7 +74,7 @@ class MaskedFieldKeys : public platform::Keyboard {
   bool KeyPressed() override { return keys_.KeyPressed(); }
 
  protected:
-  platform::KeyText Read() override {
+  platform::Key Read() override {
     for (int column = field_.column; column < field_.column + field_.length; ++column) {
       const platform::Cell cell = console_.At(field_.row, column);
       if (cell.character != ' ' && cell.character != 0) {
@@ -115,17 +115,16 @@ void FirstSetUp(shell::Program& program) {
     }
     program.console().Print(kQuestionRow, kQuestionColumn, kSetUpQuestion);
     // Anything but Y offers the same fields again, with the values just typed.
-    if (records::UpperCase(program.keyboard().ReadKey()) == "Y") {
+    if (program.keyboard().ReadKey().IsLetter('Y')) {
       WriteConfigRecord(program);
       return;
     }
   }
 }
 
-const EditableLine* LineFor(const platform::KeyText& key) {
-  const std::string upper = records::UpperCase(key);
+const EditableLine* LineFor(platform::Key key) {
   for (const EditableLine& line : kEditableLines) {
-    if (upper == std::string(1, line.key)) return &line;
+    if (key.IsLetter(line.key) || key == platform::Key::Character(line.key)) return &line;
   }
   return nullptr;
 }
@@ -139,13 +138,13 @@ void ShowAgain(shell::Program& program) {
 bool EditLines(shell::Program& program) {
   for (;;) {
     program.console().SetCursor(kLineChoiceRow, kLineChoiceColumn);
-    platform::KeyText key = program.keyboard().ReadKey();
-    if (key == platform::AltLetter('S')) {
+    platform::Key key = program.keyboard().ReadKey();
+    if (key == platform::Key::Alt('S')) {
       if (WriteConfigRecord(program)) return true;
       ShowAgain(program);  // the clerk was told; the changes are still on the screen
       continue;
     }
-    if (key == "3") {
+    if (key == platform::Key::Character('3')) {
       EditPassword(program);
       continue;
     }

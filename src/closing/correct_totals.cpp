@@ -66,7 +66,7 @@ void CorrectTotals(shell::Program& program) {
 
   program.console().Print(25, 1, kSavePrompt);
   for (;;) {
-    const platform::KeyText key = program.keyboard().ReadKey();
+    const platform::Key key = program.keyboard().ReadKey();
     if (key == platform::key::kPgDn) {
       // The stored totals are written over: a backup first, or the clerk's Y when it failed;
       // otherwise nothing is saved, as after Esc.

@@ -59,14 +59,10 @@ constexpr size_t kLogTimeColumn = 43;
 // Where the activity goes after a question.
 enum class Next { kStartOver, kLeave, kClearingQuestion };
 
-platform::KeyText Ask(shell::Program& program, const Prompt& prompt, bool beep = false) {
+platform::Key Ask(shell::Program& program, const Prompt& prompt, bool beep = false) {
   BottomLinePrompt(program, prompt.text, prompt.text_column, prompt.cursor_column);
   if (beep) program.console().Bell();
   return program.keyboard().ReadKey();
-}
-
-bool Is(const platform::KeyText& key, char letter) {
-  return records::UpperCase(key) == std::string(1, letter);
 }
 
 // The report opens with record 1 read afresh and every total shown.
@@ -105,12 +101,12 @@ Next PaperAndReport(shell::Program& program) {
   }
   program.ReportPrinted = true;
   for (;;) {
-    const platform::KeyText key = Ask(program, kPaperPrompt);
+    const platform::Key key = Ask(program, kPaperPrompt);
     if (key == platform::key::kEsc) {
       program.ReportPrinted = false;
       return Next::kStartOver;
     }
-    if (Is(key, 'P')) {
+    if (key.IsLetter('P')) {
       PrintReport(program);
       return Next::kClearingQuestion;
     }
@@ -120,9 +116,9 @@ Next PaperAndReport(shell::Program& program) {
 
 // The print question, asked over the totals.
 Next PrintQuestion(shell::Program& program) {
-  platform::KeyText key = Ask(program, kPrintQuestion);
-  if (Is(key, 'Y')) return PaperAndReport(program);
-  if (Is(key, 'N')) key = platform::FunctionKey(5);  // the cash register comes up
+  platform::Key key = Ask(program, kPrintQuestion);
+  if (key.IsLetter('Y')) return PaperAndReport(program);
+  if (key.IsLetter('N')) key = platform::key::kF5;  // the cash register comes up
   std::string taken;
   shell::ClassifyKey(program, key, taken);
   return taken == "Y" ? Next::kLeave : Next::kStartOver;
@@ -150,9 +146,9 @@ bool ClearAndLog(shell::Program& program, Period period, std::string_view log_te
 // then for Y the yearly one, each cleared with C. Esc at any of them goes back to the clearing
 // question.
 Next ClearPeriods(shell::Program& program, char choice) {
-  platform::KeyText key = Ask(program, kDailyPrompt);
+  platform::Key key = Ask(program, kDailyPrompt);
   if (key == platform::key::kEsc) return Next::kClearingQuestion;
-  if (!Is(key, 'C')) return Next::kStartOver;
+  if (!key.IsLetter('C')) return Next::kStartOver;
   // One backup before the sequence: the Monthly and Yearly clearings follow the Daily one with
   // nothing between. Without it and without the clerk's Y nothing is cleared.
   if (!BackupBeforeChange(program, backup::Reason::kBeforeClearing)) return Next::kStartOver;
@@ -164,7 +160,7 @@ Next ClearPeriods(shell::Program& program, char choice) {
   for (;;) {
     key = Ask(program, kMonthlyPrompt, /*beep=*/true);
     if (key == platform::key::kEsc) return Next::kClearingQuestion;
-    if (Is(key, 'C')) break;
+    if (key.IsLetter('C')) break;
   }
   if (!ClearAndLog(program, Period::kMonthly, "Monthly Totals Cleared")) return Next::kStartOver;
   if (choice == 'M') return Next::kStartOver;
@@ -172,7 +168,7 @@ Next ClearPeriods(shell::Program& program, char choice) {
   for (;;) {
     key = Ask(program, kYearlyPrompt, /*beep=*/true);
     if (key == platform::key::kEsc) return Next::kClearingQuestion;
-    if (Is(key, 'C')) break;
+    if (key.IsLetter('C')) break;
   }
   ClearAndLog(program, Period::kYearly, "Yearly Totals Cleared");
   return Next::kStartOver;
@@ -182,13 +178,13 @@ Next ClearPeriods(shell::Program& program, char choice) {
 // starts the activity over or a key is taken.
 Next ClearingQuestion(shell::Program& program) {
   for (;;) {
-    platform::KeyText key = Ask(program, kClearingQuestion);
-    const std::string choice = records::UpperCase(key);
-    if (choice == "D" || choice == "M" || choice == "Y") {
+    platform::Key key = Ask(program, kClearingQuestion);
+    if (key.IsLetter('D') || key.IsLetter('M') || key.IsLetter('Y')) {
+      const char choice = key.IsLetter('D') ? 'D' : key.IsLetter('M') ? 'M' : 'Y';
       // Clearing the monthly or yearly totals is the owner's: with a password set it is asked
       // before the daily totals go, so that a refusal leaves every total as it was.
-      if (choice != "D" && !OwnerAllows(program)) continue;
-      const Next next = ClearPeriods(program, choice[0]);
+      if (choice != 'D' && !OwnerAllows(program)) continue;
+      const Next next = ClearPeriods(program, choice);
       if (next != Next::kClearingQuestion) return next;
       continue;
     }

@@ -53,9 +53,7 @@ bool ReadAnswer(shell::Program& program, std::string& answer) {
     BottomLinePrompt(program, kPasswordQuestion, kQuestionColumn,
                      answer_column + static_cast<int>(answer.size()));
     program.console().Print(kBottomRow, answer_column, std::string(answer.size(), '*'));
-    platform::KeyText key = program.keyboard().ReadKey();
-    const char c = key.size() == 1 ? key[0] : 0;
-    Wipe(key);
+    const char c = program.keyboard().ReadKey().character();
     if (c == platform::kEnter) return true;
     if (c == platform::kEsc) return false;
     if (c == platform::kBackspace && !answer.empty()) {

@@ -43,7 +43,7 @@ bool BackupBeforeChange(shell::Program& program, backup::Reason reason) {
   program.console().Bell();
   BottomLinePrompt(program, text, CentredColumn(text),
                    CentredColumn(text) + static_cast<int>(text.size()));
-  return records::UpperCase(program.keyboard().ReadKey()) == "Y";
+  return program.keyboard().ReadKey().IsLetter('Y');
 }
 
 void DayBackup(shell::Program& program) {

@@ -70,8 +70,8 @@ void UtilitiesMenu(shell::Program& program) {
       const platform::Key ending = program.screen.InputField(choice, kChoiceField);
 
       // A function key that ended the entry counts, otherwise the character typed.
-      const platform::KeyText ending_key = ending.Text();
-      platform::KeyText key = shell::IsFunctionKey(ending_key) ? ending_key : choice;
+      platform::Key key =
+          shell::IsFunctionKey(ending) ? ending : platform::Key::Character(choice[0]);
       std::string taken;
       shell::ClassifyKey(program, key, taken);
       if (taken == "Y") return;

@@ -13,8 +13,7 @@ void DeleteCustomer(shell::Program& p) {
   p.console().Bell();
   p.screen.PutField(std::string(16, ' ') + "Are You SURE You Want To Delete This Record? (Y) ",
                     kCommandLineField);
-  const platform::KeyText answer = p.keyboard().ReadKey();
-  if (answer == "Y" || answer == "y") {
+  if (p.keyboard().ReadKey().IsLetter('Y')) {
     StoreCustomerChange(p, /*flush=*/true, [&] {
       std::string key = records::CustomerKey(p.customerBuffer.record);
       p.status = p.store.DeleteRecord(records::CustomerIndex, records::kCustomerDataSlot, key);

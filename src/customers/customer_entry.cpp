@@ -28,11 +28,11 @@ constexpr int kPromptColumn = 26;
 constexpr std::string_view kCommandPrompt = " Press Key to Select Command ";
 
 // Shows the prompt, hides the cursor, waits for a key and puts the frame back.
-platform::KeyText ReadCommandKey(shell::Program& p) {
+platform::Key ReadCommandKey(shell::Program& p) {
   p.console().Print(kPromptRow, kPromptColumn, kCommandPrompt, kBrightWhite);
   p.console().SetCursorShape(0x20, 0);  // a start line past the character box hides the cursor
   p.console().SetCursor(24, 74);        // parked at row 25, column 75
-  platform::KeyText key = p.keyboard().ReadKey();
+  const platform::Key key = p.keyboard().ReadKey();
   p.console().Print(kPromptRow, kPromptColumn, std::string(kCommandPrompt.size(), kFrameLine));
   return key;
 }
@@ -51,33 +51,32 @@ void BrowseOn(shell::Program& p, int steps) {
 }
 
 // Acts on one command key. Browsing shows a status the ends do not explain, then repaints.
-void RunCommand(shell::Program& p, const platform::KeyText& key) {
-  const std::string letter = records::UpperCase(key);
-  if (letter == "A" || key == platform::key::kEnter) {
+void RunCommand(shell::Program& p, platform::Key key) {
+  if (key.IsLetter('A') || key == platform::key::kEnter) {
     p.screen.ShowScreen(kCustomerScreen);
     AddCustomer(p);
     return;
   }
-  if (letter == "C" || letter == "D") {
+  if (key.IsLetter('C') || key.IsLetter('D')) {
     // With no customer on file there is nothing to change or delete.
     if (!HasCurrentCustomer(p)) {
       p.console().Bell();
       return;
     }
-    if (letter == "C") ChangeCustomer(p);
-    if (letter == "D") DeleteCustomer(p);
+    if (key.IsLetter('C')) ChangeCustomer(p);
+    if (key.IsLetter('D')) DeleteCustomer(p);
     return;
   }
-  if (letter == "F") {
+  if (key.IsLetter('F')) {
     FindCustomer(p);
     return;
   }
-  if (letter == "H") {  // the help screen has been shown and a key read
+  if (key.IsLetter('H')) {  // the help screen has been shown and a key read
     Repaint(p);
     return;
   }
 
-  switch (platform::ScanCode(key)) {
+  switch (key.scan_code()) {
     case platform::scan::kUp:
       BrowseBack(p, 1);
       break;
@@ -130,7 +129,7 @@ void CustomerEntry(shell::Program& p) {
   // The command loop.
   for (;;) {
     WriteCustomerFields(p, kCommandLoopFields);
-    platform::KeyText key = ReadCommandKey(p);
+    platform::Key key = ReadCommandKey(p);
     std::string taken;
     shell::ClassifyKey(p, key, taken);
     if (taken == "Y") return;

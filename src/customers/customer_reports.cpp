@@ -144,9 +144,10 @@ ReportEnd RunReport(shell::Program& p, const Report& report, int& listing_lines)
 }
 
 // The report a menu key chooses, or none.
-const Report* ChosenReport(const platform::KeyText& key) {
-  if (key.size() != 1 || key[0] < '1' || key[0] > '5') return nullptr;
-  return &kReports[static_cast<size_t>(key[0] - '1')];
+const Report* ChosenReport(platform::Key key) {
+  const char c = key.character();
+  if (c < '1' || c > '5') return nullptr;
+  return &kReports[static_cast<size_t>(c - '1')];
 }
 
 }  // namespace
@@ -159,7 +160,7 @@ void CustomerReports(shell::Program& p) {
     for (;;) {
       p.console().SetCursorShape(6, 7);
       p.console().SetCursor(24, 64);  // row 25, column 65
-      platform::KeyText key = p.keyboard().ReadKey();
+      platform::Key key = p.keyboard().ReadKey();
       std::string taken;
       shell::ClassifyKey(p, key, taken);
       if (taken == "Y") return;

@@ -53,8 +53,7 @@ void DeleteCommand(InventoryStore& store, EntryState& state) {
   }
   store.Beep();
   Screen(store).PutField(std::string(16, ' ') + kDeleteQuestion, kCommandLine);
-  const platform::KeyText answer = store.program().keyboard().ReadKey();
-  if (answer == "Y" || answer == "y") DeleteItem(store, state);
+  if (store.program().keyboard().ReadKey().IsLetter('Y')) DeleteItem(store, state);
   ShowAgain(store, state);
 }
 

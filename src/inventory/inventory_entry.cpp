@@ -26,20 +26,19 @@ constexpr int kPromptWidth = 29;
 constexpr int kHiddenCursorLine = 32;
 
 // Shows the command prompt, waits for one key and puts the border back.
-platform::KeyText WaitForCommand(shell::Program& program) {
+platform::Key WaitForCommand(shell::Program& program) {
   platform::Console& console = program.console();
   console.Print(kPromptRow, kPromptColumn, kCommandPrompt, kBrightWhite);
   console.SetCursor(24, 74);  // row 25, column 75
   console.SetCursorShape(kHiddenCursorLine, 0);
-  platform::KeyText key = program.keyboard().ReadKey();
+  const platform::Key key = program.keyboard().ReadKey();
   console.Print(kPromptRow, kPromptColumn,
                 std::string(kPromptWidth, static_cast<char>(kHorizontalLine)));
   return key;
 }
 
-char Letter(const platform::KeyText& key) {
-  if (key.size() != 1) return 0;
-  char c = key[0];
+char Letter(platform::Key key) {
+  const char c = key.character();
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
@@ -66,7 +65,7 @@ void InventoryEntry(shell::Program& program) {
   for (;;) {
     state.field = 1;
     store.ForgetShown();
-    platform::KeyText command = WaitForCommand(program);
+    platform::Key command = WaitForCommand(program);
     std::string taken;
     shell::ClassifyKey(program, command, taken);
     if (taken == "Y") return;
@@ -95,7 +94,7 @@ void InventoryEntry(shell::Program& program) {
       default:
         break;
     }
-    switch (platform::ScanCode(command)) {
+    switch (command.scan_code()) {
       case scan::kDown:
         MoveCommand(store, state, Move::kDown);
         break;

@@ -86,13 +86,13 @@ void InventoryReports(shell::Program& program) {
     show_menu = false;
     program.screen.PutField(kOptionPrompt, shell::kPromptLine);
     program.console().SetCursor(24, 64);  // row 25, column 65
-    platform::KeyText key = program.keyboard().ReadKey();
+    platform::Key key = program.keyboard().ReadKey();
     std::string taken;
     shell::ClassifyKey(program, key, taken);
     if (taken == "Y") return;
 
-    if (key.size() == 1 && key[0] >= '1' && key[0] <= '5') {
-      const InventoryList list = static_cast<InventoryList>(key[0] - '0');
+    if (const char c = key.character(); c >= '1' && c <= '5') {
+      const InventoryList list = static_cast<InventoryList>(c - '0');
       const std::string company = AsksForCompany(list) ? AskCompany(program) : std::string();
       PrintList(store, list, company, line_count);
       show_menu = true;

@@ -26,9 +26,9 @@ constexpr int kEditedFields[] = {6, 7, 8, 10};
 
 // The key the classifier is given for the key that ended the ISBN entry: a function key as
 // itself, Alt-H as H, Esc as Esc, anything else as no key at all.
-platform::KeyText KeyToClassify(platform::Key key) {
-  if (key.function_number() != 0 || key == platform::key::kEsc) return key.Text();
-  if (key == platform::Key::Alt('H')) return "H";
+platform::Key KeyToClassify(platform::Key key) {
+  if (key.function_number() != 0 || key == platform::key::kEsc) return key;
+  if (key == platform::Key::Alt('H')) return platform::Key::Character('H');
   return {};
 }
 
@@ -54,7 +54,7 @@ void PriceUpdates(shell::Program& program) {
     }
     refused = false;
     const IsbnInput input = EditIsbnField(store, "");
-    platform::KeyText key = KeyToClassify(input.key);
+    platform::Key key = KeyToClassify(input.key);
     std::string taken;
     shell::ClassifyKey(program, key, taken);
     if (taken == "Y") return;

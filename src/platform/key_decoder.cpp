@@ -1,4 +1,4 @@
-// Decoding terminal input into key texts. The cases by terminal family are noted where they
+// Decoding terminal input into keys. The cases by terminal family are noted where they
 // matter. Most keys arrive here already decoded by ncurses from the terminal's terminfo entry;
 // the sequences an entry does not name (PuTTY or rxvt under TERM=xterm, tmux under TERM=vt100,
 // the Linux console's F1-F5) arrive as Esc and bytes and are decoded here from tables.
@@ -136,13 +136,13 @@ SequenceEnd FindSequenceEnd(std::span<const TerminalInput> inputs) {
 }
 
 // The key of a whole escape sequence, or nothing when no family's table names it.
-std::optional<KeyText> KeyOfSequence(std::span<const TerminalInput> sequence,
-                                     const TerminalKeyCodes& codes, bool utf8) {
+std::optional<Key> KeyOfSequence(std::span<const TerminalInput> sequence,
+                                 const TerminalKeyCodes& codes, bool utf8) {
   std::string bytes;
   for (const TerminalInput& input : sequence) bytes.push_back(static_cast<char>(input.value));
   for (const FallbackSequence& fallback : kFallbacks) {
     if (bytes != fallback.bytes) continue;
-    if (fallback.key_code < 0) return Extended(scan::kCtrlEnd);
+    if (fallback.key_code < 0) return Key::Scan(scan::kCtrlEnd);
     return DecodeTerminalInput(Code(fallback.key_code), codes, utf8);
   }
   for (const RawSequence& raw : kRawSequences) {
@@ -153,14 +153,14 @@ std::optional<KeyText> KeyOfSequence(std::span<const TerminalInput> sequence,
 
 constexpr DecodedInputs kNeedMore{};
 DecodedInputs Dropped(size_t used) { return {used, std::nullopt, true}; }
-DecodedInputs KeyOrBell(size_t used, std::optional<KeyText> key) {
+DecodedInputs KeyOrBell(size_t used, std::optional<Key> key) {
   return {used, key, !key.has_value()};
 }
 
 // Esc and what follows it: Esc alone, Alt with a letter or digit, or an escape sequence.
 DecodedInputs DecodeEscape(std::span<const TerminalInput> inputs, bool complete,
                            const TerminalKeyCodes& codes, bool utf8) {
-  if (inputs.size() == 1) return complete ? DecodedInputs{1, KeyText(1, kEsc)} : kNeedMore;
+  if (inputs.size() == 1) return complete ? DecodedInputs{1, Key::Character(kEsc)} : kNeedMore;
   const TerminalInput& next = inputs[1];
   if (IsByte(next, '[') || IsByte(next, 'O')) {
     SequenceEnd end = FindSequenceEnd(inputs);
@@ -169,13 +169,13 @@ DecodedInputs DecodeEscape(std::span<const TerminalInput> inputs, bool complete,
       return KeyOrBell(end.length, KeyOfSequence(inputs.first(end.length), codes, utf8));
     }
     // ESC O with nothing after it, or with a key of its own after it, is Alt-O.
-    if (end.length == 2 && IsByte(next, 'O')) return {2, AltLetter('O')};
+    if (end.length == 2 && IsByte(next, 'O')) return {2, Key::Alt('O')};
     // A sequence cut short (or Alt-[, which the PC keyboard has no use for): what came of it is
     // dropped, and what broke it in is a key of its own.
     return Dropped(end.length);
   }
   if (auto alt = DecodeAltPair(next)) return {2, alt};
-  return {1, KeyText(1, kEsc)};
+  return {1, Key::Character(kEsc)};
 }
 
 // A UTF-8 character from its first byte on: its code point and length, 0 when the bytes make
@@ -238,77 +238,77 @@ int OwnCtrlEndCode() {
   return code;
 }
 
-std::optional<KeyText> DecodeTerminalInput(const TerminalInput& input,
-                                           const TerminalKeyCodes& codes, bool utf8) {
+std::optional<Key> DecodeTerminalInput(const TerminalInput& input, const TerminalKeyCodes& codes,
+                                       bool utf8) {
   const int v = input.value;
   if (input.is_key_code) {
-    if (v >= KEY_F(1) && v <= KEY_F(10)) return FunctionKey(v - KEY_F(0));
-    if (v == KEY_F(11)) return Extended(scan::kF11);
-    if (v == KEY_F(12)) return Extended(scan::kF12);
+    if (v >= KEY_F(1) && v <= KEY_F(10)) return key::F(v - KEY_F(0));
+    if (v == KEY_F(11)) return Key::Scan(scan::kF11);
+    if (v == KEY_F(12)) return Key::Scan(scan::kF12);
     // xterm and tmux report Shift-F1..F10 as F13..F22.
-    if (v >= KEY_F(13) && v <= KEY_F(22)) return Extended(scan::kShiftF1 + v - KEY_F(13));
-    if (codes.ctrl_end >= 0 && v == codes.ctrl_end) return Extended(scan::kCtrlEnd);
+    if (v >= KEY_F(13) && v <= KEY_F(22)) return Key::Scan(scan::kShiftF1 + v - KEY_F(13));
+    if (codes.ctrl_end >= 0 && v == codes.ctrl_end) return Key::Scan(scan::kCtrlEnd);
     switch (v) {
       case KEY_UP:
-        return Extended(scan::kUp);
+        return Key::Scan(scan::kUp);
       case KEY_DOWN:
-        return Extended(scan::kDown);
+        return Key::Scan(scan::kDown);
       case KEY_LEFT:
-        return Extended(scan::kLeft);
+        return Key::Scan(scan::kLeft);
       case KEY_RIGHT:
-        return Extended(scan::kRight);
+        return Key::Scan(scan::kRight);
       case KEY_HOME:
       case KEY_A1:  // keypad 7 without Num Lock
-        return Extended(scan::kHome);
+        return Key::Scan(scan::kHome);
       case KEY_END:
       case KEY_C1:  // keypad 1
       case KEY_LL:  // some entries name End "home down"
-        return Extended(scan::kEnd);
+        return Key::Scan(scan::kEnd);
       case KEY_PPAGE:
       case KEY_A3:  // keypad 9
-        return Extended(scan::kPgUp);
+        return Key::Scan(scan::kPgUp);
       case KEY_NPAGE:
       case KEY_C3:  // keypad 3
-        return Extended(scan::kPgDn);
+        return Key::Scan(scan::kPgDn);
       case KEY_DC:
-        return Extended(scan::kDel);
+        return Key::Scan(scan::kDel);
       case KEY_EOL:  // rxvt's entry names its Ctrl-End (ESC [ 8 ^) "clear to end of line"
-        return Extended(scan::kCtrlEnd);
+        return Key::Scan(scan::kCtrlEnd);
       case KEY_IC:
-        return Extended(scan::kInsert);
+        return Key::Scan(scan::kInsert);
       case KEY_BTAB:
-        return Extended(scan::kShiftTab);
+        return Key::Scan(scan::kShiftTab);
       case KEY_BACKSPACE:
-        return KeyText(1, kBackspace);
+        return Key::Character(kBackspace);
       case KEY_ENTER:
-        return KeyText(1, kEnter);
+        return Key::Character(kEnter);
       default:
         return std::nullopt;  // KEY_RESIZE, KEY_MOUSE and keys a PC keyboard does not have
     }
   }
   // Characters. Backspace arrives as 127 (most terminals) or 8 (Ctrl-H, some consoles); both
   // are the PC's 8. Enter is 13 with nonl(); a line feed is taken as Enter too.
-  if (v == 127) return KeyText(1, kBackspace);
-  if (v == 10) return KeyText(1, kEnter);
-  if (v == 0) return std::nullopt;  // Ctrl-Space: a lone 0 would start an extended key text
-  if (v < 0x7F) return KeyText(1, static_cast<char>(v));
+  if (v == 127) return Key::Character(kBackspace);
+  if (v == 10) return Key::Character(kEnter);
+  if (v == 0) return std::nullopt;  // Ctrl-Space: character 0 is no key of the PC keyboard
+  if (v < 0x7F) return Key::Character(static_cast<char>(v));
   // Outside UTF-8 a high byte is taken as Latin-1 (the C locale's terminals send é as 0xE9),
   // whose code points are the byte values.
   const char32_t character = static_cast<char32_t>(utf8 ? v : v & 0xFF);
   // Only printable characters: the code page's glyphs for control codes (an arrow, a note) must
   // not arrive as Esc, Enter or Backspace.
   if (auto byte = Cp437FromUnicode(character); byte && *byte >= 0x20 && *byte != 0x7F) {
-    return KeyText(1, static_cast<char>(*byte));
+    return Key::Character(static_cast<char>(*byte));
   }
   return std::nullopt;
 }
 
-std::optional<KeyText> DecodeAltPair(const TerminalInput& after_escape) {
+std::optional<Key> DecodeAltPair(const TerminalInput& after_escape) {
   if (after_escape.is_key_code) return std::nullopt;
   const int v = after_escape.value;
-  if ((v >= 'a' && v <= 'z') || (v >= 'A' && v <= 'Z')) return AltLetter(static_cast<char>(v));
-  if (v >= '1' && v <= '9') return Extended(scan::kAlt1 + v - '1');
-  if (v == '0') return Extended(scan::kAlt1 + 9);
+  if ((v >= 'a' && v <= 'z') || (v >= 'A' && v <= 'Z')) return Key::Alt(static_cast<char>(v));
+  if (v >= '1' && v <= '9') return Key::Scan(scan::kAlt1 + v - '1');
+  if (v == '0') return Key::Scan(scan::kAlt1 + 9);
   return std::nullopt;
 }
 

@@ -1,4 +1,4 @@
-// Terminal input to key texts, as a pure function of what the terminal library delivers: a
+// Terminal input to keys, as a pure function of what the terminal library delivers: a
 // character or a function key code. The terminal backend reads; this file only decides.
 #pragma once
 
@@ -22,21 +22,21 @@ struct TerminalKeyCodes {
   int ctrl_end = -1;  // the terminal's kEND5, or the code given to our own fallback sequence
 };
 
-// The key text of one input, or nothing when the input means no key to the program (a resize, a
+// The key of one input, or nothing when the input means no key to the program (a resize, a
 // character the code page lacks, a key the PC keyboard has no code for). Outside a UTF-8 locale a
 // character above 127 is a Latin-1 byte.
-std::optional<KeyText> DecodeTerminalInput(const TerminalInput& input,
-                                           const TerminalKeyCodes& codes, bool utf8);
+std::optional<Key> DecodeTerminalInput(const TerminalInput& input, const TerminalKeyCodes& codes,
+                                       bool utf8);
 
-// Esc followed at once by this input: the Alt key text it stands for (Alt-letter, Alt-digit),
+// Esc followed at once by this input: the Alt key it stands for (Alt-letter, Alt-digit),
 // or nothing, when the Esc stands alone and the input is a key of its own.
-std::optional<KeyText> DecodeAltPair(const TerminalInput& after_escape);
+std::optional<Key> DecodeAltPair(const TerminalInput& after_escape);
 
 // What the first inputs of a burst stand for.
 struct DecodedInputs {
-  size_t used = 0;             // inputs taken; 0 when they begin a longer input not yet whole
-  std::optional<KeyText> key;  // the key, or nothing when the inputs mean no key
-  bool ring = false;           // inputs dropped as meaningless: the clerk should hear it
+  size_t used = 0;         // inputs taken; 0 when they begin a longer input not yet whole
+  std::optional<Key> key;  // the key, or nothing when the inputs mean no key
+  bool ring = false;       // inputs dropped as meaningless: the clerk should hear it
 };
 
 // Decodes the key that the first of these inputs begin: bytes and key codes as the terminal

@@ -22,9 +22,9 @@ class Keyboard {
  public:
   virtual ~Keyboard() = default;
 
-  // Blocks until a key arrives and returns its key text. Before it waits it runs the hook set
-  // with SetBeforeWait (the printer ends its job there) and the backend shows the console.
-  KeyText ReadKey() {
+  // Blocks until a key arrives and returns it. Before it waits it runs the hook set with
+  // SetBeforeWait (the printer ends its job there) and the backend shows the console.
+  Key ReadKey() {
     if (before_wait_) before_wait_();
     return Read();
   }
@@ -34,7 +34,7 @@ class Keyboard {
   void SetBeforeWait(std::function<void()> hook) { before_wait_ = std::move(hook); }
 
  protected:
-  virtual KeyText Read() = 0;
+  virtual Key Read() = 0;
 
  private:
   std::function<void()> before_wait_;

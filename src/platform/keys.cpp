@@ -131,6 +131,11 @@ Key Key::Of(const KeyText& text) {
   return Key();
 }
 
+Key Key::Named(std::string_view name) {
+  const std::optional<KeyText> text = KeyFromName(name);
+  return text ? Of(*text) : Key();
+}
+
 KeyText Key::Text() const {
   if (is_scan()) return Extended(code_);
   if (is_character()) return KeyText(1, character());

@@ -1,6 +1,7 @@
-// Key texts as the program holds them: one character for an ordinary key, or character 0
-// followed by the PC scan code for an extended key. Every key has one name ("F2", "Enter",
-// "Alt-Q", "a") shared by tests, scripts and the terminal decoder.
+// Keys as the program passes them: a Key value, a character or the PC scan code of an extended
+// key, compared against the named keys below. Its text form is one character for an ordinary
+// key, or character 0 followed by the scan code for an extended key. Every key has one name
+// ("F2", "Enter", "Alt-Q", "a") shared by tests, scripts and the terminal decoder.
 #pragma once
 
 #include <array>
@@ -86,6 +87,8 @@ class Key {
   static constexpr Key Alt(char letter) { return Scan(scan::AltOf(letter)); }
   // The key of a key text: one character, or character 0 and a scan code; no key otherwise.
   static Key Of(const KeyText& text);
+  // The key of a name as KeyFromName reads it ("F2", "Enter", "Alt-Q", "a"); no key otherwise.
+  static Key Named(std::string_view name);
 
   constexpr bool none() const { return kind_ == Kind::kNone; }
   constexpr bool is_character() const { return kind_ == Kind::kCharacter; }
@@ -94,6 +97,11 @@ class Key {
   constexpr char character() const { return is_character() ? static_cast<char>(code_) : '\0'; }
   // The scan code, or -1 for a character or no key.
   constexpr int scan_code() const { return is_scan() ? code_ : -1; }
+  // True for the letter (A-Z or a-z) in either case.
+  constexpr bool IsLetter(char letter) const {
+    return is_character() && Upper(character()) == Upper(letter) && Upper(letter) >= 'A' &&
+           Upper(letter) <= 'Z';
+  }
   // F1..F10 as 1..10; 0 for any other key.
   constexpr int function_number() const {
     return is_scan() && code_ >= scan::kF1 && code_ <= scan::kF10 ? code_ - scan::kF1 + 1 : 0;
@@ -108,6 +116,9 @@ class Key {
 
  private:
   enum class Kind : uint8_t { kNone, kCharacter, kScan };
+  static constexpr char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
   constexpr Key(Kind kind, int code) : kind_(kind), code_(code) {}
   Kind kind_ = Kind::kNone;
   int code_ = 0;
@@ -132,6 +143,7 @@ inline constexpr Key kDown = Key::Scan(scan::kDown);
 inline constexpr Key kPgDn = Key::Scan(scan::kPgDn);
 inline constexpr Key kDel = Key::Scan(scan::kDel);
 inline constexpr Key kCtrlEnd = Key::Scan(scan::kCtrlEnd);
+inline constexpr Key kSpace = Key::Character(' ');
 // F1..F10.
 constexpr Key F(int n) { return Key::Scan(scan::kF1 + n - 1); }
 inline constexpr Key kF1 = F(1);

@@ -13,9 +13,9 @@ std::string ReadLine(Console& console, Keyboard& keyboard, int max_length) {
   std::string line;
   for (;;) {
     console.SetCursor(row, start + static_cast<int>(line.size()));
-    KeyText key = keyboard.ReadKey();
-    if (IsExtended(key) || key.size() != 1) continue;
-    unsigned char c = static_cast<unsigned char>(key[0]);
+    const Key key = keyboard.ReadKey();
+    if (!key.is_character()) continue;
+    unsigned char c = static_cast<unsigned char>(key.character());
     if (c == kEnter) break;
     if (c == kBackspace || c == 127) {
       if (line.empty()) continue;

@@ -133,7 +133,7 @@ struct Terminal::State {
   short next_pair = 1;
   uint64_t painted_generation = ~uint64_t{0};
   bool too_small_shown = false;
-  std::deque<KeyText> pending;
+  std::deque<Key> pending;
   std::vector<TerminalInput> waiting;  // read from the library, not yet decoded
   int fast_errors = 0;
 
@@ -248,7 +248,7 @@ struct Terminal::State {
 
   // Decodes the key that the waiting inputs begin, reading what is already on its way of an Esc
   // pair, an escape sequence or a UTF-8 character. Inputs after that key stay waiting.
-  std::optional<KeyText> DecodeWaiting() {
+  std::optional<Key> DecodeWaiting() {
     if (waiting.front().is_key_code && waiting.front().value == KEY_RESIZE) {
       waiting.erase(waiting.begin());
       clearok(curscr, TRUE);
@@ -271,10 +271,10 @@ struct Terminal::State {
   }
 
   // Waits up to timeout_ms for one key; while the terminal is too small, keys are dropped.
-  std::optional<KeyText> NextKey(int timeout_ms) {
+  std::optional<Key> NextKey(int timeout_ms) {
     ThrowIfEnded();
     if (!pending.empty()) {
-      KeyText key = pending.front();
+      const Key key = pending.front();
       pending.pop_front();
       return key;
     }
@@ -284,7 +284,7 @@ struct Terminal::State {
       if (!ReadInput(timeout_ms, &input)) return std::nullopt;
       waiting.push_back(input);
     }
-    std::optional<KeyText> key = DecodeWaiting();
+    std::optional<Key> key = DecodeWaiting();
     if (key && !LargeEnough()) {
       beep();
       return std::nullopt;
@@ -374,7 +374,7 @@ bool Terminal::KeyPressed() {
   return false;
 }
 
-KeyText Terminal::Read() {
+Key Terminal::Read() {
   for (;;) {
     if (auto key = state_->NextKey(kReadSliceMs)) return *key;
   }

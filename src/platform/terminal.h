@@ -1,5 +1,5 @@
 // The real console and keyboard: the terminal, driven through ncursesw. It shows the console's
-// cells when the program waits for a key, and decodes the terminal's keys into key texts.
+// cells when the program waits for a key, and decodes the terminal's keys into Key values.
 #pragma once
 
 #include <memory>
@@ -32,7 +32,7 @@ class Terminal : public Keyboard {
  protected:
   // Blocks until a key arrives. Throws InputEnded on SIGINT, SIGTERM, SIGHUP or when the
   // terminal goes away.
-  KeyText Read() override;
+  Key Read() override;
 
  private:
   struct State;

@@ -54,16 +54,14 @@ enum class Next { kPrompt, kStartOver, kItems, kLeave };
 
 // The keys that go on to the key classifier: Esc (as Alt-Q), F1 to F9, Alt-H (as H).
 Next Classify(shell::Program& p, Key key) {
-  platform::KeyText text;
+  Key classified = key;
   if (key == platform::key::kEsc) {
-    text = Key::Alt('Q').Text();  // Esc here asks for the quit page
+    classified = Key::Alt('Q');  // Esc here asks for the quit page
   } else if (key == kHelpKey) {
-    text = "H";
-  } else {
-    text = key.Text();
+    classified = Key::Character('H');
   }
   std::string taken;
-  shell::ClassifyKey(p, text, taken);
+  shell::ClassifyKey(p, classified, taken);
   if (taken == "Y") return Next::kLeave;
   return key == kHelpKey ? Next::kStartOver : Next::kPrompt;
 }

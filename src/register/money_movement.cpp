@@ -66,13 +66,13 @@ std::optional<std::string> BeginMoneyMovement(shell::Program& p, Transaction& t,
 bool AwaitFinalize(shell::Program& p, Transaction& t, std::string_view prompt) {
   p.screen.PutField(prompt, kPromptField);
   for (;;) {
-    const platform::KeyText key = p.keyboard().ReadKey();
+    const platform::Key key = p.keyboard().ReadKey();
     if (key == platform::key::kEsc) {
       ClearSaleLines(t);
       p.screen.ShowScreen(kInvoiceScreen);
       return false;
     }
-    if (key == platform::FunctionKey(10)) return true;
+    if (key == platform::key::kF10) return true;
   }
 }
 

@@ -53,8 +53,7 @@ std::optional<int64_t> AskInvoiceNumber(shell::Program& p) {
   std::optional<int64_t> asked;
   for (;;) {
     ShowAsk(p, number);
-    const platform::KeyText key = p.keyboard().ReadKey();
-    const char c = key.size() == 1 ? key[0] : '\0';
+    const char c = p.keyboard().ReadKey().character();
     if (c == platform::kEsc) break;
     if (c == platform::kEnter && !number.empty() && number != "-") {
       asked = std::stoll(number);

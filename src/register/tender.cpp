@@ -143,12 +143,12 @@ Step AskTendered(shell::Program& p, Transaction& t) {
 Step FinalPrompt(shell::Program& p, Transaction& t) {
   p.screen.PutField(FinalPrompt(), kPromptField);
   for (;;) {
-    const platform::KeyText key = p.keyboard().ReadKey();
+    const platform::Key key = p.keyboard().ReadKey();
     if (key == platform::key::kEsc) {
       p.screen.ShowScreen(kInvoiceScreen);
       return Step::kCustomerPrompt;
     }
-    if (key == platform::FunctionKey(10)) {
+    if (key == platform::key::kF10) {
       // The receipt is made first, so that it shows the invoice number the posting gives, but it
       // is printed only once the sale is on file. A sale that could not be posted stays on the
       // screen, its prompt back on the prompt line, and waits here again.
@@ -159,7 +159,7 @@ Step FinalPrompt(shell::Program& p, Transaction& t) {
       notes.Tell(p);
       return Step::kCustomerPrompt;
     }
-    if (key == platform::FunctionKey(1)) return Step::kStartOver;
+    if (key == platform::key::kF1) return Step::kStartOver;
   }
 }
 

@@ -68,26 +68,26 @@ void ChangeDateTime(Program& program) {
 
     // Date entry: exactly eight characters of "1234567890-/", or nothing at all.
     std::string date(8, ' ');
-    platform::KeyText ending = screen.InputField(date, kDateInput).Text();
+    platform::Key ending = screen.InputField(date, kDateInput);
     if (!records::IsBlank(date)) {
       if (!OnlyCharactersOf(date, "1234567890-/") || !SetClock(program, date, EnteredDate)) {
         program.console().Bell();
         continue;
       }
-      ending.clear();  // a date was set: the key that ended the entry is forgotten
+      ending = platform::Key();  // a date was set: the key that ended the entry is forgotten
     }
 
     // The key that ended a blank date entry: a function key leaves, help starts the page over.
-    platform::KeyText passed;
+    platform::Key passed;
     if (IsFunctionKey(ending)) {
       passed = ending;
-    } else if (ending == platform::AltLetter('H')) {
-      passed = "H";
+    } else if (ending == platform::Key::Alt('H')) {
+      passed = platform::Key::Character('H');
     }
     std::string taken;
     ClassifyKey(program, passed, taken);
     if (taken == "Y") return;
-    if (passed == "H") continue;
+    if (passed == platform::Key::Character('H')) continue;
 
     // Time entry: a blank time returns with F7 still pending, so the page comes back.
     std::string time(5, ' ');
@@ -97,7 +97,7 @@ void ChangeDateTime(Program& program) {
       program.console().Bell();
       continue;
     }
-    program.PendingKey = platform::FunctionKey(5);
+    program.PendingKey = platform::key::kF5;
     return;
   }
 }

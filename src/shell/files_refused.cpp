@@ -121,8 +121,7 @@ bool ConfirmNewConfig(Program& program) {
               " then restore " + name + " from the last backup."},
              " Set the shop up anew? Y/N");
   program.console().Bell();
-  const platform::KeyText key = program.keyboard().ReadKey();
-  return key == "Y" || key == "y";
+  return program.keyboard().ReadKey().IsLetter('Y');
 }
 
 }  // namespace qm::shell

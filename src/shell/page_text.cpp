@@ -32,7 +32,7 @@ std::vector<std::string> PageLines(std::string_view sentence) {
   return lines;
 }
 
-std::string ShowNotice(Program& program, const std::vector<std::string>& lines) {
+platform::Key ShowNotice(Program& program, const std::vector<std::string>& lines) {
   program.screen.ShowScreen(kGeneralPage);
   ClearPageLines(program);
   int line = kFirstNoticeLine;

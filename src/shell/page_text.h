@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keys.h"
+
 namespace qm::shell {
 
 class Program;
@@ -19,6 +21,6 @@ std::vector<std::string> PageLines(std::string_view sentence);
 
 // The general page with its text lines blank, `lines` from text line 4 on (as many as fit), and
 // "Press Any Key  to Continue" on the prompt line, with a bell; waits for a key and answers it.
-std::string ShowNotice(Program& program, const std::vector<std::string>& lines);
+platform::Key ShowNotice(Program& program, const std::vector<std::string>& lines);
 
 }  // namespace qm::shell

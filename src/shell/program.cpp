@@ -21,6 +21,4 @@ Program::Program(Machine machine_services, Activities program_activities)
   });
 }
 
-platform::KeyText QuitRequest() { return platform::Extended(platform::scan::kQuitRequest); }
-
 }  // namespace qm::shell

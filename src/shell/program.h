@@ -65,9 +65,9 @@ class Program {
   Machine machine;
   Activities activities;
 
-  // The activity to run next: F1..F10 as key texts, or QuitRequest (character 0, character 99).
-  // Empty until the main loop first looks at it; never cleared afterwards.
-  platform::KeyText PendingKey;
+  // The activity to run next: F1..F10, or QuitRequest (the scan code 99, no real key). No key
+  // until the main loop first looks at it; never cleared afterwards.
+  platform::Key PendingKey;
   // The screen the running entry activity shows (2 register, 3 inventory, 4 customers), 0 before
   // any has run. ShowStoreStatus puts it back after a message.
   int CurrentScreen = 0;
@@ -126,6 +126,6 @@ class Program {
 };
 
 // QuitRequest: the pending key that asks for the quit page.
-platform::KeyText QuitRequest();
+constexpr platform::Key QuitRequest() { return platform::Key::Scan(platform::scan::kQuitRequest); }
 
 }  // namespace qm::shell

@@ -101,15 +101,15 @@ bool StartUp(Program& program, FilesRefused* refused) {
 
 void MainLoop(Program& program) {
   for (;;) {
-    if (program.PendingKey.size() < 2) program.PendingKey = platform::FunctionKey(5);
-    if (const int f = platform::Key::Of(program.PendingKey).function_number(); f != 0) {
+    if (!program.PendingKey.is_scan()) program.PendingKey = platform::key::kF5;
+    if (const int f = program.PendingKey.function_number(); f != 0) {
       RunActivity(program, f);
       if (program.status == store::StoreStatus::kFileDamaged) program.damageMet = true;
     } else if (program.PendingKey == QuitRequest()) {
       if (QuitPage(program)) return;
     } else {
       // Nothing else is ever pending; should a stray value get there, the register comes up.
-      program.PendingKey = platform::FunctionKey(5);
+      program.PendingKey = platform::key::kF5;
     }
   }
 }
@@ -121,15 +121,15 @@ bool QuitPage(Program& program) {
     program.console().Bell();
     program.screen.PutField(kQuitPrompt, kPromptLine);
 
-    const platform::KeyText key = program.keyboard().ReadKey();
-    if (key == platform::AltLetter('Q')) {
+    const platform::Key key = program.keyboard().ReadKey();
+    if (key == platform::Key::Alt('Q')) {
       // The clerk is still there to read what could not be closed; should the keyboard end
       // during a message, Run closes the rest without messages.
       CloseStoredData(program, CloseMessages::kShown);
       return true;
     }
-    if (platform::IsExtended(key)) {
-      program.PendingKey = platform::FunctionKey(5);
+    if (key.is_scan()) {
+      program.PendingKey = platform::key::kF5;
       return false;
     }
   }

@@ -12,20 +12,20 @@ void ScriptedKeyboard::Type(const std::vector<std::string>& names) {
 }
 
 void ScriptedKeyboard::TypeText(std::string_view text) {
-  for (char c : text) script_.push_back(KeyText(1, c));
+  for (char c : text) script_.push_back(Key::Character(c));
 }
 
 void ScriptedKeyboard::TypeOne(std::string_view name) {
-  if (auto key = KeyFromName(name)) {
-    script_.push_back(*key);
+  if (const Key key = Key::Named(name); !key.none()) {
+    script_.push_back(key);
   } else {
     TypeText(name);
   }
 }
 
-KeyText ScriptedKeyboard::Read() {
+Key ScriptedKeyboard::Read() {
   if (script_.empty()) throw InputEnded(InputEnded::Reason::kScriptUsedUp);
-  KeyText key = std::move(script_.front());
+  const Key key = script_.front();
   script_.pop_front();
   ++consumed_;
   if (on_read_) on_read_(key);

@@ -32,28 +32,28 @@ class ScriptedKeyboard : public Keyboard {
   }
   // Appends every character of the text as its own key (no name lookup).
   void TypeText(std::string_view text);
-  // Appends one key text as it is (for example Extended(99)).
-  void TypeKey(const KeyText& key) { script_.push_back(key); }
+  // Appends one key as it is (for example Key::Scan(99), which no name gives).
+  void TypeKey(Key key) { script_.push_back(key); }
 
   // Keys left in the script, and keys read so far.
   size_t Remaining() const { return script_.size(); }
   size_t Consumed() const { return consumed_; }
 
   // Called with each key just before it is handed out (a harness can take a snapshot there).
-  void SetOnRead(std::function<void(const KeyText&)> hook) { on_read_ = std::move(hook); }
+  void SetOnRead(std::function<void(Key)> hook) { on_read_ = std::move(hook); }
 
   bool KeyPressed() override { return !script_.empty(); }
 
  protected:
   // The next key of the script; throws InputEnded(kScriptUsedUp) when none is left.
-  KeyText Read() override;
+  Key Read() override;
 
  private:
   void TypeOne(std::string_view name);
 
-  std::deque<KeyText> script_;
+  std::deque<Key> script_;
   size_t consumed_ = 0;
-  std::function<void(const KeyText&)> on_read_;
+  std::function<void(Key)> on_read_;
 };
 
 }  // namespace qm::doubles

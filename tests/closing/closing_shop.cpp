@@ -183,6 +183,4 @@ int WatchedFiles::Syncs(const std::string& name) const {
   return found == syncs_.end() ? 0 : found->second;
 }
 
-platform::KeyText Key(const char* name) { return platform::KeyFromName(name).value(); }
-
 }  // namespace qm::closing::testing

@@ -89,9 +89,6 @@ class WatchedFiles : public platform::ForwardingFileSystem {
   bool written_ = false;      // that file has been written since it was named
 };
 
-// The text of a key for the scripted keyboard: platform::KeyText of "Alt-S" and the like.
-platform::KeyText Key(const char* name);
-
 // Row 25 of the screen (the bottom line), 80 characters.
 inline constexpr int kBottomRow = 24;
 

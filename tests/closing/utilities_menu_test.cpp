@@ -62,9 +62,9 @@ TEST(UtilitiesMenu, EscEndsItWithThePendingKeyAsItWas) {
   ClosingShop shop;
   shop.Type("Esc");
   shop.RunActivity([&](shell::Program& program) {
-    program.PendingKey = platform::FunctionKey(9);
+    program.PendingKey = platform::key::F(9);
     UtilitiesMenu(program);
-    EXPECT_EQ(program.PendingKey, platform::FunctionKey(9));
+    EXPECT_EQ(program.PendingKey, platform::key::F(9));
   });
   EXPECT_EQ(shop.KeysLeft(), 0u);
 }

@@ -437,7 +437,7 @@ TEST_F(CustomerEntryTest, AHandedOverNameIsFoundOnceAndMarkedOK) {
     CustomerEntry(p);
   });
   shell::Program& p = shop.program();
-  EXPECT_EQ(p.PendingKey, platform::FunctionKey(5));
+  EXPECT_EQ(p.PendingKey, platform::key::F(5));
   EXPECT_EQ(Trim(p.customerFields.Field(1)), "Taylor");
   EXPECT_EQ(p.customerBuffer.key, NameKey("Taylor"));
 }

@@ -26,7 +26,7 @@ class Shop::Keyboard : public platform::Keyboard {
   bool KeyPressed() override { return script.KeyPressed(); }
 
  protected:
-  platform::KeyText Read() override {
+  platform::Key Read() override {
     RunChecks();
     return script.ReadKey();
   }
@@ -83,7 +83,7 @@ Shop::~Shop() {
 
 void Shop::TypeOne(std::string_view name) { keyboard_->script.Type(name); }
 
-Shop& Shop::TypeKey(const platform::KeyText& key) {
+Shop& Shop::TypeKey(platform::Key key) {
   keyboard_->script.TypeKey(key);
   return *this;
 }

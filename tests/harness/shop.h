@@ -48,8 +48,8 @@ class Shop {
     (TypeOne(std::string_view(names)), ...);
     return *this;
   }
-  // Appends one key text as it is (for example platform::Extended(99)).
-  Shop& TypeKey(const platform::KeyText& key);
+  // Appends one key as it is (for example platform::Key::Scan(99), which no name gives).
+  Shop& TypeKey(platform::Key key);
   // Appends a check that runs when the program asks for the key after everything typed so far,
   // so a test can look at the screen in the middle of a script.
   Shop& Then(std::function<void()> check);

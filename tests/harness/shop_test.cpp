@@ -20,9 +20,9 @@ struct KeyRecorder {
   shell::Activity Activity() {
     return [this](shell::Program& program) {
       for (;;) {
-        const platform::KeyText key = program.keyboard().ReadKey();
-        names.push_back(platform::KeyName(key));
-        if (key == platform::FunctionKey(9)) {
+        const platform::Key key = program.keyboard().ReadKey();
+        names.push_back(key.Name());
+        if (key == platform::key::kF9) {
           program.PendingKey = key;
           return;
         }
@@ -41,10 +41,10 @@ TEST(Shop, KeyNamesAreKeysAndOtherArgumentsAreTypedCharacterByCharacter) {
                                       "Alt-S", "Space", "a", "b", "F9"}));
 }
 
-TEST(Shop, TypeKeyAppendsAKeyTextAsItIs) {
+TEST(Shop, TypeKeyAppendsAKeyAsItIs) {
   Shop shop;
   KeyRecorder recorder;
-  shop.TypeKey(platform::Extended(117)).TypeKey(platform::FunctionKey(9));
+  shop.TypeKey(platform::Key::Scan(117)).TypeKey(platform::key::kF9);
   shop.RunActivity(recorder.Activity());
   EXPECT_EQ(recorder.names, (std::vector<std::string>{"Ctrl-End", "F9"}));
 }

@@ -248,7 +248,7 @@ TEST(InventoryBrowse, AnyOtherKeyBeepsAndAFunctionKeyEndsTheActivity) {
   shop.Type("Tab").Then([&] { EXPECT_EQ(shop.Bells(), 2); });
   shop.Type("F5", "Down");
   RunEntry(shop);
-  EXPECT_EQ(shop.program().PendingKey, platform::FunctionKey(5));
+  EXPECT_EQ(shop.program().PendingKey, platform::key::F(5));
   EXPECT_EQ(shop.KeysLeft(), 1u);  // the activity ended on F5
 }
 

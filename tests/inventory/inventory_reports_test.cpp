@@ -56,7 +56,7 @@ TEST(InventoryReports, TheMenuShowsTheFiveListsAndThePrompt) {
   });
   shop.Type("F1");
   RunReports(shop);
-  EXPECT_EQ(shop.program().PendingKey, platform::FunctionKey(1));
+  EXPECT_EQ(shop.program().PendingKey, platform::key::F(1));
   EXPECT_TRUE(shop.Printed().empty());
 }
 

@@ -110,11 +110,11 @@ TEST(PriceUpdates, AnUnknownIsbnBeepsAndAsksAgain) {
 TEST(PriceUpdates, AFunctionKeyOrEscInTheIsbnEntryEndsIt) {
   struct Case {
     const char* key;
-    platform::KeyText pending;
+    platform::Key pending;
   };
   const Case cases[] = {
-      {"F10", platform::FunctionKey(10)},
-      {"F1", platform::FunctionKey(1)},
+      {"F10", platform::key::kF10},
+      {"F1", platform::key::kF1},
       {"Esc", shell::QuitRequest()},
   };
   for (const Case& c : cases) {

@@ -34,7 +34,7 @@ std::string Decode(const std::vector<TerminalInput>& burst, bool utf8 = true) {
     }
     EXPECT_LE(decoded.used, waiting.size());
     waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(decoded.used));
-    if (decoded.key) keys += (keys.empty() ? "" : " ") + KeyName(*decoded.key);
+    if (decoded.key) keys += (keys.empty() ? "" : " ") + decoded.key->Name();
     if (decoded.ring) keys += keys.empty() ? "bell" : " bell";
   }
   return keys;

@@ -1,4 +1,4 @@
-// Terminal input to key texts, from a table of what ncurses delivers.
+// Terminal input to keys, from a table of what ncurses delivers.
 #include "platform/key_decoder.h"
 
 #include <curses.h>
@@ -60,12 +60,12 @@ TEST(KeyDecoderTest, TableOfInputs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input.value);
-    std::optional<KeyText> key = DecodeTerminalInput(c.input, codes, true);
+    std::optional<Key> key = DecodeTerminalInput(c.input, codes, true);
     if (c.name == nullptr) {
       EXPECT_FALSE(key.has_value());
     } else {
       ASSERT_TRUE(key.has_value());
-      EXPECT_EQ(KeyName(*key), c.name);
+      EXPECT_EQ(key->Name(), c.name);
     }
   }
 }
@@ -107,16 +107,16 @@ TEST(KeyDecoderTest, HighBytesOutsideUtf8AreLatin1) {
 TEST(KeyDecoderTest, WithoutACtrlEndCodeNothingIsTakenForIt) {
   EXPECT_FALSE(DecodeTerminalInput(Code(-1), {}, true).has_value());
   EXPECT_EQ(DecodeTerminalInput(Code(OwnCtrlEndCode()), {OwnCtrlEndCode()}, true),
-            Extended(scan::kCtrlEnd));
+            Key::Scan(scan::kCtrlEnd));
 }
 
 TEST(KeyDecoderTest, EscFollowedByALetterIsAltLetter) {
-  EXPECT_EQ(DecodeAltPair(Char('q')), AltLetter('Q'));
-  EXPECT_EQ(DecodeAltPair(Char('Q')), AltLetter('Q'));
-  EXPECT_EQ(DecodeAltPair(Char('h')), Extended(35));
-  EXPECT_EQ(DecodeAltPair(Char('s')), Extended(31));
-  EXPECT_EQ(DecodeAltPair(Char('1')), Extended(120));
-  EXPECT_EQ(DecodeAltPair(Char('0')), Extended(129));
+  EXPECT_EQ(DecodeAltPair(Char('q')), Key::Alt('Q'));
+  EXPECT_EQ(DecodeAltPair(Char('Q')), Key::Alt('Q'));
+  EXPECT_EQ(DecodeAltPair(Char('h')), Key::Scan(35));
+  EXPECT_EQ(DecodeAltPair(Char('s')), Key::Scan(31));
+  EXPECT_EQ(DecodeAltPair(Char('1')), Key::Scan(120));
+  EXPECT_EQ(DecodeAltPair(Char('0')), Key::Scan(129));
   EXPECT_FALSE(DecodeAltPair(Char(27)).has_value());
   EXPECT_FALSE(DecodeAltPair(Char('[')).has_value());
   EXPECT_FALSE(DecodeAltPair(Code(KEY_F(1))).has_value());

@@ -122,6 +122,9 @@ TEST(KeyTest, CharactersAndScanCodesStayApart) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.key.Text(), c.text) << c.name;
     EXPECT_EQ(c.key.Name(), c.name);
+    if (!c.key.none()) {
+      EXPECT_EQ(Key::Named(c.name), c.key);
+    }
     EXPECT_EQ(Key::Of(c.text), c.key) << c.name;
     EXPECT_TRUE(c.key == c.text) << c.name;
   }
@@ -135,6 +138,21 @@ TEST(KeyTest, CharactersAndScanCodesStayApart) {
   EXPECT_EQ(key::kEsc.character(), '\x1b');
   EXPECT_EQ(key::kEsc.scan_code(), -1);
   EXPECT_TRUE(Key::Of("ab").none()) << "not a key text";
+  EXPECT_TRUE(Key::Named("Shift-Q").none()) << "no key of that name";
+}
+
+// A yes or a command letter is the letter typed in either case, and only that: not the Alt key
+// of the letter, nor the scan code that happens to have the letter's number.
+TEST(KeyTest, ALetterIsTheCharacterInEitherCase) {
+  EXPECT_TRUE(Key::Character('Y').IsLetter('Y'));
+  EXPECT_TRUE(Key::Character('y').IsLetter('Y'));
+  EXPECT_TRUE(Key::Character('Y').IsLetter('y'));
+  EXPECT_FALSE(Key::Character('N').IsLetter('Y'));
+  EXPECT_FALSE(Key::Alt('Y').IsLetter('Y'));
+  EXPECT_FALSE(Key::Scan('Y').IsLetter('Y'));
+  EXPECT_FALSE(Key::Scan('y').IsLetter('Y'));
+  EXPECT_FALSE(Key().IsLetter('Y'));
+  EXPECT_FALSE(Key::Character('1').IsLetter('1')) << "digits are compared as characters";
 }
 
 }  // namespace

@@ -9,10 +9,11 @@ namespace {
 TEST(ScriptedKeyboardTest, HandsOutNamedKeysThenEndsTheRun) {
   doubles::ScriptedKeyboard keyboard{"F1", "A", "0", "Enter"};
   keyboard.Type("Alt-Q", "12/21/90");
-  std::vector<KeyText> read;
+  std::vector<Key> read;
   while (keyboard.KeyPressed()) read.push_back(keyboard.ReadKey());
-  const std::vector<KeyText> expected = {
-      FunctionKey(1), "A", "0", "\r", AltLetter('Q'), "1", "2", "/", "2", "1", "/", "9", "0"};
+  std::vector<Key> expected = {key::kF1, Key::Character('A'), Key::Character('0'), key::kEnter,
+                               Key::Alt('Q')};
+  for (char c : std::string("12/21/90")) expected.push_back(Key::Character(c));
   EXPECT_EQ(read, expected);
   EXPECT_EQ(keyboard.Consumed(), expected.size());
   try {
@@ -26,10 +27,10 @@ TEST(ScriptedKeyboardTest, HandsOutNamedKeysThenEndsTheRun) {
 TEST(ScriptedKeyboardTest, TypeTextTakesNamesLiterally) {
   doubles::ScriptedKeyboard keyboard;
   keyboard.TypeText("F1");
-  keyboard.TypeKey(Extended(scan::kQuitRequest));
+  keyboard.TypeKey(Key::Scan(scan::kQuitRequest));
   EXPECT_EQ(keyboard.ReadKey(), "F");
   EXPECT_EQ(keyboard.ReadKey(), "1");
-  EXPECT_EQ(ScanCode(keyboard.ReadKey()), scan::kQuitRequest);
+  EXPECT_EQ(keyboard.ReadKey(), Key::Scan(scan::kQuitRequest));
 }
 
 TEST(ScriptedKeyboardTest, RunsTheHooksBeforeEachKey) {
@@ -37,7 +38,7 @@ TEST(ScriptedKeyboardTest, RunsTheHooksBeforeEachKey) {
   int waits = 0;
   std::string seen;
   keyboard.SetBeforeWait([&] { ++waits; });
-  keyboard.SetOnRead([&](const KeyText& key) { seen += key; });
+  keyboard.SetOnRead([&](Key key) { seen += key.Text(); });
   keyboard.ReadKey();
   keyboard.ReadKey();
   EXPECT_THROW(keyboard.ReadKey(), InputEnded);

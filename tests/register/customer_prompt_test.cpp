@@ -124,7 +124,7 @@ TEST_F(CustomerPromptTest, PostingFindsTheChosenCustomerWhereverTheFileWasLeft) 
     // Only the position it leaves behind matters here.
     static_cast<void>(
         p.store.GetLast(records::CustomerIndex, records::kCustomerDataSlot, key, record));
-    p.PendingKey = platform::FunctionKey(5);
+    p.PendingKey = platform::key::F(5);
   });
   shop.AddCustomer("Zimmer, Zoe");
   shop.Type("Smith", "Enter", "F5", "F6")
@@ -190,7 +190,7 @@ TEST_F(CustomerPromptTest, FunctionKeysLeaveForTheirActivityButF10OnlyBeeps) {
       .Type("F3")
       .Then([&] { EXPECT_EQ(shop.ScreenNumber(), 4); });
   shop.Run();
-  EXPECT_EQ(shop.program().PendingKey, platform::FunctionKey(3));
+  EXPECT_EQ(shop.program().PendingKey, platform::key::F(3));
 }
 
 TEST_F(CustomerPromptTest, HelpComesBackToTheRegister) {

@@ -28,7 +28,7 @@ std::string NewShop() {
   WriteSetUpConfig(*files);
   HeadlessProgram program(*files);
   program.clock().Set(DayDate());
-  EXPECT_EQ(program.Run(KeyTextsOf({"Esc", "Alt-Q"})), 0);
+  EXPECT_EQ(program.Run(NamedKeysOf({"Esc", "Alt-Q"})), 0);
   return folder;
 }
 

@@ -162,7 +162,7 @@ TEST_F(ReadOnlyCheckTest, TheProgramWritesNothingOverAConfigurationTheCheckCalls
 
     HeadlessProgram program(*files_);
     program.clock().Set(DayDate());
-    EXPECT_EQ(program.Run({"N", "N"}), shell::kExitFilesRefused);
+    EXPECT_EQ(program.Run(NamedKeysOf({"N", "N"})), shell::kExitFilesRefused);
     EXPECT_EQ(program.keys_read(), 1u);
     EXPECT_EQ(Bytes(), bytes);
     EXPECT_EQ(Checked(*files_), before);

@@ -36,11 +36,11 @@ const Folder& KilledAfterFourSales() {
     size_t keys = 0;
     int sales = 0;
     for (const DayStep& step : ScriptedDay()) {
-      keys += KeyTexts(step.keys).size();
+      keys += NamedKeys(step.keys).size();
       if (step.posts && ++sales == 4) break;
     }
     // One key more: the wait for it is the moment of the kill.
-    std::vector<platform::KeyText> all = DayKeys();
+    std::vector<platform::Key> all = DayKeys();
     all.resize(keys + 1);
     platform::MemoryFileSystem memory;
     WriteSetUpConfig(memory);
@@ -171,7 +171,7 @@ TEST(DamagedLog, ATornEndDropsTheLastRecordAndDamageIsRefusedWithEveryByteKept) 
       // The program names the log and the records, writes nothing and ends non-zero.
       HeadlessProgram program(*files);
       program.clock().Set(DayDate());
-      EXPECT_EQ(program.Run(KeyTextsOf({"Enter", "Esc", "Alt-Q"})), shell::kExitFilesRefused);
+      EXPECT_EQ(program.Run(NamedKeysOf({"Enter", "Esc", "Alt-Q"})), shell::kExitFilesRefused);
       EXPECT_NE(program.Screen().find("QMKSTORE.LOG is damaged: its"), std::string::npos)
           << program.Screen();
       EXPECT_NE(program.Screen().find("backups/"), std::string::npos) << program.Screen();
@@ -185,7 +185,7 @@ TEST(DamagedLog, ATornEndDropsTheLastRecordAndDamageIsRefusedWithEveryByteKept) 
       EXPECT_EQ(store::InspectLog(*files).transactions, kept);
       HeadlessProgram program(*files);
       program.clock().Set(DayDate());
-      EXPECT_EQ(program.Run(KeyTextsOf({"Esc", "Alt-Q"})), shell::kExitQuit) << program.Screen();
+      EXPECT_EQ(program.Run(NamedKeysOf({"Esc", "Alt-Q"})), shell::kExitQuit) << program.Screen();
       EXPECT_EQ(RunCommand(folder, {QMK_CHECK_TOOL}, &output), 0) << output;
     }
     RemoveFolder(folder);
@@ -225,7 +225,7 @@ TEST(DamagedLog, ALogThatCannotBeOpenedIsAnErrorAndStopsTheStart) {
     const Folder before = Read(*files);
     HeadlessProgram program(*files);
     program.clock().Set(DayDate());
-    EXPECT_NE(program.Run(KeyTextsOf({"Enter", "Enter", "Esc", "Alt-Q"})), shell::kExitQuit);
+    EXPECT_NE(program.Run(NamedKeysOf({"Enter", "Enter", "Esc", "Alt-Q"})), shell::kExitQuit);
     EXPECT_EQ(Read(*files), before);
     RemoveFolder(folder);
   }

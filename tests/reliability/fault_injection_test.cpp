@@ -98,7 +98,7 @@ Outcome WorkTheDay(const FaultPlan& plan) {
   // The next start on the same files, the fault lifted.
   HeadlessProgram next(memory);
   next.clock().Set(DayDate());
-  const int status = next.Run(KeyTextsOf({"Esc", "Alt-Q", "Esc", "Alt-Q", "Esc", "Alt-Q"}));
+  const int status = next.Run(NamedKeysOf({"Esc", "Alt-Q", "Esc", "Alt-Q", "Esc", "Alt-Q"}));
   outcome.reopened = ReadStoredShop(memory).opened && status == shell::kExitQuit;
   if (!store::HasErrors(findings) && store::HasErrors(check::CheckShop(memory))) {
     outcome.findings = "after the next start:\n" + store::FormatFindings(check::CheckShop(memory));

@@ -9,12 +9,12 @@ namespace qm::reliability {
 HeadlessProgram::HeadlessProgram(platform::FileSystem& files)
     : files_(files), activities_(shell::StandardActivities()) {}
 
-int HeadlessProgram::Run(const std::vector<platform::KeyText>& keys) {
+int HeadlessProgram::Run(const std::vector<platform::Key>& keys) {
   doubles::ScriptedKeyboard keyboard;
-  for (const platform::KeyText& key : keys) keyboard.TypeKey(key);
+  for (const platform::Key key : keys) keyboard.TypeKey(key);
   screens_seen_.clear();
   if (collect_ || on_key_wait_) {
-    keyboard.SetOnRead([this](const platform::KeyText&) {
+    keyboard.SetOnRead([this](platform::Key) {
       if (collect_) screens_seen_.push_back(Screen());
       if (on_key_wait_) on_key_wait_();
     });

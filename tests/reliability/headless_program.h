@@ -24,7 +24,7 @@ class HeadlessProgram {
   // One run from start-up with these keys, until Alt-Q on the quit page or until the keys are
   // used up (the stored data is then closed, as on a termination signal). Returns the exit
   // status; keys_read() tells how many keys the run took.
-  int Run(const std::vector<platform::KeyText>& keys);
+  int Run(const std::vector<platform::Key>& keys);
   size_t keys_read() const { return keys_read_; }
 
   // The screen after the last run: 25 rows, one a line.

@@ -27,7 +27,7 @@
 
 namespace {
 
-using qm::platform::KeyText;
+using qm::platform::Key;
 
 class FileKeyboard : public qm::platform::Keyboard {
  public:
@@ -37,10 +37,10 @@ class FileKeyboard : public qm::platform::Keyboard {
   bool KeyPressed() override { return next_ < lines_.size(); }
 
  protected:
-  KeyText Read() override {
+  Key Read() override {
     for (;;) {
       if (!pending_.empty()) {
-        KeyText key = pending_.front();
+        const Key key = pending_.front();
         pending_.erase(pending_.begin());
         return key;
       }
@@ -52,10 +52,10 @@ class FileKeyboard : public qm::platform::Keyboard {
         Mark(line);
         continue;
       }
-      if (std::optional<KeyText> key = qm::platform::KeyFromName(line)) {
-        pending_.push_back(*key);
+      if (const Key key = Key::Named(line); !key.none()) {
+        pending_.push_back(key);
       } else {
-        for (char c : line) pending_.push_back(KeyText(1, c));
+        for (char c : line) pending_.push_back(Key::Character(c));
       }
     }
   }
@@ -70,7 +70,7 @@ class FileKeyboard : public qm::platform::Keyboard {
 
   std::vector<std::string> lines_;
   size_t next_ = 0;
-  std::vector<KeyText> pending_;
+  std::vector<Key> pending_;
   int progress_fd_;
 };
 

@@ -171,7 +171,7 @@ TEST_F(LostIndexTest, TheStartRebuildsItAndTellsTheClerk) {
     HeadlessProgram program(*files_);
     program.clock().Set(DayDate());
     program.CollectScreens(true);
-    program.Run(KeyTextsOf({"Enter", "Esc", "Alt-Q"}));
+    program.Run(NamedKeysOf({"Enter", "Esc", "Alt-Q"}));
     ASSERT_FALSE(program.screens_seen().empty());
     const std::string& told = program.screens_seen().front();
     EXPECT_NE(told.find(index + c.told), std::string::npos) << told;

@@ -7,10 +7,10 @@
 namespace qm::reliability {
 namespace {
 
-using platform::KeyText;
+using platform::Key;
 
-void Text(const std::string& text, std::vector<KeyText>* keys) {
-  for (char c : text) keys->push_back(KeyText(1, c));
+void Text(const std::string& text, std::vector<Key>* keys) {
+  for (char c : text) keys->push_back(Key::Character(c));
 }
 
 const char* const kNames[] = {"Smith",      "SMITH",        "Baker",     "! CASH",
@@ -62,25 +62,25 @@ const std::vector<std::string>& MonkeyIsbns() {
   return isbns;
 }
 
-void AppendMonkeyKeys(uint32_t choice, uint32_t detail, std::vector<KeyText>* keys) {
+void AppendMonkeyKeys(uint32_t choice, uint32_t detail, std::vector<Key>* keys) {
   uint32_t at = choice % TotalWeight();
   int kind = 0;
   while (at >= kWeights[static_cast<size_t>(kind)]) at -= kWeights[static_cast<size_t>(kind++)];
   switch (kind) {
     case kFunctionKey:
-      keys->push_back(platform::FunctionKey(static_cast<int>(detail % 10) + 1));
+      keys->push_back(platform::key::F(static_cast<int>(detail % 10) + 1));
       break;
     case kCommandLetter: {
       const char letter = kCommandLetters[detail % (sizeof kCommandLetters - 1)];
-      keys->push_back(KeyText(1, (detail & 0x80) ? static_cast<char>(letter + 32) : letter));
+      keys->push_back(Key::Character((detail & 0x80) ? static_cast<char>(letter + 32) : letter));
       break;
     }
     case kDigit:
-      keys->push_back(KeyText(1, static_cast<char>('0' + detail % 10)));
+      keys->push_back(Key::Character(static_cast<char>('0' + detail % 10)));
       break;
     case kIsbn:
       Text(MonkeyIsbns()[detail % MonkeyIsbns().size()], keys);
-      if (detail & 0x100) keys->push_back(KeyText(1, platform::kEnter));
+      if (detail & 0x100) keys->push_back(Key::Character(platform::kEnter));
       break;
     case kName:
       Text(Pick(kNames, detail), keys);
@@ -89,33 +89,33 @@ void AppendMonkeyKeys(uint32_t choice, uint32_t detail, std::vector<KeyText>* ke
       Text(Pick(kAmounts, detail), keys);
       break;
     case kEnterKey:
-      keys->push_back(KeyText(1, platform::kEnter));
+      keys->push_back(Key::Character(platform::kEnter));
       break;
     case kEscKey:
-      keys->push_back(KeyText(1, platform::kEsc));
+      keys->push_back(Key::Character(platform::kEsc));
       break;
     case kCursorKey:
-      keys->push_back(platform::Extended(Pick(kExtendedKeys, detail)));
+      keys->push_back(Key::Scan(Pick(kExtendedKeys, detail)));
       break;
     case kAltKey:
-      keys->push_back(platform::AltLetter(kAltLetters[detail % (sizeof kAltLetters - 1)]));
+      keys->push_back(Key::Alt(kAltLetters[detail % (sizeof kAltLetters - 1)]));
       break;
     default: {
       // Tab, Backspace, a blank, punctuation, or any byte at all now and then.
       static const char kOthers[] = {
           platform::kTab, platform::kBackspace, ' ', '-', '.', '!', '~', '\''};
       if (detail % 16 == 0) {
-        keys->push_back(KeyText(1, static_cast<char>(detail >> 8)));
+        keys->push_back(Key::Character(static_cast<char>(detail >> 8)));
       } else {
-        keys->push_back(KeyText(1, Pick(kOthers, detail >> 4)));
+        keys->push_back(Key::Character(Pick(kOthers, detail >> 4)));
       }
       break;
     }
   }
 }
 
-std::vector<KeyText> Monkey::Keys(size_t n) {
-  std::vector<KeyText> keys;
+std::vector<Key> Monkey::Keys(size_t n) {
+  std::vector<Key> keys;
   keys.reserve(n + 16);
   while (keys.size() < n) {
     const uint64_t draw = random_();
@@ -124,8 +124,8 @@ std::vector<KeyText> Monkey::Keys(size_t n) {
   return keys;
 }
 
-std::vector<KeyText> KeysFromBytes(const uint8_t* data, size_t size) {
-  std::vector<KeyText> keys;
+std::vector<Key> KeysFromBytes(const uint8_t* data, size_t size) {
+  std::vector<Key> keys;
   for (size_t i = 0; i + 1 < size; i += 2) {
     AppendMonkeyKeys(data[i], static_cast<uint32_t>(data[i + 1]) * 0x0101u, &keys);
   }

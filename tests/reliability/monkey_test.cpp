@@ -35,7 +35,7 @@ TEST(Monkey, ALongSessionLeavesSoundFilesAndTheProgramStartsAgain) {
   int runs = 0;
   int warned_runs = 0;
   while (survived < SessionKeys()) {
-    std::vector<platform::KeyText> keys = monkey.Keys(kChunk);
+    std::vector<platform::Key> keys = monkey.Keys(kChunk);
     while (!keys.empty()) {
       const int status = program.Run(keys);
       ++runs;
@@ -55,7 +55,7 @@ TEST(Monkey, ALongSessionLeavesSoundFilesAndTheProgramStartsAgain) {
   // The next start on the same files.
   HeadlessProgram next(files);
   next.clock().Set(DayDate());
-  EXPECT_EQ(next.Run(KeyTextsOf({"Esc", "Esc", "Esc", "Alt-Q"})), shell::kExitQuit)
+  EXPECT_EQ(next.Run(NamedKeysOf({"Esc", "Esc", "Esc", "Alt-Q"})), shell::kExitQuit)
       << next.Screen();
   const StoredShop stored = ReadStoredShop(files);
   EXPECT_TRUE(stored.opened);

@@ -52,7 +52,7 @@ std::string Unsound(const std::map<std::string, std::pair<int, int>>& groups) {
 
 ReferenceDay::ReferenceDay() {
   for (const DayStep& step : ScriptedDay()) {
-    key_steps_.insert(key_steps_.end(), KeyTexts(step.keys).size(), step.what);
+    key_steps_.insert(key_steps_.end(), NamedKeys(step.keys).size(), step.what);
   }
   PowerCutFileSystem files;
   PutSetUpShop(files);
@@ -103,7 +103,7 @@ std::map<int, std::string> ReferenceDay::PostingWrites() const {
   std::map<int, std::string> writes;
   size_t key = 0;
   for (const DayStep& step : ScriptedDay()) {
-    key += KeyTexts(step.keys).size();
+    key += NamedKeys(step.keys).size();
     if (!step.posts) continue;
     // The step's last key (key - 1) is handed out at moment `key` and is in flight until the
     // next moment.
@@ -156,7 +156,7 @@ Verdict Judge(const ReferenceDay& day, const CutDay& cut, const CutPolicy& polic
   {
     HeadlessProgram next(disk);
     next.clock().Set(DayDate());
-    const int status = next.Run(KeyTextsOf({"Esc", "Alt-Q", "Esc", "Alt-Q", "Esc", "Alt-Q"}));
+    const int status = next.Run(NamedKeysOf({"Esc", "Alt-Q", "Esc", "Alt-Q", "Esc", "Alt-Q"}));
     if (status != shell::kExitQuit) {
       verdict.unstable = true;
       verdict.detail += "  the next start does not reach the quit\n";

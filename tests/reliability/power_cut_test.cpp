@@ -68,7 +68,7 @@ TEST(PowerCutDay, TheReferenceDayRunsToTheQuitAndEveryChangeMakesANewState) {
   const std::vector<Moment>& moments = day.moments();
   size_t first_key = 0;
   for (const DayStep& step : ScriptedDay()) {
-    const size_t keys = KeyTexts(step.keys).size();
+    const size_t keys = NamedKeys(step.keys).size();
     const bool changes = step.what.rfind("add ", 0) == 0 || step.what.rfind("change ", 0) == 0 ||
                          step.what.rfind("delete ", 0) == 0 || step.posts ||
                          step.what.rfind("rename ", 0) == 0 || step.what == "utilities" ||

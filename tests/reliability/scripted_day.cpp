@@ -106,22 +106,22 @@ std::vector<DayStep> ScriptedDay() {
   return day;
 }
 
-std::vector<platform::KeyText> KeyTexts(const std::vector<std::string>& names) {
-  std::vector<platform::KeyText> keys;
+std::vector<platform::Key> NamedKeys(const std::vector<std::string>& names) {
+  std::vector<platform::Key> keys;
   for (const std::string& name : names) {
-    if (std::optional<platform::KeyText> key = platform::KeyFromName(name)) {
-      keys.push_back(*key);
+    if (const platform::Key key = platform::Key::Named(name); !key.none()) {
+      keys.push_back(key);
     } else {
-      for (char c : name) keys.push_back(platform::KeyText(1, c));
+      for (char c : name) keys.push_back(platform::Key::Character(c));
     }
   }
   return keys;
 }
 
-std::vector<platform::KeyText> DayKeys() {
-  std::vector<platform::KeyText> keys;
+std::vector<platform::Key> DayKeys() {
+  std::vector<platform::Key> keys;
   for (const DayStep& step : ScriptedDay()) {
-    std::vector<platform::KeyText> more = KeyTexts(step.keys);
+    std::vector<platform::Key> more = NamedKeys(step.keys);
     keys.insert(keys.end(), more.begin(), more.end());
   }
   return keys;

@@ -27,12 +27,12 @@ struct DayStep {
 
 // The steps, in order; the last one quits with Alt-Q.
 std::vector<DayStep> ScriptedDay();
-// All keys of the day as key texts.
-std::vector<platform::KeyText> DayKeys();
-// Key names as key texts (a name that is no key is typed character by character).
-std::vector<platform::KeyText> KeyTexts(const std::vector<std::string>& names);
-inline std::vector<platform::KeyText> KeyTextsOf(std::initializer_list<std::string> names) {
-  return KeyTexts(std::vector<std::string>(names));
+// All keys of the day.
+std::vector<platform::Key> DayKeys();
+// The keys of key names (a name that is no key is typed character by character).
+std::vector<platform::Key> NamedKeys(const std::vector<std::string>& names);
+inline std::vector<platform::Key> NamedKeysOf(std::initializer_list<std::string> names) {
+  return NamedKeys(std::vector<std::string>(names));
 }
 
 // QMKCNFG.DAT of a shop that has been set up, its business day open on DayDate(), so that the

@@ -20,7 +20,7 @@ TEST(ScriptedDay, RunsToTheQuitAndLeavesTheRecordsItTyped) {
   WriteSetUpConfig(files);
   HeadlessProgram program(files);
   program.clock().Set(DayDate());
-  const std::vector<platform::KeyText> keys = DayKeys();
+  const std::vector<platform::Key> keys = DayKeys();
   const int status = program.Run(keys);
   // On failure: the screen the day ended on.
   const std::string seen = program.Screen();

@@ -35,7 +35,7 @@ class FieldEditorTest : public ::testing::Test {
       size_t end = std::min(script.find(' ', at), script.size());
       std::string word(script.substr(at, end - at));
       if (word.size() == 1) {
-        keyboard_.TypeKey(word);
+        keyboard_.TypeKey(platform::Key::Character(word[0]));
       } else {
         keyboard_.Type(std::vector<std::string>{word});
       }
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FieldEditorTest, CursorSitsOnTheEditPositionInTheEditShape) {
   console_.SetCursorShape(0, 7);
   std::vector<std::pair<int, int>> seen;  // cursor column and first scan line before each key
-  keyboard_.SetOnRead([&](const platform::KeyText&) {
+  keyboard_.SetOnRead([&](platform::Key) {
     seen.emplace_back(console_.CursorColumn(), console_.CursorFirstLine());
     EXPECT_EQ(console_.CursorRow(), 9);
     EXPECT_EQ(console_.CursorLastLine(), 7);

@@ -95,12 +95,12 @@ struct DateTimePage : ::testing::Test {
   Shop shop;
   void Run() {
     shop.RunActivity([](Program& program) {
-      program.PendingKey = platform::FunctionKey(7);
+      program.PendingKey = platform::key::kF7;
       ChangeDateTime(program);
     });
   }
   DateTime Now() { return shop.clock().Now(); }
-  const platform::KeyText& Pending() { return shop.program().PendingKey; }
+  platform::Key Pending() { return shop.program().PendingKey; }
 };
 
 TEST_F(DateTimePage, ShowsBothLabelsOnTheGeneralPage) {
@@ -121,7 +121,7 @@ TEST_F(DateTimePage, DateAndTimeSetTheClockAndTheRegisterComesNext) {
   EXPECT_EQ(Now().day, 21);
   EXPECT_EQ(Now().hour, 9);
   EXPECT_EQ(Now().minute, 30);
-  EXPECT_EQ(Pending(), platform::FunctionKey(5));
+  EXPECT_EQ(Pending(), platform::key::F(5));
   EXPECT_EQ(shop.Bells(), 0);
 }
 
@@ -129,7 +129,7 @@ TEST_F(DateTimePage, BlankDateAndTimeChangeNothingAndThePageComesBack) {
   shop.Type("Enter", "Enter");
   Run();
   EXPECT_EQ(shop.clock().Sets(), 0);
-  EXPECT_EQ(Pending(), platform::FunctionKey(7));
+  EXPECT_EQ(Pending(), platform::key::F(7));
   EXPECT_EQ(shop.KeysLeft(), 0u);
 }
 
@@ -140,7 +140,7 @@ TEST_F(DateTimePage, BlankTimeReturnsAndTheMainLoopShowsThePageAgain) {
   });
   whole.Type("F1");
   whole.Run();
-  EXPECT_EQ(whole.program().PendingKey, platform::FunctionKey(1));
+  EXPECT_EQ(whole.program().PendingKey, platform::key::F(1));
 }
 
 TEST_F(DateTimePage, WrongCharactersBeepAndStartThePageOver) {
@@ -192,7 +192,7 @@ TEST_F(DateTimePage, WrongTimeCharactersOrImpossibleTimesBeepAndStartOver) {
 TEST_F(DateTimePage, FunctionKeyEndingABlankDateChoosesTheNextActivity) {
   shop.Type("F2");
   Run();
-  EXPECT_EQ(Pending(), platform::FunctionKey(2));
+  EXPECT_EQ(Pending(), platform::key::F(2));
   EXPECT_EQ(shop.clock().Sets(), 0);
 }
 
@@ -203,7 +203,7 @@ TEST_F(DateTimePage, FunctionKeyAfterAValidDateIsForgottenAndTheTimeIsAsked) {
   });
   shop.Type("8:05 ", "Enter");
   Run();
-  EXPECT_EQ(Pending(), platform::FunctionKey(5));
+  EXPECT_EQ(Pending(), platform::key::F(5));
   EXPECT_EQ(Now().month, 6);
   EXPECT_EQ(Now().hour, 8);
   EXPECT_EQ(Now().minute, 5);
@@ -225,13 +225,13 @@ TEST_F(DateTimePage, HelpInTheDateFieldShowsHelpThenThePageStartsOver) {
     EXPECT_EQ(shop.CursorColumn(), 33);
   });
   Run();
-  EXPECT_EQ(Pending(), platform::FunctionKey(7));
+  EXPECT_EQ(Pending(), platform::key::F(7));
 }
 
 TEST_F(DateTimePage, EscInTheDateFieldDoesNotQuit) {
   shop.Type("Esc", "Enter");
   Run();
-  EXPECT_EQ(Pending(), platform::FunctionKey(7));
+  EXPECT_EQ(Pending(), platform::key::F(7));
 }
 
 }  // namespace

@@ -14,21 +14,22 @@ namespace qm::shell {
 namespace {
 
 using harness::Shop;
+using platform::Key;
 using platform::KeyText;
 
 struct Classified {
-  KeyText pending;
+  Key pending;
   std::string taken;
-  KeyText key_after;
+  Key key_after;
   int screen = 0;  // the screen up when the classifier returned
 };
 
 // Classifies `key` inside a run, after F5 was made pending; a help screen takes one more key.
-Classified Classify(Shop& shop, const KeyText& key) {
+Classified Classify(Shop& shop, Key key) {
   Classified result;
   shop.Type("Enter");  // for the help screen, should it come up
   shop.RunActivity([&](Program& program) {
-    program.PendingKey = platform::FunctionKey(5);
+    program.PendingKey = platform::key::kF5;
     program.screen.ShowScreen(3);
     result.key_after = key;
     ClassifyKey(program, result.key_after, result.taken);
@@ -42,8 +43,8 @@ TEST(ClassifyKey, FunctionKeysBecomeThePendingKey) {
   for (int n = 1; n <= 10; ++n) {
     SCOPED_TRACE(n);
     Shop shop;
-    const Classified c = Classify(shop, platform::FunctionKey(n));
-    EXPECT_EQ(c.pending, platform::FunctionKey(n));
+    const Classified c = Classify(shop, platform::key::F(n));
+    EXPECT_EQ(c.pending, platform::key::F(n));
     EXPECT_EQ(c.taken, "Y");
     EXPECT_EQ(c.screen, 3);
     EXPECT_EQ(shop.KeysLeft(), 1u);
@@ -51,7 +52,7 @@ TEST(ClassifyKey, FunctionKeysBecomeThePendingKey) {
 }
 
 TEST(ClassifyKey, EscAndAltQAskToQuitAlike) {
-  for (const KeyText& key : {KeyText(1, platform::kEsc), platform::AltLetter('Q')}) {
+  for (const Key key : {platform::key::kEsc, Key::Alt('Q')}) {
     Shop shop;
     const Classified c = Classify(shop, key);
     EXPECT_EQ(c.pending, QuitRequest());
@@ -63,16 +64,18 @@ TEST(ClassifyKey, EscAndAltQAskToQuitAlike) {
 
 TEST(ClassifyKey, HelpKeysShowTheHelpScreenAndWaitForAKey) {
   struct Case {
-    KeyText key;
-    KeyText key_after;
+    Key key;
+    Key key_after;
   };
-  for (const Case& test : {Case{"H", "H"}, Case{"h", "h"}, Case{platform::AltLetter('H'), "H"}}) {
-    SCOPED_TRACE(platform::KeyName(test.key));
+  const Key upper_h = Key::Character('H');
+  for (const Case& test : {Case{upper_h, upper_h}, Case{Key::Character('h'), Key::Character('h')},
+                           Case{Key::Alt('H'), upper_h}}) {
+    SCOPED_TRACE(test.key.Name());
     Shop shop;
     const Classified c = Classify(shop, test.key);
     EXPECT_EQ(c.screen, 1);  // help stays up: the caller puts its screen back
     EXPECT_EQ(c.taken, "");
-    EXPECT_EQ(c.pending, platform::FunctionKey(5));
+    EXPECT_EQ(c.pending, platform::key::kF5);
     EXPECT_EQ(c.key_after, test.key_after);
     EXPECT_EQ(shop.KeysLeft(), 0u);  // the key read on the help screen is discarded
     EXPECT_TRUE(shop.ScreenHas("HELP  SCREEN")) << shop.Screen();
@@ -83,9 +86,9 @@ TEST(ClassifyKey, OtherKeysChangeNothing) {
   for (const char* name : {"a", "G", "1", "Enter", "Tab", "Up", "PgDn", "Alt-S", "Alt-C", "Del"}) {
     SCOPED_TRACE(name);
     Shop shop;
-    const KeyText key = *platform::KeyFromName(name);
+    const Key key = Key::Named(name);
     const Classified c = Classify(shop, key);
-    EXPECT_EQ(c.pending, platform::FunctionKey(5));
+    EXPECT_EQ(c.pending, platform::key::kF5);
     EXPECT_EQ(c.taken, "");
     EXPECT_EQ(c.key_after, key);
     EXPECT_EQ(c.screen, 3);

@@ -119,7 +119,7 @@ void AddOneCustomer(Shop& shop) {
     std::string key = "PARKER DOT~";
     std::string record = "PARKER DOT";
     program.status = program.store.AddRecord(0, 0, key, record);
-    platform::KeyText next = program.keyboard().ReadKey();
+    platform::Key next = program.keyboard().ReadKey();
     std::string taken;
     ClassifyKey(program, next, taken);
   });

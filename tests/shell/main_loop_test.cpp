@@ -24,7 +24,7 @@ struct Recorder {
     for (int n = 1; n <= 10; ++n) {
       shop.SetActivity(n, [this, n](Program& program) {
         runs.push_back(n);
-        platform::KeyText key = program.keyboard().ReadKey();
+        platform::Key key = program.keyboard().ReadKey();
         std::string taken;
         ClassifyKey(program, key, taken);
       });
@@ -133,7 +133,7 @@ TEST(QuitPage, ThePendingKeyIsNeverCleared) {
   Shop shop;
   shop.Type("F7");
   shop.Run();
-  EXPECT_EQ(shop.program().PendingKey, platform::FunctionKey(7));
+  EXPECT_EQ(shop.program().PendingKey, platform::key::F(7));
 }
 
 TEST(ExitStatus, EachWayTheKeyboardEndsHasItsStatus) {

@@ -59,11 +59,11 @@ EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard
     follow_cursor();
     console.SetCursorShape(kCursorFirstLine, kCursorLastLine);
     console.SetCursor(field.row, field.column + p - shown);
-    platform::KeyText key = keyboard.ReadKey();
-    if (key.empty()) continue;
+    const platform::Key key = keyboard.ReadKey();
+    if (key.none()) continue;
 
-    if (platform::IsExtended(key)) {
-      switch (platform::ScanCode(key)) {
+    if (key.is_scan()) {
+      switch (key.scan_code()) {
         case scan::kDel:
           if (p == 0) {
             console.Bell();
@@ -96,18 +96,16 @@ EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard
           p = std::max(p, length);
           break;
         default:
-          return EditOutcome{platform::Key::Scan(platform::ScanCode(key)), p};
+          return EditOutcome{key, p};
       }
       replaces = false;  // every extended key the editor consumes moves or erases
       continue;
     }
     // A lone character 0 is not a key the keyboard sends; it counts as a control character.
-    if (key.size() != 1) continue;
-
-    const uint8_t character = static_cast<uint8_t>(key[0]);
+    const uint8_t character = static_cast<uint8_t>(key.character());
     if (character == platform::kEnter || character == platform::kEsc ||
         character == platform::kTab) {
-      return EditOutcome{platform::Key::Character(key[0]), p};
+      return EditOutcome{key, p};
     }
     if (character == platform::kBackspace || character == kDelete) {
       replaces = false;
@@ -125,7 +123,7 @@ EditOutcome EditInField(platform::Console& console, platform::Keyboard& keyboard
       if (p >= typed_room) {
         console.Bell();
       } else {
-        show(p++, key[0]);
+        show(p++, key.character());
       }
     }
     // Any other control character is ignored without a bell.
