@@ -2,15 +2,6 @@
 // reads the shop's files without writing them, as the next start of the program would find them
 // (changes still in the store's log included), under the shop's lock: while the program runs,
 // the files are not quiet enough for one consistent reading, and the command refuses.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <iostream>
 
 #include "cli/exit_status.h"
@@ -20,6 +11,7 @@
 #include "exchange/opened_shop.h"
 #include "exchange/sales_export.h"
 #include "journal/sales_journal.h"
+#include "platform/output_file.h"
 
 namespace qm::tools {
 
@@ -50,120 +42,6 @@ const char* const kExportUsage =
 namespace {
 
 constexpr const char* kCommand = "quillmark-export";
-
-// What an export writes: false when it failed (the reason is on stderr already).
-using Producer = std::function<bool(std::ostream&)>;
-
-// A file of the export's own in the temporary folder, gone when the object goes.
-class Spool {
- public:
-  Spool() {
-    std::error_code ignored;
-    std::string name =
-        (std::filesystem::temp_directory_path(ignored) / "quillmark-export-XXXXXX").string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return;
-    ::close(fd);
-    path_ = name;
-    file_.open(path_, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
-  }
-  ~Spool() {
-    file_.close();
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  Spool(const Spool&) = delete;
-  Spool& operator=(const Spool&) = delete;
-  std::fstream& file() { return file_; }
-
- private:
-  std::string path_;
-  std::fstream file_;
-};
-
-// Writes all of `from` to the descriptor; false when a write fails.
-bool CopyTo(std::istream& from, int fd) {
-  char buffer[1 << 16];
-  while (from.read(buffer, sizeof buffer) || from.gcount() > 0) {
-    const char* at = buffer;
-    for (std::streamsize left = from.gcount(); left > 0;) {
-      const ssize_t written = ::write(fd, at, static_cast<size_t>(left));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return false;
-      at += written;
-      left -= written;
-    }
-  }
-  return true;
-}
-
-// The export produced into a spool first, so that a failed run writes nothing, then sent on by
-// `send`. False, with the reason in *problem, when the spool cannot be had or `send` fails.
-bool ThroughSpool(const Producer& produce, const std::function<bool(std::istream&)>& send,
-                  bool* produced, std::string* problem) {
-  Spool spool;
-  if (!spool.file()) {
-    *problem = "cannot be written: no temporary file for the export";
-    return false;
-  }
-  *produced = produce(spool.file());
-  if (!*produced) return false;
-  spool.file().flush();
-  spool.file().seekg(0);
-  if (!spool.file() || !send(spool.file())) {
-    *problem = "cannot be written";
-    return false;
-  }
-  return true;
-}
-
-// Writes the export into `path`: a regular file (or a new one) is written whole under another
-// name beside it and renamed over it; anything else that is there (a FIFO, a character device)
-// is written into, since a rename would put a regular file in its place. False when nothing or
-// not all could be written: *problem says why unless the export itself failed (*produced false).
-bool WriteOut(const std::string& path, const Producer& produce, bool* produced,
-              std::string* problem) {
-  struct stat there {};
-  if (::stat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
-    if (S_ISDIR(there.st_mode)) {
-      *problem = "is a folder";
-      return false;
-    }
-    return ThroughSpool(
-        produce,
-        [&](std::istream& text) {
-          const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-          if (fd < 0) return false;
-          const bool copied = CopyTo(text, fd);
-          return ::close(fd) == 0 && copied;
-        },
-        produced, problem);
-  }
-  const std::filesystem::path target(path);
-  std::filesystem::path temporary = target;
-  temporary += ".part-" + std::to_string(::getpid());
-  std::error_code error;
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      *problem = "cannot be written";
-      return false;
-    }
-    *produced = produce(file);
-    file.flush();
-    if (!*produced || !file) {
-      if (*produced) *problem = "cannot be written";
-      std::filesystem::remove(temporary, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, target, error);
-  if (error) {
-    *problem = "cannot be written: " + error.message();
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return true;
-}
 
 // The days of --from and --to; false, with the reason on `err`, when one is no date or they
 // are the wrong way round.
@@ -278,7 +156,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (!OpenShop(kCommand, split.shop.path, kind, "nothing was exported", err, &status, &shop)) {
     return status;
   }
-  const Producer produce = [&](std::ostream& csv) {
+  const platform::Producer produce = [&](std::ostream& csv) {
     return kind == Exchanged::kSales ? ReadSales(shop.next_start, days, csv, err)
                                      : ReadRecords(shop.next_start, kind, what, csv, err);
   };
@@ -286,7 +164,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   std::string problem;
   const std::string* out_file = split.Value("--out");
   if (out_file == nullptr) {
-    const bool sent = ThroughSpool(
+    const bool sent = platform::ThroughSpool(
         produce,
         [&](std::istream& text) {
           out << text.rdbuf();
@@ -297,7 +175,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!sent && produced) err << kCommand << ": the standard output " << problem << "\n";
     return sent ? cli::kExitDone : cli::kExitFailed;
   }
-  if (!WriteOut(*out_file, produce, &produced, &problem)) {
+  if (!platform::WriteOutput(*out_file, produce, &produced, &problem)) {
     if (produced || !problem.empty())
       err << kCommand << ": " << *out_file << " " << problem << "\n";
     return cli::kExitFailed;
