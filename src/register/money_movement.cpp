@@ -3,6 +3,7 @@
 
 #include "customers/customer_file.h"
 #include "platform/keys.h"
+#include "records/config_forms.h"
 #include "records/customer_record.h"
 #include "records/text.h"
 #include "register/cash_register.h"
@@ -54,11 +55,17 @@ std::optional<std::string> BeginMoneyMovement(shell::Program& p, Transaction& t,
   }
   line.Set(SaleLine::lineTitle, description);  // and 17 blanks
   line.text.replace(SaleLine::lineCost.offset, 17, 17, ' ');
-  // 5. The amount, in the Cost column.
+  // 5. The amount, in the Cost column: asked again (with the bell) while it is not wholly a
+  // number, for "1,250.00" would read as 1.00; Esc or an amount of 0 drops the transaction.
   std::string amount(kAmountWidth, ' ');
-  if (p.screen.InputField(amount, AmountField(kFirstLine)) == platform::key::kEsc)
-    return std::nullopt;
-  if (records::TextValue(amount) == 0) return std::nullopt;
+  for (;;) {
+    if (p.screen.InputField(amount, AmountField(kFirstLine)) == platform::key::kEsc)
+      return std::nullopt;
+    if (records::TextValue(amount) == 0) return std::nullopt;
+    if (records::IsMoneyForm(amount)) break;
+    p.console().Bell();
+    amount.assign(amount.size(), ' ');
+  }
   line.Set(SaleLine::lineAmount, amount);
   return amount;
 }

@@ -28,8 +28,8 @@ bool FindReservedCustomer(shell::Program& p, std::string_view name);
 
 // The start of the transaction: the reserved customer (a beep when it is missing), screen 2 with
 // the name, invoice number and date, the label on line A), the description and the amount. Returns
-// the amount as typed (8 characters), or nothing when the transaction is dropped (missing customer,
-// Esc, an amount of 0).
+// the amount as typed (8 characters; asked again, with a beep, while it is not wholly a number),
+// or nothing when the transaction is dropped (missing customer, Esc, an amount of 0).
 std::optional<std::string> BeginMoneyMovement(shell::Program& p, Transaction& t,
                                               const MoneyMovement& what);
 

@@ -8,7 +8,6 @@
 #include "register/cash_register.h"
 #include "register/money_movement.h"
 #include "register/register_screen.h"
-#include "register/typed_amount.h"
 
 namespace qm::cash {
 
@@ -17,7 +16,6 @@ MoneyMovementOutcome PaidOut(shell::Program& p, Transaction& t) {
                            "Paid Out"};
   // The customer, the screen, line A) with the description and the amount.
   std::optional<std::string> amount = BeginMoneyMovement(p, t, what);
-  if (amount) amount = AmountUntilWhollyANumber(p, t, *amount);
   if (!amount) return MoneyMovementOutcome::kStartOver;
 
   // The transaction's texts.

@@ -11,7 +11,6 @@
 #include "register/cash_register.h"
 #include "register/money_movement.h"
 #include "register/register_screen.h"
-#include "register/typed_amount.h"
 #include "shell/screen/screen_engine.h"
 
 namespace qm::cash {
@@ -34,7 +33,6 @@ MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t) {
                            records::kReceivedOnAccountCustomerName, "Rec'D Acct", "Rec'd Acct"};
   // The customer, the screen, line A) with the description and the amount.
   std::optional<std::string> amount = BeginMoneyMovement(p, t, what);
-  if (amount) amount = AmountUntilWhollyANumber(p, t, *amount);
   if (!amount) return MoneyMovementOutcome::kStartOver;
 
   // The transaction's texts.
