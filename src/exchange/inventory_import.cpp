@@ -64,8 +64,7 @@ std::optional<std::string> WithLostZeros(std::string_view key) {
     return std::nullopt;
   }
   const std::string padded = std::string(10 - digits.size(), '0') + std::string(digits);
-  if (records::Isbn10Check(std::string_view(padded).substr(0, 9)) != padded[9]) return std::nullopt;
-  return padded;
+  return records::IsCheckedIsbn10(padded) ? std::optional<std::string>(padded) : std::nullopt;
 }
 
 bool OnFile(store::RecordStore& store, const std::string& isbn_key, std::string* record,

@@ -127,10 +127,6 @@ std::string_view TextOfCell(std::string_view cell) {
 }
 
 std::string Isbn13Text(std::string_view key) {
-  const bool isbn10 = key.size() == 10 && AllDigits(key.substr(0, 9)) &&
-                      records::Isbn10Check(key.substr(0, 9)) == key[9];
-  const bool t_key = key.size() == 10 && key[0] == records::kIsbn979Letter;
-  if (!isbn10 && !t_key) return {};
   const std::optional<std::string> thirteen = records::IsbnThirteen(key);
   return thirteen ? thirteen->substr(0, 3) + "-" + thirteen->substr(3) : std::string();
 }

@@ -105,10 +105,16 @@ std::string IsbnRefusal(IsbnReading reading) {
   return {};
 }
 
+bool IsCheckedIsbn10(std::string_view key) {
+  if (key.size() != 10 || !AllDigits(key.substr(0, 9))) return false;
+  const char check = key[9] == 'x' ? 'X' : key[9];
+  return check == Isbn10Check(key.substr(0, 9));
+}
+
 std::optional<std::string> IsbnThirteen(std::string_view key) {
   if (key.size() != kKeyLength) return std::nullopt;
   std::string twelve;
-  if (AllDigits(key.substr(0, 9)) && (IsDigit(key[9]) || key[9] == 'X')) {
+  if (IsCheckedIsbn10(key)) {
     twelve = "978" + std::string(key.substr(0, 9));
   } else if (key[0] == kIsbn979Letter && AllDigits(key.substr(1))) {
     twelve = "979" + std::string(key.substr(1));

@@ -55,8 +55,12 @@ std::string IsbnRefusal(IsbnReading reading);
 char Isbn10Check(std::string_view nine_digits);
 char Ean13Check(std::string_view twelve_digits);
 
-// The ISBN-13 of an item's key: 978 and the nine digits of an ISBN-10 key, or 979 and the nine
-// digits of a T key, with the check digit. Nothing for a key of the shop's own.
+// True for an ISBN-10: nine digits and their own check character (X, or x, for 10).
+bool IsCheckedIsbn10(std::string_view key);
+
+// The ISBN-13 of an item's key: 978 and the nine digits of an ISBN-10 key (its check character
+// right), or 979 and the nine digits of a T key, with the check digit. Nothing for a key of the
+// shop's own, however much it looks like an ISBN-10 (1000000002).
 std::optional<std::string> IsbnThirteen(std::string_view key);
 
 }  // namespace qm::records

@@ -105,7 +105,9 @@ TEST(IsbnEntryTest, TheKeyGivesTheIsbn13Back) {
     // And the barcode reads into the key again.
     EXPECT_EQ(ReadIsbnEntry(c.thirteen).key, c.key) << c.key;
   }
-  for (const std::string key : {"MUG-BLUE  ", "T86024054X", "          ", "A860240545"})
+  // A shop code of ten digits whose last is not their check character has no ISBN-13.
+  for (const std::string key :
+       {"MUG-BLUE  ", "T86024054X", "          ", "A860240545", "1000000002", "0140449131"})
     EXPECT_EQ(IsbnThirteen(key), std::nullopt) << key;
 }
 
