@@ -28,12 +28,7 @@ bool StoreNewCustomer(shell::Program& p) {
   }
 
   records::PackedCustomer customer = records::PackCustomer(p.customerFields);
-  for (;;) {
-    p.status = p.store.AddRecord(CustomerIndex, kCustomerDataSlot, customer.key, customer.record);
-    // Once the last code (255) is taken as well, the add stays refused as "Key already exists".
-    if (p.status != StoreStatus::kKeyExists || !records::AdvanceCustomerSuffix(customer)) break;
-  }
-  if (p.status != StoreStatus::kOk) {
+  if (AddCustomerUnderFreeSuffix(p, customer) != StoreStatus::kOk) {
     shell::ShowStoreStatus(p);
     return false;
   }

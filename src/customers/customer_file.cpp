@@ -59,6 +59,14 @@ void ForgetCurrentCustomer(shell::Program& p) {
   p.customerBuffer.record.assign(records::kCustomerRecordLength, ' ');
 }
 
+StoreStatus AddCustomerUnderFreeSuffix(shell::Program& p, records::PackedCustomer& customer) {
+  for (;;) {
+    p.status = p.store.AddRecord(CustomerIndex, kCustomerDataSlot, customer.key, customer.record);
+    if (p.status != StoreStatus::kKeyExists || !records::AdvanceCustomerSuffix(customer)) break;
+  }
+  return p.status;
+}
+
 int CustomerCount(shell::Program& p) {
   int record_length = 0;
   int32_t count = 0;

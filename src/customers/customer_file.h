@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "records/customer_record.h"
 #include "shell/program.h"
 #include "store/store_status.h"
 
@@ -27,6 +28,12 @@ bool HasCurrentCustomer(const shell::Program& p);
 
 // Blanks the buffer's key and record to their lengths: no customer is current.
 void ForgetCurrentCustomer(shell::Program& p);
+
+// Adds `customer` as a new record under the first free suffix of its name: "~", then the next
+// code while the store answers that the key exists (once the last, 255, is taken too, the add
+// stays refused as "Key already exists"). `customer` then holds the key tried last; the status
+// is stored.
+store::StoreStatus AddCustomerUnderFreeSuffix(shell::Program& p, records::PackedCustomer& customer);
 
 // Number of live customer records (0 when the file cannot be asked); stores the status.
 int CustomerCount(shell::Program& p);

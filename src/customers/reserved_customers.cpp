@@ -24,11 +24,7 @@ bool AddNamedCustomer(shell::Program& p, std::string_view name) {
   records::CustomerFields fields = records::CustomerFields::Blank();
   fields.Field(1) = records::FitText(name, records::kCustomerNameWidth);
   records::PackedCustomer customer = records::PackCustomer(fields);
-  for (;;) {
-    p.status = p.store.AddRecord(CustomerIndex, kCustomerDataSlot, customer.key, customer.record);
-    if (p.status != StoreStatus::kKeyExists || !records::AdvanceCustomerSuffix(customer)) break;
-  }
-  return p.status == StoreStatus::kOk;
+  return AddCustomerUnderFreeSuffix(p, customer) == StoreStatus::kOk;
 }
 
 }  // namespace
