@@ -16,8 +16,6 @@ namespace {
 
 using records::CustomerRecord;
 
-const std::string kCustomerPrompt =
-    "      Enter Customers Name     =PO   =RA    [Alt-H] Help    [F1] to [F9]        ";
 const std::string kItemPrompt =
     "         Enter Items by ISBN #     [F10] to Finalize      [ESC] to quit" + std::string(9, ' ');
 

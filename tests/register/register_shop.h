@@ -67,6 +67,10 @@ class RegisterShop : public harness::Shop {
 // The item every sale test sells unless it says otherwise: cost 8.00, sell price 12.95, five on
 // hand.
 inline constexpr const char* kIsbn = "0306406152";
+
+// The bottom row at the customer prompt, all 80 cells.
+inline const std::string kCustomerPrompt =
+    "      Enter Customers Name     =PO   =RA    [Alt-H] Help    [F1] to [F9]        ";
 Item LongWinter();
 
 // Keys of the clerk: the cash customer chosen and accepted at the first customer prompt, and one

@@ -17,8 +17,6 @@ namespace {
 using records::CustomerRecord;
 using records::InventoryRecord;
 
-const std::string kCustomerPrompt =
-    "      Enter Customers Name     =PO   =RA    [Alt-H] Help    [F1] to [F9]        ";
 const std::string kQuantityPrompt = std::string(27, ' ') + "Enter Quantity Purchased";
 
 Item Odyssey() { return {"0140449132", "The Odyssey", "6.00", "10.00"}; }
