@@ -152,33 +152,34 @@ std::string RedoLog::EncodeRecord() {
     if (f->pending.empty() && f->pending_size == f->size) continue;
     files.push_back(f);
     pages += f->pending.size();
-    names += 1 + f->name.size() + 8;
+    names += kNameLengthSize + f->name.size() + kFileSizeWidth;
   }
   if (files.empty()) return {};
   std::string r;
-  r.reserve(kRecordHead + names + pages * kPageEntrySize + 4);
-  AppendFixed(&r, writer_.salt(), 4);
-  AppendFixed(&r, 0, 4);  // the length, set below
-  AppendFixed(&r, writer_.next_sequence(), 8);
-  AppendFixed(&r, files.size(), 4);
-  AppendFixed(&r, pages, 4);
+  r.reserve(kRecordHead + names + pages * kPageEntrySize + kRecordTrailer);
+  AppendField(&r, 0, record::kSalt, writer_.salt());
+  AppendField(&r, 0, record::kLength, 0);  // set below, once the record is whole
+  AppendField(&r, 0, record::kSequence, writer_.next_sequence());
+  AppendField(&r, 0, record::kFileCount, files.size());
+  AppendField(&r, 0, record::kPageCount, pages);
   for (LoggedFileState* f : files) {
-    r.push_back(static_cast<char>(f->name.size()));
+    AppendFixed(&r, f->name.size(), kNameLengthSize);
     r += f->name;
-    AppendFixed(&r, f->pending_size, 8);
+    AppendFixed(&r, f->pending_size, kFileSizeWidth);
   }
   for (size_t i = 0; i < files.size(); ++i) {
     for (const auto& [number, pending] : files[i]->pending) {
-      AppendFixed(&r, i, 2);
-      AppendFixed(&r, number, 4);
-      AppendFixed(&r, pending.pre_length < 0 ? kNoPreImage : pending.pre_length, 2);
-      AppendFixed(&r, pending.pre_length < 0 ? 0 : pending.pre_crc, 4);
+      const size_t entry = r.size();
+      AppendField(&r, entry, page_entry::kFile, i);
+      AppendField(&r, entry, page_entry::kPage, number);
+      AppendField(&r, entry, page_entry::kPreLength,
+                  pending.pre_length < 0 ? kNoPreImage : pending.pre_length);
+      AppendField(&r, entry, page_entry::kPreCrc, pending.pre_length < 0 ? 0 : pending.pre_crc);
       r.append(pending.page->data(), kPageSize);
     }
   }
-  const uint64_t length = r.size() + 4;
-  for (int i = 0; i < 4; ++i) r[4 + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
-  AppendFixed(&r, Crc32(r.data(), r.size(), ChainStart(writer_.chain_crc())), 4);
+  PutField(r.data(), record::kLength, r.size() + kRecordTrailer);
+  AppendFixed(&r, Crc32(r.data(), r.size(), ChainStart(writer_.chain_crc())), kRecordTrailer);
   return r;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -20,13 +21,66 @@ namespace qm::store::log_format {
 using platform::AppendFixed;
 using platform::GetFixed;
 using platform::IoStatus;
+using platform::PutFixed;
 
 constexpr char kMagic[8] = {'Q', 'M', 'K', 'L', 'O', 'G', '\r', '\n'};
 constexpr uint32_t kVersion = 1;
-constexpr int kRecordHead = 24;
-constexpr int kPageEntryHead = 12;
+
+// A fixed-width little-endian field: its offset from the start of what holds it, and its width.
+struct Field {
+  int at;
+  int width;
+  constexpr int end() const { return at + width; }
+};
+
+// The header's fields (the magic takes bytes 0-7).
+namespace header {
+constexpr Field kVersion{8, 4};
+constexpr Field kSalt{12, 4};
+constexpr Field kGeneration{16, 8};
+constexpr Field kReserved{24, 4};
+constexpr Field kCrc{28, 4};  // over the bytes before it
+static_assert(kCrc.end() == kLogHeaderSize);
+}  // namespace header
+
+// The head of a record; its file table follows, then its page entries, then its CRC.
+namespace record {
+constexpr Field kSalt{0, 4};
+constexpr Field kLength{4, 4};  // of the whole record, the head and the CRC included
+constexpr Field kSequence{8, 8};
+constexpr Field kFileCount{16, 4};
+constexpr Field kPageCount{20, 4};
+}  // namespace record
+constexpr int kRecordHead = record::kPageCount.end();
+constexpr int kRecordTrailer = 4;  // the chained CRC-32 that ends a record
+
+// A file table entry: its name's length in one byte, the name, the file's size after the record.
+constexpr int kNameLengthSize = 1;
+constexpr int kMaxNameLength = 255;
+constexpr int kFileSizeWidth = 8;
+constexpr int kMostFileEntry = kNameLengthSize + kMaxNameLength + kFileSizeWidth;
+
+// A page entry's head; the page's image follows it.
+namespace page_entry {
+constexpr Field kFile{0, 2};  // index in the record's file table
+constexpr Field kPage{2, 4};  // page number
+constexpr Field kPreLength{6, 2};
+constexpr Field kPreCrc{8, 4};
+}  // namespace page_entry
+constexpr int kPageEntryHead = page_entry::kPreCrc.end();
 constexpr int kPageEntrySize = kPageEntryHead + kPageSize;
 constexpr uint16_t kNoPreImage = 0xFFFF;
+
+inline uint64_t GetField(const char* bytes, Field f) { return GetFixed(bytes + f.at, f.width); }
+inline void PutField(char* bytes, Field f, uint64_t value) {
+  PutFixed(bytes + f.at, value, f.width);
+}
+// Appends a field to `out`, where the thing that holds it began at `start`: the fields are
+// appended in the order of their offsets, which the assertion keeps true to the layout.
+inline void AppendField(std::string* out, size_t start, Field f, uint64_t value) {
+  assert(out->size() - start == static_cast<size_t>(f.at));
+  AppendFixed(out, value, f.width);
+}
 
 // A salt for a new generation of the log: it only has to differ from the last one's, so that the
 // records of an earlier generation never read as this one's.
@@ -39,18 +93,18 @@ inline uint32_t NewSalt(uint64_t generation) {
 
 inline std::string EncodeHeader(uint32_t salt, uint64_t generation) {
   std::string b(kMagic, sizeof kMagic);
-  AppendFixed(&b, kVersion, 4);
-  AppendFixed(&b, salt, 4);
-  AppendFixed(&b, generation, 8);
-  AppendFixed(&b, 0, 4);
-  AppendFixed(&b, Crc32(b.data(), b.size()), 4);
+  AppendField(&b, 0, header::kVersion, kVersion);
+  AppendField(&b, 0, header::kSalt, salt);
+  AppendField(&b, 0, header::kGeneration, generation);
+  AppendField(&b, 0, header::kReserved, 0);
+  AppendField(&b, 0, header::kCrc, Crc32(b.data(), b.size()));
   return b;
 }
 
 inline uint32_t ChainStart(uint32_t previous_crc) {
-  char bytes[4];
-  platform::Put32(bytes, previous_crc);
-  return Crc32(bytes, 4);
+  char bytes[kRecordTrailer];
+  PutFixed(bytes, previous_crc, kRecordTrailer);
+  return Crc32(bytes, kRecordTrailer);
 }
 
 // Up to one page of a file at page number `page`, zero past its end; false on a failed read.

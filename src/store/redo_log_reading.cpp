@@ -14,7 +14,6 @@ using namespace log_format;
 
 namespace {
 
-constexpr int kRecordTrailer = 4;
 // A record's file table names at most this many files (a page entry's file index is 16-bit).
 constexpr uint64_t kMaxTableFiles = 0xFFFF;
 
@@ -51,8 +50,9 @@ bool HeadFits(LogReader& log, uint64_t at, const FrameRule& rule, char* head) {
   if (at + kRecordHead + kRecordTrailer > log.size() || !log.Read(at, kRecordHead, head)) {
     return false;
   }
-  const uint64_t length = GetFixed(head + 4, 4), sequence = GetFixed(head + 8, 8);
-  return (rule.any_salt || GetFixed(head, 4) == rule.salt) &&
+  const uint64_t length = GetField(head, record::kLength);
+  const uint64_t sequence = GetField(head, record::kSequence);
+  return (rule.any_salt || GetField(head, record::kSalt) == rule.salt) &&
          length >= kRecordHead + kRecordTrailer && length <= log.size() - at &&
          sequence >= rule.first && sequence <= rule.last;
 }
@@ -60,20 +60,23 @@ bool HeadFits(LogReader& log, uint64_t at, const FrameRule& rule, char* head) {
 // The file table and the page table of a record whose CRC is sound; false when they do not fill
 // the record as the layout says.
 bool ReadTables(LogReader& log, uint64_t at, const char* head, Record* r) {
-  const uint64_t file_count = GetFixed(head + 16, 4), page_count = GetFixed(head + 20, 4);
+  const uint64_t file_count = GetField(head, record::kFileCount);
+  const uint64_t page_count = GetField(head, record::kPageCount);
   const uint64_t body = r->length - kRecordHead - kRecordTrailer;
   if (file_count > kMaxTableFiles || page_count > body / kPageEntrySize) return false;
   const uint64_t table = body - page_count * kPageEntrySize;
-  if (table > file_count * (1 + 255 + 8)) return false;
+  if (table > file_count * kMostFileEntry) return false;
   std::string names(static_cast<size_t>(table), '\0');
   if (!log.Read(at + kRecordHead, names.size(), names.data())) return false;
   size_t p = 0;
   for (uint64_t i = 0; i < file_count; ++i) {
-    if (p + 1 > names.size()) return false;
-    const size_t n = static_cast<uint8_t>(names[p]);
-    if (p + 1 + n + 8 > names.size()) return false;
-    r->files.emplace_back(names.substr(p + 1, n), GetFixed(names.data() + p + 1 + n, 8));
-    p += 1 + n + 8;
+    if (p + kNameLengthSize > names.size()) return false;
+    const size_t n = GetFixed(names.data() + p, kNameLengthSize);
+    const size_t name_at = p + kNameLengthSize;
+    if (name_at + n + kFileSizeWidth > names.size()) return false;
+    r->files.emplace_back(names.substr(name_at, n),
+                          GetFixed(names.data() + name_at + n, kFileSizeWidth));
+    p = name_at + n + kFileSizeWidth;
   }
   if (p != names.size()) return false;
   uint64_t entry_at = at + kRecordHead + table;
@@ -81,11 +84,11 @@ bool ReadTables(LogReader& log, uint64_t at, const char* head, Record* r) {
   for (uint64_t i = 0; i < page_count; ++i, entry_at += kPageEntrySize) {
     if (!log.Read(entry_at, entry.size(), entry.data())) return false;
     PageEntry e;
-    e.file = static_cast<uint16_t>(GetFixed(entry.data(), 2));
+    e.file = static_cast<uint16_t>(GetField(entry.data(), page_entry::kFile));
     if (e.file >= file_count) return false;
-    e.page = static_cast<uint32_t>(GetFixed(entry.data() + 2, 4));
-    e.pre_length = static_cast<uint16_t>(GetFixed(entry.data() + 6, 2));
-    e.pre_crc = static_cast<uint32_t>(GetFixed(entry.data() + 8, 4));
+    e.page = static_cast<uint32_t>(GetField(entry.data(), page_entry::kPage));
+    e.pre_length = static_cast<uint16_t>(GetField(entry.data(), page_entry::kPreLength));
+    e.pre_crc = static_cast<uint32_t>(GetField(entry.data(), page_entry::kPreCrc));
     e.image_at = entry_at + kPageEntryHead;
     e.image_crc = Crc32(entry.data() + kPageEntryHead, kPageSize);
     r->pages.push_back(e);
@@ -98,9 +101,9 @@ bool ReadRecord(LogReader& log, uint64_t at, const FrameRule& rule, uint32_t cha
   char head[kRecordHead];
   if (!HeadFits(log, at, rule, head)) return false;
   *r = Record{};
-  r->salt = static_cast<uint32_t>(GetFixed(head, 4));
-  r->length = GetFixed(head + 4, 4);
-  r->sequence = GetFixed(head + 8, 8);
+  r->salt = static_cast<uint32_t>(GetField(head, record::kSalt));
+  r->length = GetField(head, record::kLength);
+  r->sequence = GetField(head, record::kSequence);
   uint32_t crc = ChainStart(chain);
   char stored[kRecordTrailer];
   if (!log.Crc(at, r->length - kRecordTrailer, &crc) ||
@@ -163,7 +166,8 @@ uint64_t FindLaterRecord(LogReader& log, uint64_t from, const FrameRule& rule, R
       }
       const char* head = window.data() + i;
       // Cheap tests first, on the bytes at hand: the sequence number, the length.
-      const uint64_t sequence = GetFixed(head + 8, 8), length = GetFixed(head + 4, 4);
+      const uint64_t sequence = GetField(head, record::kSequence);
+      const uint64_t length = GetField(head, record::kLength);
       const uint64_t at = start + i;
       if (sequence < rule.first || sequence > rule.last || length < kRecordHead + kRecordTrailer ||
           length > log.size() - at) {
@@ -211,22 +215,23 @@ void ReadLaterRecords(LogReader& log, uint64_t from, bool any_salt, uint32_t sal
 void ParseLog(LogReader& log, ParsedLog* parsed) {
   char header[kLogHeaderSize];
   if (log.size() < kLogHeaderSize || !log.Read(0, kLogHeaderSize, header)) return;
-  if (std::memcmp(header, kMagic, sizeof kMagic) != 0 || GetFixed(header + 8, 4) != kVersion ||
-      Crc32(header, 28) != GetFixed(header + 28, 4)) {
+  if (std::memcmp(header, kMagic, sizeof kMagic) != 0 ||
+      GetField(header, header::kVersion) != kVersion ||
+      Crc32(header, header::kCrc.at) != GetField(header, header::kCrc)) {
     ReadLaterRecords(log, kLogHeaderSize, true, 0, 0, parsed);
     return;
   }
   parsed->header_sound = true;
-  parsed->salt = static_cast<uint32_t>(GetFixed(header + 12, 4));
-  parsed->generation = GetFixed(header + 16, 8);
-  const uint64_t end =
-      ReadRun(log, kLogHeaderSize, parsed->salt, 1, static_cast<uint32_t>(GetFixed(header + 28, 4)),
-              &parsed->files, &parsed->transactions);
+  parsed->salt = static_cast<uint32_t>(GetField(header, header::kSalt));
+  parsed->generation = GetField(header, header::kGeneration);
+  const uint64_t end = ReadRun(log, kLogHeaderSize, parsed->salt, 1,
+                               static_cast<uint32_t>(GetField(header, header::kCrc)),
+                               &parsed->files, &parsed->transactions);
   const auto next = static_cast<uint64_t>(parsed->transactions) + 1;
   char head[kRecordHead];
   // A record of this log begun there and not whole: the end a crash leaves.
   if (end + kRecordHead <= log.size() && log.Read(end, kRecordHead, head) &&
-      GetFixed(head, 4) == parsed->salt && GetFixed(head + 8, 8) == next) {
+      GetField(head, record::kSalt) == parsed->salt && GetField(head, record::kSequence) == next) {
     parsed->torn_record = static_cast<int64_t>(next);
   }
   if (end < log.size()) ReadLaterRecords(log, end + 1, false, parsed->salt, next - 1, parsed);

@@ -18,7 +18,8 @@
 // so it is never mixed by a power cut); a sync that returned holds. A failed write may reach its
 // file in part, a page too.
 //
-// THE LOG FILE (kLogFileName, numbers little-endian)
+// THE LOG FILE (kLogFileName, numbers little-endian; the code names each field below in
+// store/redo_log_format.h: header::, record::, page_entry::)
 //
 // Header at offset 0:
 //   offset size  content

@@ -18,7 +18,7 @@ IoStatus LogWriter::StartGeneration() {
   // next commit's sync takes the new one to the disk with its record.
   IoStatus io = log_->WriteAt(0, header.data(), header.size());
   if (io != IoStatus::kOk) return io;
-  chain_crc_ = static_cast<uint32_t>(GetFixed(header.data() + 28, 4));
+  chain_crc_ = static_cast<uint32_t>(GetField(header.data(), header::kCrc));
   sequence_ = 0;
   end_ = synced_end_ = kLogHeaderSize;
   return IoStatus::kOk;
@@ -79,7 +79,8 @@ bool LogWriter::TakeBack(uint64_t at) {
 }
 
 void LogWriter::Keep(const std::string& record, bool synced) {
-  chain_crc_ = static_cast<uint32_t>(GetFixed(record.data() + record.size() - 4, 4));
+  chain_crc_ = static_cast<uint32_t>(
+      GetFixed(record.data() + record.size() - kRecordTrailer, kRecordTrailer));
   sequence_++;
   end_ += record.size();
   if (synced) synced_end_ = end_;
