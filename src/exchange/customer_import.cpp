@@ -2,8 +2,9 @@
 // name (the n-th row of a name to the n-th customer of that name), then every change written in
 // one transaction.
 #include <algorithm>
-#include <map>
-#include <sstream>
+#include <array>
+#include <string_view>
+#include <unordered_map>
 
 #include "exchange/import.h"
 #include "exchange/import_rows.h"
@@ -32,18 +33,33 @@ std::string NameOfKey(std::string_view name) {
   return records::UpperCase(records::FitText(name, records::kCustomerNameWidth));
 }
 
-// Every customer's key, grouped by upper-cased name, each group in list order.
-StoreStatus KeysByName(store::RecordStore& store,
-                       std::map<std::string, std::vector<std::string>>* keys) {
-  std::string key, record;
-  StoreStatus status = store.GetFirst(CustomerIndex, kCustomerDataSlot, key, record);
-  while (status == StoreStatus::kOk) {
-    (*keys)[key.substr(0, records::kCustomerNameWidth)].push_back(key);
-    status = store.GetNext(CustomerIndex, kCustomerDataSlot, key, record);
+// The key of the nth customer (from 0) on file under the upper-cased name `upper`, in list
+// order: found by the store, its keys being the name followed by the suffix. kKeyNotFound when
+// fewer customers have that name.
+StoreStatus NthOnFile(store::RecordStore& store, const std::string& upper, size_t nth,
+                      std::string* key, std::string* record) {
+  *key = upper + '\0';  // before every suffix
+  StoreStatus status = store.FindRecord(CustomerIndex, kCustomerDataSlot, *key, *record);
+  if (status == StoreStatus::kKeyNotFound) {
+    status = store.GetNext(CustomerIndex, kCustomerDataSlot, *key, *record);
   }
-  return status == StoreStatus::kEndOfFile || status == StoreStatus::kEmptyFile ? StoreStatus::kOk
-                                                                                : status;
+  for (size_t i = 0;; ++i) {
+    if (status == StoreStatus::kEndOfFile || status == StoreStatus::kEmptyFile ||
+        (status == StoreStatus::kOk && key->compare(0, upper.size(), upper) != 0)) {
+      return StoreStatus::kKeyNotFound;
+    }
+    if (status != StoreStatus::kOk || i == nth) return status;
+    status = store.GetNext(CustomerIndex, kCustomerDataSlot, *key, *record);
+  }
 }
+
+// The rows met so far of each upper-cased name, the name held in 30 bytes of its own.
+using NameText = std::array<char, records::kCustomerNameWidth>;
+struct NameHash {
+  size_t operator()(const NameText& name) const {
+    return std::hash<std::string_view>()(std::string_view(name.data(), name.size()));
+  }
+};
 
 // The record with the row's values put into their members; the name of a customer on file stays
 // as stored.
@@ -79,56 +95,45 @@ std::string StoreCustomer(store::RecordStore& store, const CustomerChange& custo
 
 }  // namespace
 
-CheckedFile CheckCustomerFile(std::istream& csv, const ImportOptions& options) {
+ImportReport ImportCustomers(store::RecordStore& store, std::istream& csv,
+                             const ImportOptions& options) {
+  ImportReport report;
+  const int32_t live = LiveRecords(store, kCustomerDataSlot);
+  int32_t added = 0;
+  std::unordered_map<NameText, uint32_t, NameHash> met;
+  BatchedWrites writes(store, &report, [&]() -> std::string {
+    for (StoreStatus flushed :
+         {store.FlushKeyFile(CustomerIndex, 0), store.FlushDataFile(kCustomerDataSlot, 0)}) {
+      if (flushed != StoreStatus::kOk) return "the files' headers: " + StatusError(flushed);
+    }
+    return "";
+  });
   RowLimits limits;
   limits.truncate = options.truncate;
   limits.most_rows = static_cast<size_t>(std::max(options.max_records, 0)) + 1;
-  return CheckRowsWithKey(csv, CustomerColumns(), {ValueKind::kName}, "the customer", limits);
-}
-
-ImportReport ImportCustomers(store::RecordStore& store, std::string_view csv,
-                             const ImportOptions& options) {
-  std::istringstream in{std::string(csv)};
-  return ImportCustomers(store, CheckCustomerFile(in, options), options);
-}
-
-ImportReport ImportCustomers(store::RecordStore& store, const CheckedFile& file,
-                             const ImportOptions& options) {
-  ImportReport report;
-  report.unknown_columns = file.header.unknown;
-  report.errors = file.errors;
-  report.warnings = file.warnings;
-  std::map<std::string, std::vector<std::string>> on_file;
-  const StoreStatus walked = KeysByName(store, &on_file);
-  if (walked != StoreStatus::kOk) {
-    report.errors.Add("the customer file cannot be read: " + StatusError(walked));
-    return report;
-  }
-  const int32_t live = LiveRecords(store, kCustomerDataSlot);
-  int32_t added = 0;
-  std::map<std::string, size_t> met;  // rows of each upper-cased name so far
-  std::vector<CustomerChange> customers;
-  for (const CheckedRow& row : file.rows) {
+  const auto plan = [&](const CheckedRow& row) {
     const std::string* name = row.Value(ValueKind::kName);
-    if (name == nullptr) continue;
+    if (name == nullptr) return;
     const std::string upper = NameOfKey(*name);
-    const size_t nth = met[upper]++;
-    const std::vector<std::string>& same = on_file[upper];
+    NameText text{};
+    std::copy_n(upper.begin(), text.size(), text.begin());
+    // The rows of a name before this one stand for that many customers on file (while there
+    // are): an add comes only after them, so the nth on file is still the nth of the file.
+    const size_t nth = met[text]++;
     CustomerChange customer{row.line, RowChange::kUnchanged, {}, {}};
-    if (nth < same.size()) {
-      customer.key = same[nth];
-      std::string key = customer.key, record;
-      const StoreStatus found = store.FindRecord(CustomerIndex, kCustomerDataSlot, key, record);
-      if (found != StoreStatus::kOk) {
-        report.errors.Add(LineError(row.line, StatusError(found)));
-        continue;
-      }
+    std::string key, record;
+    const StoreStatus found = NthOnFile(store, upper, nth, &key, &record);
+    if (found == StoreStatus::kOk) {
+      customer.key = key;
       customer.record = WithValues(record, row, true);
       if (customer.record != record) customer.change = RowChange::kUpdated;
+    } else if (found != StoreStatus::kKeyNotFound) {
+      report.errors.Add(LineError(row.line, StatusError(found)));
+      return;
     } else {
       if (live + added++ > options.max_records) {
         report.errors.Add(LineError(row.line, LimitError("customers", options.max_records)));
-        continue;
+        return;
       }
       records::CustomerFields fields = records::CustomerFields::Blank();
       fields.Field(1) = *name;
@@ -137,25 +142,26 @@ ImportReport ImportCustomers(store::RecordStore& store, const CheckedFile& file,
       customer.key = packed.key;
       customer.record = WithValues(packed.record, row, true);
     }
-    report.rows.push_back(
-        {row.line, customer.change, ShownText(records::SpanText(customer.record, kNameSpan))});
-    if (customer.change != RowChange::kUnchanged) customers.push_back(std::move(customer));
-  }
+    ++report.counts[static_cast<int>(customer.change)];
+    if (options.each_row) {
+      options.each_row(
+          {row.line, customer.change, ShownText(records::SpanText(customer.record, kNameSpan))});
+    }
+    if (!options.dry_run && customer.change != RowChange::kUnchanged) {
+      writes.Store([&] { return StoreCustomer(store, customer); });
+    }
+  };
+  const CheckedFile file =
+      CheckRowsWithKey(csv, CustomerColumns(), {ValueKind::kName}, "the customer", limits, plan);
+  report.unknown_columns = file.header.unknown;
+  report.separator = file.separator;
+  PutFirst(file.errors, &report.errors);
+  PutFirst(file.warnings, &report.warnings);
   if (file.beyond_line > 0) {
     report.errors.Add(LineError(file.beyond_line, LimitError("customers", options.max_records)));
   }
-  if (!report.errors.empty() || options.dry_run || customers.empty()) return report;
-  WriteAll(store, &report, [&]() -> std::string {
-    for (const CustomerChange& customer : customers) {
-      std::string failed = StoreCustomer(store, customer);
-      if (!failed.empty()) return failed;
-    }
-    for (StoreStatus flushed :
-         {store.FlushKeyFile(CustomerIndex, 0), store.FlushDataFile(kCustomerDataSlot, 0)}) {
-      if (flushed != StoreStatus::kOk) return "the files' headers: " + StatusError(flushed);
-    }
-    return "";
-  });
+  if (!report.errors.empty() || options.dry_run) return report;
+  writes.Finish([] { return std::string(); });
   return report;
 }
 

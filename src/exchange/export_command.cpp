@@ -105,7 +105,7 @@ bool ReadSales(platform::FileSystem& files, const exchange::SalesDays& days, std
 // The records of the store of `kind` as the next start finds them; false, with the reason on `err`.
 bool ReadRecords(platform::FileSystem& files, Exchanged kind, const std::string& what,
                  std::ostream& csv, std::ostream& err) {
-  store::RecordStore store(files);
+  store::RecordStore store(files, kCommandStoreOptions);
   store::StoreStatus read = OpenStoreFiles(store, kind);
   if (read == store::StoreStatus::kOk) {
     read = kind == Exchanged::kInventory ? exchange::ExportInventory(store, csv)

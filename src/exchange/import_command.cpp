@@ -1,6 +1,12 @@
-// quillmark-import: a spreadsheet's CSV file read into the inventory or the customers, every row
-// checked first and the whole file stored as one transaction of the record store, under the
-// shop's lock (it refuses while the program runs).
+// quillmark-import: a spreadsheet's CSV file read into the inventory or the customers under the
+// shop's lock (it refuses while the program runs): every row checked and planned first in a dry
+// run on the files as the next start finds them, then, for a sound file, read again and stored.
+// Both readings go one row at a time, so the memory taken is bounded whatever the file's length.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -79,13 +85,14 @@ void TellUnknownColumns(const exchange::ImportReport& report, std::ostream& out)
 }
 
 void Tell(const exchange::ImportReport& report, char separator, bool dry_run, bool verbose,
-          std::ostream& out) {
+          std::FILE* rows, std::ostream& out) {
   if (separator != ',') out << "Read as separated by " << SeparatorWords(separator) << ".\n";
   TellUnknownColumns(report, out);
   if (verbose) {
-    for (const exchange::RowOutcome& row : report.rows) {
-      out << "line " << row.line << ": " << Verb(row.change) << " " << row.what << "\n";
-    }
+    // What became of each row, as the dry run kept it.
+    std::rewind(rows);
+    char piece[4096];
+    for (size_t n = 0; (n = std::fread(piece, 1, sizeof piece, rows)) > 0;) out.write(piece, n);
   }
   using exchange::RowChange;
   out << (dry_run ? "Would add " : "Added ") << report.Count(RowChange::kAdded)
@@ -94,13 +101,13 @@ void Tell(const exchange::ImportReport& report, char separator, bool dry_run, bo
       << (dry_run ? ". Dry run: nothing was written.\n" : ".\n");
 }
 
-// Opens the store over `files`, runs the import and closes the files again (the last close
-// writes what was committed back to the files; a failure there is written back by the next
+// Opens the store over `files`, runs the import of `csv` and closes the files again (the last
+// close writes what was committed back to the files; a failure there is written back by the next
 // start, from the log). False when the files cannot be opened: the reason is on `err`.
 bool RunOnStore(platform::FileSystem& files, Exchanged kind, const std::string& what,
-                const exchange::CheckedFile& csv, const exchange::ImportOptions& options,
+                std::istream& csv, const exchange::ImportOptions& options,
                 exchange::ImportReport* report, std::ostream& err) {
-  store::RecordStore store(files);
+  store::RecordStore store(files, kCommandStoreOptions);
   if (store.Recover() != store::StoreStatus::kOk) {
     err << kCommand << ": " << store.recovery_problem() << "; nothing was changed\n";
     return false;
@@ -116,6 +123,27 @@ bool RunOnStore(platform::FileSystem& files, Exchanged kind, const std::string& 
   // What was committed is in the log: a close that fails is written back by the next start.
   static_cast<void>(CloseStoreFiles(store, kind));
   return true;
+}
+
+// Copies standard input into a temporary file (removed at once: it lasts while `file` holds it
+// open) and opens `file` on it at its start. False when it cannot be written.
+bool SpoolStandardInput(std::ifstream* file) {
+  const char* folder = std::getenv("TMPDIR");
+  std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+                     "/quillmark-import-XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  bool written = true;
+  char piece[1 << 16];
+  while (written && std::cin.read(piece, sizeof piece).gcount() > 0) {
+    const auto n = static_cast<size_t>(std::cin.gcount());
+    written = ::write(fd, piece, n) == static_cast<ssize_t>(n);
+  }
+  written = written && !std::cin.bad();
+  file->open(name, std::ios::binary);
+  ::unlink(name.c_str());
+  ::close(fd);
+  return written && static_cast<bool>(*file);
 }
 
 }  // namespace
@@ -141,11 +169,16 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   const Exchanged kind = what == "inventory" ? Exchanged::kInventory : Exchanged::kCustomers;
   const bool dry_run = split.Has("--dry-run");
-  // The file is read one row at a time, once: its checked rows serve both runs below.
+  // The file is read twice (the dry run, then the import): standard input is kept in a
+  // temporary file for the second reading.
   std::ifstream file;
-  if (path != "-") file.open(path, std::ios::binary);
-  std::istream& input = path == "-" ? std::cin : file;
-  if (!input) {
+  if (path != "-") {
+    file.open(path, std::ios::binary);
+  } else if (!SpoolStandardInput(&file)) {
+    err << kCommand << ": standard input cannot be kept for the import; nothing was changed\n";
+    return cli::kExitFailed;
+  }
+  if (!file) {
     err << kCommand << ": " << path << ": cannot be read; nothing was changed\n";
     return cli::kExitFailed;
   }
@@ -155,8 +188,8 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (!OpenShop(kCommand, split.shop.path, kind, "nothing was changed", err, &status, &shop)) {
     return status;
   }
-  // Every import is first tried on the files as the next start finds them, its writes kept in
-  // memory: a dry run, a file with errors and a file that changes nothing leave the shop's files
+  // Every import is first tried on the files as the next start finds them, writing nothing: a
+  // dry run, a file with errors and a file that changes nothing leave the shop's files
   // untouched (not even the log's write-back or a header rewritten at a close).
   ExchangeLimits limits{};
   if (given_limits) {
@@ -172,26 +205,54 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     limits = ExchangeLimits::Of(shop_settings);
   }
+  // What became of each row, kept on disk for --verbose until the end.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> rows(std::tmpfile(), &std::fclose);
   exchange::ImportOptions options;
   options.dry_run = true;
   options.max_records = kind == Exchanged::kInventory ? limits.items : limits.customers;
   options.truncate = split.Has("--truncate");
-  const exchange::CheckedFile csv = kind == Exchanged::kInventory
-                                        ? exchange::CheckInventoryFile(input, options)
-                                        : exchange::CheckCustomerFile(input, options);
-  if (input.bad()) {
+  const bool verbose = split.Has("--verbose");
+  if (verbose && rows) {
+    options.each_row = [&](const exchange::RowOutcome& row) {
+      std::fprintf(rows.get(), "line %d: %s %s\n", row.line, Verb(row.change), row.what.c_str());
+    };
+  }
+  exchange::ImportReport report;
+  if (!RunOnStore(shop.next_start, kind, what, file, options, &report, err)) {
+    return cli::kExitFailed;
+  }
+  if (file.bad()) {
     err << kCommand << ": " << path << ": cannot be read; nothing was changed\n";
     return cli::kExitFailed;
   }
-  exchange::ImportReport report;
-  if (!RunOnStore(shop.next_start, kind, what, csv, options, &report, err)) return cli::kExitFailed;
+  const char separator = report.separator;
   const bool changes = report.Count(exchange::RowChange::kAdded) > 0 ||
                        report.Count(exchange::RowChange::kUpdated) > 0;
   if (report.errors.empty() && !dry_run && changes) {
-    // The same import on the shop's own files, as one transaction.
+    // The same import on the shop's own files, read again from the start.
+    file.clear();
+    file.seekg(0);
     options.dry_run = false;
-    report = exchange::ImportReport();
-    if (!RunOnStore(*shop.folder, kind, what, csv, options, &report, err)) return cli::kExitFailed;
+    options.each_row = nullptr;
+    exchange::ImportReport stored;
+    if (!RunOnStore(*shop.folder, kind, what, file, options, &stored, err)) {
+      return cli::kExitFailed;
+    }
+    if (!stored.errors.empty()) {
+      TellListed(stored.errors, path + ": ", "more errors", err);
+      if (stored.stored_before_failure > 0) {
+        err << kCommand << ": the changes of the first " << stored.stored_before_failure
+            << " rows changed are stored, the others not; the files are sound. Import the same "
+               "file again once the reason is mended: the rows stored then count as unchanged\n";
+      } else {
+        err << kCommand << ": nothing was changed\n";
+      }
+      return cli::kExitFailed;
+    }
+    stored.counts[0] = report.counts[0];
+    stored.counts[1] = report.counts[1];
+    stored.counts[2] = report.counts[2];
+    report = std::move(stored);
   }
   if (!report.errors.empty()) {
     TellListed(report.errors, path + ": ", "more errors", err);
@@ -208,7 +269,7 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return cli::kExitFailed;
   }
   TellListed(report.warnings, path + ": ", "more warnings", err);
-  Tell(report, csv.separator, dry_run, split.Has("--verbose"), out);
+  Tell(report, separator, dry_run, verbose && rows, rows.get(), out);
   return cli::kExitDone;
 }
 

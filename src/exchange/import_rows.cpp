@@ -62,6 +62,13 @@ void Listed::Add(std::string line) {
   }
 }
 
+void PutFirst(const Listed& first, Listed* list) {
+  Listed both = first;
+  for (std::string& line : list->lines) both.Add(std::move(line));
+  both.left_off += list->left_off;
+  *list = std::move(both);
+}
+
 const std::string* CheckedRow::Value(ValueKind kind) const {
   for (const auto& [column, value] : values) {
     if (column->kind == kind) return &value;
@@ -85,7 +92,13 @@ std::string LineError(int line, const std::string& text) {
   return "line " + std::to_string(line) + ": " + text;
 }
 
-CheckedFile CheckRows(std::istream& csv, std::span<const Column> columns, const RowLimits& limits) {
+namespace {
+
+// CheckRows with a test of the header before any row is read: `header_refused` answers the
+// header's one error, or empty to read on.
+CheckedFile CheckRowsAfter(std::istream& csv, std::span<const Column> columns,
+                           const RowLimits& limits, const EachRow& each,
+                           const std::function<std::string(const CheckedFile&)>& header_refused) {
   CheckedFile file;
   CsvReader reader(csv);
   const std::string& first_line = reader.FirstLine();
@@ -104,6 +117,10 @@ CheckedFile CheckRows(std::istream& csv, std::span<const Column> columns, const 
   if (!file.header.error.empty()) {
     // Without its columns known, no row can be read.
     file.errors.Add(LineError(1, file.header.error));
+    return file;
+  }
+  if (std::string refused = header_refused(file); !refused.empty()) {
+    file.errors.Add(LineError(1, refused));
     return file;
   }
   std::vector<std::string> names;
@@ -139,35 +156,40 @@ CheckedFile CheckRows(std::istream& csv, std::span<const Column> columns, const 
       checked.values.emplace_back(column, std::move(*value));
     }
     if (!sound) continue;
-    if (file.rows.size() == limits.most_rows) {
+    if (file.sound_rows == limits.most_rows) {
       file.beyond_line = row.line;
       return file;
     }
-    file.rows.push_back(std::move(checked));
+    ++file.sound_rows;
+    each(checked);
   }
   // The rows before a fault of the CSV itself are checked too, so that one run lists them all.
   if (!reader.error().empty()) file.errors.Add(reader.error());
   return file;
 }
 
+}  // namespace
+
+CheckedFile CheckRows(std::istream& csv, std::span<const Column> columns, const RowLimits& limits,
+                      const EachRow& each) {
+  return CheckRowsAfter(csv, columns, limits, each, [](const CheckedFile&) { return ""; });
+}
+
 CheckedFile CheckRowsWithKey(std::istream& csv, std::span<const Column> columns,
                              std::initializer_list<ValueKind> key_kinds, const std::string& key,
-                             const RowLimits& limits) {
-  CheckedFile file = CheckRows(csv, columns, limits);
-  bool named = false;
-  for (ValueKind kind : key_kinds) named = named || file.Names(kind);
-  if (!file.header.columns.empty() && !named) {
+                             const RowLimits& limits, const EachRow& each) {
+  return CheckRowsAfter(csv, columns, limits, each, [&](const CheckedFile& file) -> std::string {
+    for (ValueKind kind : key_kinds) {
+      if (file.Names(kind)) return "";
+    }
     // No row can be told apart from another: the rows' own faults would only add noise.
-    file.rows.clear();
-    file.errors = {};
     std::string error = "no column names " + key;
     if (file.separator_found != ',') {
       error += "; the line is separated by " + std::string(SeparatorName(file.separator_found)) +
                ", and none of its names is a column of the shop's files";
     }
-    file.errors.Add(LineError(1, error));
-  }
-  return file;
+    return error;
+  });
 }
 
 }  // namespace qm::exchange

@@ -1,11 +1,13 @@
 // The first step of every import: the CSV file read one record at a time, its separator chosen by
 // its header row, the header matched to the columns and every value of every row checked and
-// turned into member text, before anything is looked up. What is kept is bounded: the rows
-// themselves (no more than the file can hold records) and a list of faults.
+// turned into member text, before anything is looked up. Each sound row is handed on as it is
+// read and then forgotten: what is kept is the header and the lists of faults, whatever the
+// length of the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <istream>
 #include <span>
@@ -30,6 +32,9 @@ struct Listed {
   size_t size() const { return lines.size() + left_off; }
 };
 
+// Puts the messages of `first` before those of *list, keeping the count of those left off.
+void PutFirst(const Listed& first, Listed* list);
+
 // One row whose every value can be stored: each column the header names, with its member text.
 struct CheckedRow {
   int line = 0;
@@ -39,12 +44,12 @@ struct CheckedRow {
 };
 
 struct CheckedFile {
-  HeaderRow header;              // its `unknown` names shown as ShownFromFile shows them
-  char separator = ',';          // what the header row was read as separated by
-  char separator_found = ',';    // the separator the header row holds most of
-  std::vector<CheckedRow> rows;  // the rows without errors (empty rows left out)
-  Listed errors;                 // "line N: ..." for every fault found
-  Listed warnings;               // "line N: ..." for values stored with a remark
+  HeaderRow header;            // its `unknown` names shown as ShownFromFile shows them
+  char separator = ',';        // what the header row was read as separated by
+  char separator_found = ',';  // the separator the header row holds most of
+  size_t sound_rows = 0;       // the rows without errors handed on (empty rows left out)
+  Listed errors;               // "line N: ..." for every fault found
+  Listed warnings;             // "line N: ..." for values stored with a remark
   // The line of the first sound row beyond RowLimits::most_rows (0: none); the file was read no
   // further, and the import says that the file has no room for it.
   int beyond_line = 0;
@@ -58,19 +63,24 @@ struct RowLimits {
   size_t most_rows = SIZE_MAX;
 };
 
-// Reads the CSV, matches its first line to `columns` and checks every value of every other
-// row (a row of empty values is left out). The separator is the one of comma, semicolon and tab
-// under which the first line names the most columns (a comma when none names any); with a
-// semicolon or a tab an amount may have a decimal comma. A header that names a column twice
-// stops there; a fault of the CSV itself comes after the faults of the rows before it.
-CheckedFile CheckRows(std::istream& csv, std::span<const Column> columns, const RowLimits& limits);
+// What is done with each sound row, in file order; it is gone once this returns.
+using EachRow = std::function<void(const CheckedRow& row)>;
 
-// CheckRows, and an error of line 1 when the header names no column of the kinds that tell the
-// records apart (`key_kinds`; `key` says which in the message: "the ISBN"), naming the
-// separator the first line seems to have when it is not a comma.
+// Reads the CSV, matches its first line to `columns` and checks every value of every other
+// row (a row of empty values is left out), handing each sound row to `each`. The separator is the
+// one of comma, semicolon and tab under which the first line names the most columns (a comma when
+// none names any); with a semicolon or a tab an amount may have a decimal comma. A header that
+// names a column twice stops there; a fault of the CSV itself comes after the faults of the rows
+// before it.
+CheckedFile CheckRows(std::istream& csv, std::span<const Column> columns, const RowLimits& limits,
+                      const EachRow& each);
+
+// CheckRows, but when the header names no column of the kinds that tell the records apart
+// (`key_kinds`; `key` says which in the message: "the ISBN") no row is read: the one error is
+// of line 1, naming the separator the first line seems to have when it is not a comma.
 CheckedFile CheckRowsWithKey(std::istream& csv, std::span<const Column> columns,
                              std::initializer_list<ValueKind> key_kinds, const std::string& key,
-                             const RowLimits& limits);
+                             const RowLimits& limits, const EachRow& each);
 
 // A member's text as a report shows it: UTF-8, trailing blanks left out.
 std::string ShownText(std::string_view member);

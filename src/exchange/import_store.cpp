@@ -5,12 +5,6 @@ namespace qm::exchange {
 
 using store::StoreStatus;
 
-int ImportReport::Count(RowChange change) const {
-  int n = 0;
-  for (const RowOutcome& row : rows) n += row.change == change ? 1 : 0;
-  return n;
-}
-
 std::string StatusError(StoreStatus status) {
   return std::string(store::StatusText(status)) + " (" + std::to_string(static_cast<int>(status)) +
          ")";
@@ -30,25 +24,57 @@ std::string LimitError(const char* records, int32_t max_records) {
          records + " (" + setting + " in quillmark.conf)";
 }
 
-void WriteAll(store::RecordStore& store, ImportReport* report,
-              const std::function<std::string()>& write) {
-  const StoreStatus begun = store.BeginTransaction();
+bool BatchedWrites::Begin() {
+  if (open_) return true;
+  const StoreStatus begun = store_.BeginTransaction();
   if (begun != StoreStatus::kOk) {
-    report->errors.Add("the shop's files cannot be written: " + StatusError(begun));
-    return;
+    Fail("the shop's files cannot be written: " + StatusError(begun));
+    return false;
   }
-  const std::string failed = write();
-  if (!failed.empty()) {
-    if (store.in_transaction()) store.RollbackTransaction();
-    report->errors.Add(failed);
-    return;
+  open_ = true;
+  return true;
+}
+
+void BatchedWrites::Fail(const std::string& failure) {
+  if (open_ && store_.in_transaction()) store_.RollbackTransaction();
+  open_ = false;
+  failed_ = true;
+  report_->errors.Add(failure);
+  report_->stored_before_failure = committed_;
+}
+
+bool BatchedWrites::Commit() {
+  if (const std::string failed = flush_(); !failed.empty()) {
+    Fail(failed);
+    return false;
   }
-  const StoreStatus committed = store.CommitTransaction();
+  const StoreStatus committed = store_.CommitTransaction();
+  open_ = false;
   if (committed != StoreStatus::kOk) {
-    report->errors.Add("the changes could not be written: " + StatusError(committed));
+    Fail("the changes could not be written: " + StatusError(committed));
+    return false;
+  }
+  committed_ += in_transaction_;
+  in_transaction_ = 0;
+  return true;
+}
+
+bool BatchedWrites::Store(const std::function<std::string()>& write) {
+  if (failed_ || !Begin()) return false;
+  if (const std::string failed = write(); !failed.empty()) {
+    Fail(failed);
+    return false;
+  }
+  return ++in_transaction_ < kRowsPerTransaction || Commit();
+}
+
+void BatchedWrites::Finish(const std::function<std::string()>& last) {
+  if (failed_ || !Begin()) return;
+  if (const std::string failed = last(); !failed.empty()) {
+    Fail(failed);
     return;
   }
-  report->written = true;
+  if (Commit()) report_->written = true;
 }
 
 }  // namespace qm::exchange

@@ -8,12 +8,33 @@
 
 namespace qm::exchange {
 
-// Runs `write` (the store calls of the whole import, answering an empty text when all went well
-// or what failed, "line N: ...") inside one transaction of the store and commits it. On success
-// report->written is set; otherwise nothing of it is on file and the failure is in
-// report->errors.
-void WriteAll(store::RecordStore& store, ImportReport* report,
-              const std::function<std::string()>& write);
+// The writes of an import, kRowsPerTransaction changed rows a transaction, each transaction
+// ending with `flush` (the files' headers written, so that every commit leaves the files whole).
+class BatchedWrites {
+ public:
+  BatchedWrites(store::RecordStore& store, ImportReport* report, std::function<std::string()> flush)
+      : store_(store), report_(report), flush_(std::move(flush)) {}
+  // Stores one row's change: `write` makes the store calls and answers empty, or what failed
+  // ("line N: ..."). False once a write has failed: that transaction is undone, the failure is
+  // in report->errors, and nothing more is written.
+  bool Store(const std::function<std::string()>& write);
+  // Runs `last` (empty, or what failed) in the last transaction, and commits it; on success
+  // report->written is set.
+  void Finish(const std::function<std::string()>& last);
+
+ private:
+  bool Begin();
+  bool Commit();
+  void Fail(const std::string& failure);
+
+  store::RecordStore& store_;
+  ImportReport* report_;
+  std::function<std::string()> flush_;
+  bool open_ = false;
+  bool failed_ = false;
+  int in_transaction_ = 0;  // rows stored in the open transaction
+  int committed_ = 0;       // rows whose transactions committed
+};
 
 // The text of a status for an error line ("Disk full (205)").
 std::string StatusError(store::StoreStatus status);

@@ -1,8 +1,7 @@
 // Importing the inventory: rows checked, then each item looked up by its key and planned as an
 // add, a change or nothing, then every change written in one transaction.
 #include <algorithm>
-#include <map>
-#include <sstream>
+#include <unordered_map>
 
 #include "exchange/import.h"
 #include "exchange/import_rows.h"
@@ -211,68 +210,61 @@ std::string PlanItem(store::RecordStore& store, const CheckedRow& row, ItemChang
 
 }  // namespace
 
-CheckedFile CheckInventoryFile(std::istream& csv, const ImportOptions& options) {
-  RowLimits limits;
-  limits.truncate = options.truncate;
-  limits.most_rows = static_cast<size_t>(std::max(options.max_records, 0)) + 1;
-  return CheckRowsWithKey(csv, InventoryColumns(), {ValueKind::kIsbn, ValueKind::kIsbn13},
-                          "the ISBN", limits);
-}
-
-ImportReport ImportInventory(store::RecordStore& store, std::string_view csv,
-                             const ImportOptions& options) {
-  std::istringstream in{std::string(csv)};
-  return ImportInventory(store, CheckInventoryFile(in, options), options);
-}
-
-ImportReport ImportInventory(store::RecordStore& store, const CheckedFile& file,
+ImportReport ImportInventory(store::RecordStore& store, std::istream& csv,
                              const ImportOptions& options) {
   ImportReport report;
-  report.unknown_columns = file.header.unknown;
-  report.errors = file.errors;
-  report.warnings = file.warnings;
   const int32_t live = LiveRecords(store, kInventoryDataSlot);
   int32_t added = 0;
   int64_t stock_change = 0;
-  std::map<std::string, int> lines;  // the line of each key met so far
-  std::vector<ItemChange> items;
-  for (const CheckedRow& row : file.rows) {
-    ItemChange item;
-    std::string note;
-    std::string problem = PlanItem(store, row, &item, &note);
-    const auto [earlier, first] = lines.emplace(item.isbn_key, row.line);
-    if (problem.empty() && !first) {
-      problem = "the ISBN is on line " + std::to_string(earlier->second) + " already";
-    }
-    if (problem.empty() && item.change == RowChange::kAdded &&
-        live + added++ > options.max_records) {
-      problem = LimitError("items", options.max_records);
-    }
-    if (!problem.empty()) {
-      report.errors.Add(LineError(row.line, problem));
-      continue;
-    }
-    if (!note.empty()) report.warnings.Add(LineError(row.line, note));
-    report.rows.push_back({row.line, item.change, ShownText(item.isbn_key)});
-    stock_change += item.stock_change;
-    if (item.change != RowChange::kUnchanged) items.push_back(std::move(item));
-  }
-  if (file.beyond_line > 0) {
-    report.errors.Add(LineError(file.beyond_line, LimitError("items", options.max_records)));
-  }
-  if (!report.errors.empty() || options.dry_run || items.empty()) return report;
-  std::vector<std::string> notes;
-  WriteAll(store, &report, [&]() -> std::string {
-    for (const ItemChange& item : items) {
-      std::string failed = StoreItem(store, item);
-      if (!failed.empty()) return failed;
-    }
+  // The line of each key met so far: a key of ten characters is held in the string itself.
+  std::unordered_map<std::string, int> lines;
+  BatchedWrites writes(store, &report, [&]() -> std::string {
     for (StoreStatus flushed : {store.FlushKeyFile(IsbnIndex, 0), store.FlushKeyFile(NameIndex, 0),
                                 store.FlushDataFile(kInventoryDataSlot, 0)}) {
       if (flushed != StoreStatus::kOk) return "the files' headers: " + StatusError(flushed);
     }
-    return ChangeInventoryValue(store, stock_change, &notes);
+    return "";
   });
+  RowLimits limits;
+  limits.truncate = options.truncate;
+  limits.most_rows = static_cast<size_t>(std::max(options.max_records, 0)) + 1;
+  const CheckedFile file = CheckRowsWithKey(
+      csv, InventoryColumns(), {ValueKind::kIsbn, ValueKind::kIsbn13}, "the ISBN", limits,
+      [&](const CheckedRow& row) {
+        ItemChange item;
+        std::string note;
+        std::string problem = PlanItem(store, row, &item, &note);
+        const auto [earlier, first] = lines.emplace(item.isbn_key, row.line);
+        if (problem.empty() && !first) {
+          problem = "the ISBN is on line " + std::to_string(earlier->second) + " already";
+        }
+        if (problem.empty() && item.change == RowChange::kAdded &&
+            live + added++ > options.max_records) {
+          problem = LimitError("items", options.max_records);
+        }
+        if (!problem.empty()) {
+          report.errors.Add(LineError(row.line, problem));
+          return;
+        }
+        if (!note.empty()) report.warnings.Add(LineError(row.line, note));
+        ++report.counts[static_cast<int>(item.change)];
+        if (options.each_row) options.each_row({row.line, item.change, ShownText(item.isbn_key)});
+        stock_change += item.stock_change;
+        if (!options.dry_run && item.change != RowChange::kUnchanged) {
+          writes.Store([&] { return StoreItem(store, item); });
+        }
+      });
+  report.unknown_columns = file.header.unknown;
+  report.separator = file.separator;
+  // The faults of the file's reading come first, as they stand before the rows' own.
+  PutFirst(file.errors, &report.errors);
+  PutFirst(file.warnings, &report.warnings);
+  if (file.beyond_line > 0) {
+    report.errors.Add(LineError(file.beyond_line, LimitError("items", options.max_records)));
+  }
+  if (!report.errors.empty() || options.dry_run) return report;
+  std::vector<std::string> notes;
+  writes.Finish([&] { return ChangeInventoryValue(store, stock_change, &notes); });
   for (std::string& note : notes) report.warnings.Add(std::move(note));
   return report;
 }

@@ -24,6 +24,12 @@ struct OpenedShop {
   std::unique_ptr<platform::FileSystem> folder;
   check::NextStartFiles next_start;
 };
+// The store's read caches as the commands size them: a command walks each file once or looks
+// records up in no order, so caches as large as the files (the program's) would only make its
+// memory grow with the shop. What a miss costs is a read the system's own cache mostly answers.
+inline constexpr store::StoreOptions kCommandStoreOptions{.node_cache_nodes = 2048,
+                                                          .record_cache_bytes = int64_t{2} << 20};
+
 // Takes the lock (cli::TakeShopLock), checks that the store files of `kind` are there and no larger
 // than their formats allow, and shows the files as the next start finds them. False when the
 // command cannot go on: the reason is on `err`, followed by `nothing_done` ("nothing was

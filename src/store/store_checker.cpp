@@ -1,13 +1,15 @@
-// The checker of a data file and its key files. A key file is read into memory (it is at most
-// 65,536 blocks; a larger one is refused unread); a data file's records are read one at a time
-// as they are needed, so that a file of any size is checked in bounded memory. Every number is
+// The checker of a data file and its key files. A key file's nodes and a data file's records are
+// read one at a time as the walks need them (a key file larger than its 65,536 blocks is refused
+// unread), and what the walks have met is kept as flags, a bit a node or record: so the largest
+// files are checked in a few hundred kilobytes. Every number is
 // bounds-checked before it is followed; walks stop at nodes already seen.
 #include "store/store_checker.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <set>
+#include <vector>
 
 #include "store/bytes.h"
 #include "store/data_file.h"
@@ -51,7 +53,11 @@ class Checker {
   std::unique_ptr<platform::File> data_;
   int record_length_ = 0;
   uint32_t records_held_ = 0;
-  std::set<uint32_t> free_records_;
+  // The records on the free list, one flag a record (0 unused): a set of flags, not of numbers,
+  // so that the check of the largest file holds a few hundred kilobytes.
+  std::vector<bool> free_records_;
+  uint32_t free_count_ = 0;
+  bool IsFree(uint32_t n) const { return n < free_records_.size() && free_records_[n]; }
 };
 
 std::optional<std::string> Checker::RecordBytes(uint32_t n, size_t at, size_t length) {
@@ -94,15 +100,18 @@ void Checker::CheckData(const std::string& name) {
       Error(name, "free record list leaves the file at " + std::to_string(n));
       break;
     }
-    if (!free_records_.insert(n).second) {
+    if (free_records_.empty()) free_records_.assign(size_t{records_held_} + 1, false);
+    if (free_records_[n]) {
       Error(name, "free record list loops at " + std::to_string(n));
       break;
     }
+    free_records_[n] = true;
+    ++free_count_;
     const std::optional<std::string> link = RecordBytes(n, 0, 3);
     if (!link) return Error(name, "cannot be read");
     n = Get24(U(*link));
   }
-  uint32_t live = records_held_ - static_cast<uint32_t>(free_records_.size());
+  uint32_t live = records_held_ - free_count_;
   if (h.live_count != live) {
     Warning(name, "header counts " + std::to_string(h.live_count) + " live records, the file " +
                       std::to_string(live));
@@ -110,14 +119,18 @@ void Checker::CheckData(const std::string& name) {
   data_ok_ = true;
 }
 
+// The walk of one key file's tree. Its nodes are read one at a time as the walk reaches them, and
+// what it has met is kept as flags (a node reached, a record keyed), so that its memory stays a
+// few hundred kilobytes whatever the files hold.
 struct Checker::KeyWalk {
   const IndexToCheck& index;
-  const std::string& bytes;
+  platform::File& file;
   NodeLayout layout;
   int m;
   uint32_t blocks;
-  std::set<uint16_t> seen;
-  std::set<uint32_t> records;
+  std::vector<bool> seen;     // by node number
+  std::vector<bool> records;  // by record number: keyed by this index
+  bool read_failed = false;
   std::string last_key;
   bool have_last = false;
   uint32_t entries = 0;
@@ -128,10 +141,15 @@ void Checker::Visit(KeyWalk& w, uint16_t n, int depth) {
   const std::string& name = w.index.file;
   std::string node_name = "node " + std::to_string(n);
   if (n >= w.blocks) return Error(name, node_name + " is past the end of the file");
-  if (!w.seen.insert(n).second) return Error(name, node_name + " is reached twice");
+  if (w.seen[n]) return Error(name, node_name + " is reached twice");
+  w.seen[n] = true;
   if (depth > kPathLevels) return Error(name, node_name + " is deeper than the path stack holds");
   NodeBytes node{};
-  std::memcpy(node.data(), U(w.bytes, uint64_t{n} * kBlockSize), kBlockSize);
+  if (w.file.ReadAt(uint64_t{n} * kBlockSize, node.data(), kBlockSize) != IoStatus::kOk) {
+    if (!w.read_failed) Error(name, "cannot be read");
+    w.read_failed = true;
+    return;
+  }
   int c = NodeLayout::Count(node);
   if (c < 1 || c > w.m) return Error(name, node_name + " holds " + std::to_string(c) + " entries");
   int k = w.layout.key_length();
@@ -154,13 +172,12 @@ void Checker::Visit(KeyWalk& w, uint16_t n, int depth) {
     }
     if (key[0] == '\0') Error(name, node_name + " holds a key starting with byte 0");
     if (!data_ok_) continue;
-    if (rec < 1 || rec > records_held_ || free_records_.count(rec) != 0) {
+    if (rec < 1 || rec > records_held_ || IsFree(rec)) {
       Error(name, node_name + " points at record " + std::to_string(rec) + ", not a live record");
       continue;
     }
-    if (!w.records.insert(rec).second) {
-      Error(name, "record " + std::to_string(rec) + " has two keys");
-    }
+    if (w.records[rec]) Error(name, "record " + std::to_string(rec) + " has two keys");
+    w.records[rec] = true;
     if (w.index.key_of) {
       const std::optional<std::string> record =
           RecordBytes(rec, 0, static_cast<size_t>(record_length_));
@@ -187,9 +204,12 @@ void Checker::CheckIndex(const IndexToCheck& index) {
     return Error(name, "is " + std::to_string(size) + " bytes long: more than the " +
                            std::to_string(kMostKeyBlocks) + " blocks a key file can hold");
   }
-  std::string bytes;
-  if (!platform::ReadWhole(*file, &bytes)) return Error(name, "cannot be read");
-  if (bytes.size() < 2 * kBlockSize || bytes[0] != '*') return Error(name, "no key file header");
+  // The header block; the nodes are read as the walk reaches them.
+  std::string bytes(static_cast<size_t>(std::min<uint64_t>(size, kBlockSize)), '\0');
+  if (!bytes.empty() && file->ReadAt(0, bytes.data(), bytes.size()) != IoStatus::kOk) {
+    return Error(name, "cannot be read");
+  }
+  if (size < 2 * kBlockSize || bytes[0] != '*') return Error(name, "no key file header");
   KeyFileHeader h = DecodeKeyHeader(U(bytes));
   if (h.key_length != index.key_length) return Error(name, "key length differs");
   if (h.max_entries != MaxEntries(h.key_length)) return Error(name, "wrong entries per node");
@@ -197,14 +217,16 @@ void Checker::CheckIndex(const IndexToCheck& index) {
       bytes.find_first_not_of(' ', kKeyHeaderSize) < 460) {
     Warning(name, "header block layout differs");
   }
-  if (bytes.size() % kBlockSize != 0) Warning(name, "the last block is cut short");
+  if (size % kBlockSize != 0) Warning(name, "the last block is cut short");
+  const auto blocks = static_cast<uint32_t>(size / kBlockSize);
   KeyWalk w{index,
-            bytes,
+            *file,
             NodeLayout(h.key_length),
             h.max_entries,
-            static_cast<uint32_t>(bytes.size() / kBlockSize),
-            {},
-            {},
+            blocks,
+            std::vector<bool>(blocks, false),
+            std::vector<bool>(size_t{records_held_} + 1, false),
+            false,
             {}};
   if (h.next_new < w.blocks) {
     Warning(name, "header lags: next new node " + std::to_string(h.next_new) + ", the file holds " +
@@ -214,6 +236,7 @@ void Checker::CheckIndex(const IndexToCheck& index) {
   }
   if (h.root == 0) return Error(name, "no root node");
   Visit(w, h.root, 0);
+  if (w.read_failed) return;
   if (!w.node1_leftmost) Error(name, "node 1 is not the leftmost leaf holding the null key");
   if (h.key_count != w.entries) {
     Warning(name, "header counts " + std::to_string(h.key_count) + " keys, the tree holds " +
@@ -226,7 +249,7 @@ void Checker::CheckIndex(const IndexToCheck& index) {
   int unkeyed = 0;
   uint32_t first_unnamed = 0;
   for (uint32_t r = 1; r <= records_held_; ++r) {
-    if (free_records_.count(r) == 0 && w.records.count(r) == 0) {
+    if (!IsFree(r) && !w.records[r]) {
       // Also what an end between writing a record and its key leaves behind.
       if (++unkeyed <= kNamed) {
         Warning(name, "live record " + std::to_string(r) + " has no key");
@@ -244,22 +267,26 @@ void Checker::CheckIndex(const IndexToCheck& index) {
 
 void Checker::CheckFreeNodes(const KeyWalk& w, uint16_t free_head) {
   const std::string& name = w.index.file;
-  std::set<uint16_t> free_nodes;
+  std::vector<bool> free_nodes(w.blocks, false);
   for (uint16_t n = free_head; n != 0;) {
     if (n < 2 || n >= w.blocks) {
       Error(name, "free node list leaves the file at " + std::to_string(n));
       break;
     }
-    if (!free_nodes.insert(n).second) {
+    if (free_nodes[n]) {
       Error(name, "free node list loops at " + std::to_string(n));
       break;
     }
-    if (w.seen.count(n) != 0) Error(name, "node " + std::to_string(n) + " is free and in the tree");
-    n = Get16(U(w.bytes, uint64_t{n} * kBlockSize));
+    free_nodes[n] = true;
+    if (w.seen[n]) Error(name, "node " + std::to_string(n) + " is free and in the tree");
+    uint8_t link[2] = {};
+    if (w.file.ReadAt(uint64_t{n} * kBlockSize, link, sizeof link) != IoStatus::kOk) {
+      return Error(name, "cannot be read");
+    }
+    n = Get16(link);
   }
   for (uint32_t n = 1; n < w.blocks; ++n) {
-    if (w.seen.count(static_cast<uint16_t>(n)) == 0 &&
-        free_nodes.count(static_cast<uint16_t>(n)) == 0) {
+    if (!w.seen[n] && !free_nodes[n]) {
       Warning(name, "node " + std::to_string(n) + " is neither in the tree nor free");
     }
   }
