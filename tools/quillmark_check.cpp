@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "backup/backup_files.h"
 #include "check/shop_check.h"
 #include "cli/exit_status.h"
 #include "cli/shop_command.h"
 #include "cli/take_shop_lock.h"
 #include "platform/file_system.h"
+#include "platform/folders.h"
 #include "platform/system_clock.h"
 #include "shop_stores/shop_stores.h"
 #include "store/key_rebuild.h"
@@ -31,7 +33,8 @@ constexpr const char* kUsage =
     "       quillmark-check [--quiet] [--repair] --shop FOLDER\n"
     "Checks the shop's files in FOLDER (default: the current folder) and changes nothing:\n"
     "the six data and key files, QMKSTORE.LOG, the last receipt QMKRCPT.DAT, the sales\n"
-    "journal QMKSALES.DAT and the settings in quillmark.conf.\n"
+    "journal QMKSALES.DAT and the settings in quillmark.conf. FOLDER may be a backup: its\n"
+    "pieces are read and compared with their checksums, then its files are checked.\n"
     "  --quiet, -q     say nothing; only the exit status tells\n"
     "  --repair        first rebuilds each key file that is missing, empty or damaged beside\n"
     "                  a data file holding records (a damaged one is kept as NAME.damaged-\n"
@@ -78,6 +81,21 @@ int main(int argc, char** argv) {
   const bool quiet = line.Has("--quiet") || line.Has("-q");
   const bool repair = line.Has("--repair");
   const std::string& folder = line.shop.path;
+
+  // A backup that shares pieces is checked through its list, every piece read; it is never
+  // written, so there is nothing to repair in it and no lock to take.
+  if (backup::SharesPieces(platform::RealFolders(), folder)) {
+    if (repair) {
+      if (!quiet)
+        std::printf("%s is a backup: a backup is never changed; nothing was done\n",
+                    folder.c_str());
+      return kExitUsage;
+    }
+    const std::vector<store::Finding> findings =
+        backup::CheckBackup(platform::RealFolders(), folder);
+    if (!quiet) std::fputs(check::DescribeFindings(findings).c_str(), stdout);
+    return store::HasErrors(findings) ? kExitFailed : kExitDone;
+  }
 
   // While the program runs its headers live in memory: a check would only see them lag. Holding
   // the lock also keeps the program from starting in the middle of the check.

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "backup/backup_files.h"
+#include "backup/piece_backup.h"
 #include "check/shop_check.h"
 #include "platform/shop_lock.h"
 #include "settings/settings.h"
@@ -260,11 +262,11 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
                     IoProblem(status, folders.LastError()),
                 ShortIoProblem(status));
   }
-  std::unique_ptr<platform::FileSystem> copy = folders.Files(partial);
+  // Only the shop's own plain files: a link is not followed out of the shop's folder, and a
+  // device or FIFO is not read. Each keeps its file's permissions.
+  std::vector<ShopFile> files;
   for (const std::string& file : BackedUpFiles()) {
     if (!shop_files.Exists(file)) continue;
-    // Only the shop's own plain files: a link is not followed out of the shop's folder, and a
-    // device or FIFO is not read. Each copy keeps its file's permissions.
     platform::Entry entry;
     status = folders.Inspect(shop_folder + "/" + file, &entry);
     const std::string not_plain = status == IoStatus::kOk ? NotAPlainFile(entry.type) : "";
@@ -275,32 +277,42 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
                                     : file + " in " + shop_folder + " is " + not_plain +
                                           ", not a plain file: a backup copies only the shop's own"
                                           " files";
-      copy.reset();
       folders.RemoveLeftoverTree(partial);
       return fail(words, not_plain.empty() ? ShortIoProblem(status) : "not a plain file");
     }
-    status = CopyFile(shop_files, *copy, file, entry.permissions);
-    if (status != IoStatus::kOk) {
-      const std::string words =
-          IoProblem(status, copy->LastError().empty() ? shop_files.LastError() : copy->LastError());
-      copy.reset();
-      folders.RemoveLeftoverTree(partial);
-      return fail("cannot copy " + file + " into " + folder + ": " + words, ShortIoProblem(status));
-    }
+    files.push_back({file, entry.permissions});
   }
-  status = folders.Sync(partial);
 
-  // The check of the copy, as quillmark-check checks a shop.
-  const std::string damage = status == IoStatus::kOk ? FirstError(check::CheckShop(*copy)) : "";
-  copy.reset();
-  if (status != IoStatus::kOk || !damage.empty()) {
+  // The check of what the copy will hold, as quillmark-check checks a shop, before anything is
+  // stored.
+  const std::string damage = FirstError(check::CheckShop(shop_files));
+  if (!damage.empty()) {
     folders.RemoveLeftoverTree(partial);
-    if (!damage.empty()) {
-      return fail("the copy does not check: " + damage, "copy damaged");
+    return fail("the copy does not check: " + damage, "copy damaged");
+  }
+
+  // The pieces, shared with the newest backup where they did not change; each new piece read
+  // back and compared. Should that fail on a piece the newest backup held (damaged since), the
+  // backup stores every piece itself.
+  const std::vector<std::string> earlier = ListBackups(folders, folder);
+  std::string previous = earlier.empty() ? "" : folder + "/" + earlier.back();
+  std::string problem;
+  for (int attempt = 0;; ++attempt) {
+    status = StorePieces(folders, shop_files, files, previous, partial, name, &problem);
+    if (status == IoStatus::kOk) status = folders.Sync(partial);
+    if (status != IoStatus::kOk) {
+      folders.RemoveLeftoverTree(partial);
+      return fail("cannot copy the shop's files into " + folder + ": " +
+                      IoProblem(status, problem.empty() ? folders.LastError() : problem),
+                  ShortIoProblem(status));
     }
-    return fail("cannot write in the backups folder " + folder + ": " +
-                    IoProblem(status, folders.LastError()),
-                ShortIoProblem(status));
+    const std::string unsound = FirstError(CheckNewPieces(folders, partial));
+    if (unsound.empty()) break;
+    folders.RemoveLeftoverTree(partial);
+    if (attempt > 0 || previous.empty() || folders.Make(partial) != IoStatus::kOk) {
+      return fail("the copy does not check: " + unsound, "copy damaged");
+    }
+    previous.clear();
   }
 
   // Whole and checked: now it gets its own name.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backup/backup.h"
+#include "backup/backup_files.h"
 #include "backup/print_commands.h"
 #include "check/shop_check.h"
 
@@ -103,15 +104,25 @@ RestoreResult RestoreBackup(platform::Folders& folders, const std::string& backu
   // before this is known.
   std::map<std::string, uint32_t> backup_permissions;
   const std::string others = PlainFiles(folders, backup_folder, &backup_permissions);
+  if (SharesPieces(folders, backup_folder)) backup_permissions.clear();
   if (!others.empty()) {
     result.problem = "the backup in " + backup_folder + " is refused: " + others +
                      "; a restore copies only plain files that are in the backup's folder itself;"
                      " nothing was changed";
     return result;
   }
-  std::unique_ptr<platform::FileSystem> backup = folders.FilesWithoutLinks(backup_folder);
+  // A backup that shares pieces names its packs and reads them only as plain files of its own
+  // folder; its files are read through its list, each piece compared with its hash.
+  std::string unreadable;
+  std::unique_ptr<platform::FileSystem> backup = BackupFiles(folders, backup_folder, &unreadable);
+  if (!backup) {
+    result.problem =
+        "the backup in " + backup_folder + " is damaged: " + unreadable + "; nothing was changed";
+    return result;
+  }
+  for (const auto& [file, bits] : ListedPermissions(*backup)) backup_permissions[file] = bits;
   std::unique_ptr<platform::FileSystem> shop = folders.Files(shop_folder);
-  const std::vector<store::Finding> findings = check::CheckShop(*backup);
+  const std::vector<store::Finding> findings = CheckBackup(folders, backup_folder);
   if (store::HasErrors(findings)) {
     result.problem = "the backup in " + backup_folder + " is damaged; nothing was changed:\n" +
                      check::DescribeFindings(findings);

@@ -1,5 +1,5 @@
-// The real folders: mkdir, rename, readdir, lstat, fsync of the folder and a removal of a whole
-// tree.
+// The real folders: mkdir, rename, link, readdir, lstat, fsync of the folder and a removal of a
+// whole tree.
 #include "platform/folders.h"
 
 #include <dirent.h>
@@ -34,6 +34,11 @@ IoStatus Folders::Rename(const std::string& from, const std::string& to) {
   struct stat info {};
   if (::lstat(to.c_str(), &info) == 0) return Failed(EEXIST);
   if (::rename(from.c_str(), to.c_str()) != 0) return Failed(errno);
+  return IoStatus::kOk;
+}
+
+IoStatus Folders::Link(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) != 0) return Failed(errno);
   return IoStatus::kOk;
 }
 

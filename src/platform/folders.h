@@ -34,6 +34,10 @@ class Folders {
   // Gives a file or folder a new name in the same file system; kExists when `to` is taken (a
   // rename never replaces anything).
   virtual IoStatus Rename(const std::string& from, const std::string& to);
+  // Gives the file at `from` a second name `to` (a hard link: one file, its bytes stored once,
+  // kept while either name is there); kExists when `to` is taken, and the system's refusal when
+  // the file system has no such links (a FAT stick) or they would cross file systems.
+  virtual IoStatus Link(const std::string& from, const std::string& to);
   // The names in a folder ("." and ".." left out), in no particular order.
   virtual IoStatus List(const std::string& path, std::vector<std::string>* names);
   // Forces a folder's entries (names made, renamed or removed in it) to disk.

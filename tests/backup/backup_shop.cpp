@@ -7,6 +7,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "backup/backup.h"
+#include "backup/backup_files.h"
+
 namespace qm::backup::testing {
 
 namespace {
@@ -35,6 +38,18 @@ void FillShop(closing::testing::ClosingShop& shop) {
 
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
   std::map<std::string, std::string> files;
+  if (SharesPieces(platform::RealFolders(), folder)) {
+    std::string problem;
+    std::unique_ptr<platform::FileSystem> backup =
+        BackupFiles(platform::RealFolders(), folder, &problem);
+    for (const std::string& name : BackedUpFiles()) {
+      std::string bytes;
+      if (backup && backup->Exists(name) && platform::ReadWhole(*backup, name, &bytes)) {
+        files[name] = bytes;
+      }
+    }
+    return files;
+  }
   std::error_code error;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
     if (!entry.is_regular_file()) continue;

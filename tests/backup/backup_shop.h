@@ -15,7 +15,8 @@ namespace qm::backup::testing {
 // Stores two items, two customers and a distinct text in every total.
 void FillShop(closing::testing::ClosingShop& shop);
 
-// Every plain file under folder (names relative to it) and its bytes.
+// Every plain file under folder (names relative to it) and its bytes; for a backup that shares
+// pieces, the files it holds, read through its list.
 std::map<std::string, std::string> Snapshot(const std::string& folder);
 
 // The entries directly in folder.

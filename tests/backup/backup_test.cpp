@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "backup/backup_files.h"
 #include "backup/restore.h"
 #include "backup_shop.h"
 #include "check/shop_check.h"
@@ -45,8 +46,9 @@ TEST_F(BackupTest, ABackupIsEveryFileOfTheShopUnderItsOwnNameAndChecksClean) {
   for (const auto& [name, bytes] : before) expected[name] = bytes;
   EXPECT_EQ(Snapshot(result.path), expected);
   EXPECT_TRUE(expected.count("QMKSALES.DAT") && expected.count("quillmark.conf"));
-  EXPECT_EQ(Snapshot(shop.folder()).size(), before.size() + before.size());
-  EXPECT_EQ(check::DescribeFindings(check::CheckShop(*platform::MakePosixFileSystem(result.path))),
+  // Beside the shop's files, the backup's list and its pack.
+  EXPECT_EQ(Snapshot(shop.folder()).size(), before.size() + 2);
+  EXPECT_EQ(check::DescribeFindings(CheckBackup(platform::RealFolders(), result.path)),
             check::DescribeFindings({}));
 }
 
@@ -148,7 +150,8 @@ TEST_F(BackupTest, ARestoreMovesThePresentFilesAsideAndPutsTheBackupBack) {
 TEST_F(BackupTest, ADamagedBackupIsRefusedAndTheShopKeepsItsFiles) {
   const BackupResult taken = Take();
   ASSERT_TRUE(taken.taken);
-  std::filesystem::resize_file(taken.path + "/QMKCUST.KEY", 100);
+  std::filesystem::resize_file(taken.path + "/" + taken.path.substr(Backups().size() + 1) + ".QMP",
+                               100);
   const std::map<std::string, std::string> before = Snapshot(shop.folder());
   const RestoreResult restored =
       RestoreBackup(platform::RealFolders(), taken.path, shop.folder(), kMoment);

@@ -10,11 +10,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "backup/backup.h"
+#include "backup/backup_files.h"
 #include "backup/restore.h"
 #include "backup_shop.h"
 
@@ -155,9 +157,20 @@ TEST_F(ForeignEntriesTest, BackupsAndRestoredFilesKeepTheShopFilesPermissions) {
   for (const auto& [file, mode] : modes) ::chmod((shop.folder() + "/" + file).c_str(), mode);
   const BackupResult taken = Take();
   ASSERT_TRUE(taken.taken) << taken.problem;
+  std::string problem;
+  std::unique_ptr<platform::FileSystem> backup =
+      BackupFiles(platform::RealFolders(), taken.path, &problem);
+  ASSERT_TRUE(backup) << problem;
+  const auto listed = ListedPermissions(*backup);
   for (const auto& [file, mode] : modes) {
-    EXPECT_EQ(PermissionsOf(taken.path + "/" + file), mode) << file;
+    const auto found = std::find_if(listed.begin(), listed.end(),
+                                    [&](const auto& entry) { return entry.first == file; });
+    ASSERT_NE(found, listed.end()) << file;
+    EXPECT_EQ(found->second, mode) << file;
   }
+  // The pieces of every file are kept from anyone the most guarded file keeps out, and from
+  // every write.
+  EXPECT_EQ(PermissionsOf(taken.path + "/QMKBACKUP.LST"), 0400u);
 
   // Over the shop: each file keeps the shop's present permissions, which the owner may have
   // changed since the backup; a file the shop no longer has takes the backup's.

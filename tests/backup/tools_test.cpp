@@ -143,7 +143,8 @@ TEST_F(ToolsTest, BothRefuseWhileTheShopIsInUseAndADamagedBackupIsRefused) {
       EXPECT_EQ(Snapshot(shop.folder()), before) << tool;
     }
   }
-  std::filesystem::resize_file(shop.folder() + "/" + backup + "/QMKINVN1.KEY", 10);
+  std::filesystem::resize_file(
+      shop.folder() + "/" + backup + "/" + backup.substr(backup.rfind('/') + 1) + ".QMP", 10);
   const std::map<std::string, std::string> damaged = Snapshot(shop.folder());
   ran = Run(QMK_RESTORE_TOOL, backup);
   EXPECT_EQ(ran.status, 1);
