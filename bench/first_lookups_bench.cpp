@@ -1,0 +1,123 @@
+// The first lookups of a run in a large shop: each run is a fresh start of the whole program on
+// the same files (the headless shop of the tests), so its read caches start empty. Times the
+// first ISBN lookups at the register's item line, spread over the file, and the first find by
+// title in F1, from the Enter that starts them to the moment the program asks for the next key;
+// and the growth of the process's memory over those lookups and over a walk of every title
+// (inventory list 1), which fills the caches. Prints min / median / max.
+//
+// Options: --sizes=100000,262140 (titles), --runs=10, --lookups=8 (per run).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "big_shop.h"
+#include "platform/printer_port.h"
+
+namespace qm::bench {
+namespace {
+
+using cash::testing::ChooseCash;
+using cash::testing::RegisterShop;
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double StatusMiB(const std::string& name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(name + ":", 0) == 0) return std::stod(line.substr(name.size() + 1)) / 1024.0;
+  }
+  return 0;
+}
+
+// Lets VmHWM start again from the memory the process has now.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void FirstLookups(int titles, int runs, int lookups) {
+  RegisterShop shop;
+  if (!FillTitles(shop, titles)) std::exit(1);
+  auto printer = platform::MakePrinter("", shop.folder());
+  shop.UsePrinter(*printer);
+  std::mt19937 random(42);
+  std::uniform_int_distribution<int> pick(0, titles - 1);
+  std::vector<double> first;
+  std::vector<double> worst;
+  std::vector<double> all;
+  std::vector<double> find;
+  std::vector<double> grown;
+  for (int run = 0; run < runs; ++run) {
+    Clock::time_point start;
+    double run_worst = 0;
+    double before = 0;
+    ChooseCash(shop);
+    shop.Then([&] {
+      ResetPeak();
+      before = StatusMiB("VmRSS");
+    });
+    for (int k = 0; k < lookups; ++k) {
+      shop.Type(IsbnOf(pick(random))).Then([&] { start = Clock::now(); });
+      shop.Type("Enter").Then([&, k] {
+        const double ms = MillisecondsSince(start);
+        if (k == 0) first.push_back(ms);
+        all.push_back(ms);
+        run_worst = std::max(run_worst, ms);
+      });
+      shop.Type("Enter");  // the quantity as preset
+    }
+    shop.Then([&] { grown.push_back(StatusMiB("VmHWM") - before); });
+    shop.Run();
+    worst.push_back(run_worst);
+    // A fresh run for the first find by title.
+    shop.Type("F1", "F", TitleOf(pick(random))).Then([&] { start = Clock::now(); });
+    shop.Type("Enter").Then([&] { find.push_back(MillisecondsSince(start)); });
+    shop.Run();
+  }
+  // A fresh run that walks every title: the caches' peak at this size.
+  double before_walk = 0;
+  double walk_peak = 0;
+  shop.Then([&] {
+    ResetPeak();
+    before_walk = StatusMiB("VmRSS");
+  });
+  shop.Type("F2", "1").Then([&] { walk_peak = StatusMiB("VmHWM") - before_walk; });
+  shop.Run();
+  std::printf("%7d titles  first ISBN lookup of a run    %s\n", titles, Spread(first).c_str());
+  std::printf("%7d titles  worst of the first %d lookups  %s\n", titles, lookups,
+              Spread(worst).c_str());
+  std::printf("%7d titles  each of the first %d lookups   %s\n", titles, lookups,
+              Spread(all).c_str());
+  std::printf("%7d titles  first find by title (F1)      %s\n", titles, Spread(find).c_str());
+  std::sort(grown.begin(), grown.end());
+  std::printf("%7d titles  peak memory growth over the lookups: %.1f MiB (median), %.1f (max)\n",
+              titles, grown[grown.size() / 2], grown.back());
+  std::printf("%7d titles  peak memory growth over a walk of every title: %.1f MiB\n", titles,
+              walk_peak);
+}
+
+}  // namespace
+}  // namespace qm::bench
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes = {100000, 262140};
+  int runs = 10;
+  int lookups = 8;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--sizes=", 0) == 0) {
+      sizes.clear();
+      std::stringstream list(arg.substr(8));
+      for (std::string size; std::getline(list, size, ',');) sizes.push_back(std::stoi(size));
+    } else if (arg.rfind("--runs=", 0) == 0) {
+      runs = std::stoi(arg.substr(7));
+    } else if (arg.rfind("--lookups=", 0) == 0) {
+      lookups = std::stoi(arg.substr(10));
+    } else {
+      std::fprintf(stderr, "usage: first_lookups_bench [--sizes=N,...] [--runs=N] [--lookups=N]\n");
+      return 2;
+    }
+  }
+  for (int size : sizes) qm::bench::FirstLookups(size, runs, lookups);
+  return 0;
+}
