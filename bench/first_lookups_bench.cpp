@@ -6,8 +6,11 @@
 // (inventory list 1), which fills the caches. Prints min / median / max.
 //
 // Options: --sizes=100000,262140 (titles), --runs=10, --lookups=8 (per run).
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -32,8 +35,17 @@ double StatusMiB(const std::string& name) {
   return 0;
 }
 
-// Lets VmHWM start again from the memory the process has now.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Gives the memory freed so far back to the system and lets VmHWM start again from what the
+// process holds then, so that what a run takes shows as growth.
+void ResetPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+[[noreturn]] void Fail(const char* what, const RegisterShop& shop) {
+  std::fprintf(stderr, "%s:\n%s\n", what, shop.Screen().c_str());
+  std::exit(1);
+}
 
 void FirstLookups(int titles, int runs, int lookups) {
   RegisterShop shop;
@@ -57,9 +69,11 @@ void FirstLookups(int titles, int runs, int lookups) {
       before = StatusMiB("VmRSS");
     });
     for (int k = 0; k < lookups; ++k) {
-      shop.Type(IsbnOf(pick(random))).Then([&] { start = Clock::now(); });
-      shop.Type("Enter").Then([&, k] {
+      const int title = pick(random);
+      shop.Type(IsbnOf(title)).Then([&] { start = Clock::now(); });
+      shop.Type("Enter").Then([&, k, title] {
         const double ms = MillisecondsSince(start);
+        if (!shop.ScreenHas(TitleOf(title))) Fail("an ISBN lookup found nothing", shop);
         if (k == 0) first.push_back(ms);
         all.push_back(ms);
         run_worst = std::max(run_worst, ms);
@@ -70,8 +84,12 @@ void FirstLookups(int titles, int runs, int lookups) {
     shop.Run();
     worst.push_back(run_worst);
     // A fresh run for the first find by title.
-    shop.Type("F1", "F", TitleOf(pick(random))).Then([&] { start = Clock::now(); });
-    shop.Type("Enter").Then([&] { find.push_back(MillisecondsSince(start)); });
+    const int title = pick(random);
+    shop.Type("F1", "F", TitleOf(title)).Then([&] { start = Clock::now(); });
+    shop.Type("Enter").Then([&, title] {
+      find.push_back(MillisecondsSince(start));
+      if (shop.Field(1) != IsbnOf(title)) Fail("a find by title found another", shop);
+    });
     shop.Run();
   }
   // A fresh run that walks every title: the caches' peak at this size.
@@ -83,6 +101,10 @@ void FirstLookups(int titles, int runs, int lookups) {
   });
   shop.Type("F2", "1").Then([&] { walk_peak = StatusMiB("VmHWM") - before_walk; });
   shop.Run();
+  if (std::filesystem::file_size(shop.folder() + "/" + platform::kDefaultPrinterFile) <
+      static_cast<uintmax_t>(titles) * 40) {
+    Fail("the walk printed less than a line a title", shop);
+  }
   std::printf("%7d titles  first ISBN lookup of a run    %s\n", titles, Spread(first).c_str());
   std::printf("%7d titles  worst of the first %d lookups  %s\n", titles, lookups,
               Spread(worst).c_str());
