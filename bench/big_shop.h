@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,22 @@ inline std::string Spread(std::vector<double> ms) {
   std::snprintf(text, sizeof text, "%9.3f / %9.3f / %9.3f ms (%zu runs)", ms.front(),
                 ms[ms.size() / 2], ms.back(), ms.size());
   return text;
+}
+
+// Reads the option `name` ("--runs=") of the command line into *value: false when `arg` is
+// another. "--sizes=" takes a list: 1000,100000.
+inline bool IntOption(const std::string& arg, const std::string& name, int* value) {
+  if (arg.rfind(name, 0) != 0) return false;
+  *value = std::stoi(arg.substr(name.size()));
+  return true;
+}
+inline bool SizesOption(const std::string& arg, std::vector<int>* sizes) {
+  const std::string name = "--sizes=";
+  if (arg.rfind(name, 0) != 0) return false;
+  sizes->clear();
+  std::stringstream list(arg.substr(name.size()));
+  for (std::string size; std::getline(list, size, ',');) sizes->push_back(std::stoi(size));
+  return true;
 }
 
 inline double MillisecondsSince(Clock::time_point start) {

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,16 +125,10 @@ int main(int argc, char** argv) {
   int runs = 10;
   int lookups = 8;
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg.rfind("--sizes=", 0) == 0) {
-      sizes.clear();
-      std::stringstream list(arg.substr(8));
-      for (std::string size; std::getline(list, size, ',');) sizes.push_back(std::stoi(size));
-    } else if (arg.rfind("--runs=", 0) == 0) {
-      runs = std::stoi(arg.substr(7));
-    } else if (arg.rfind("--lookups=", 0) == 0) {
-      lookups = std::stoi(arg.substr(10));
-    } else {
+    const std::string arg = argv[i];
+    using qm::bench::IntOption;
+    if (!qm::bench::SizesOption(arg, &sizes) && !IntOption(arg, "--runs=", &runs) &&
+        !IntOption(arg, "--lookups=", &lookups)) {
       std::fprintf(stderr, "usage: first_lookups_bench [--sizes=N,...] [--runs=N] [--lookups=N]\n");
       return 2;
     }

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,16 +95,10 @@ int main(int argc, char** argv) {
   int runs = 5;
   int sales = 20;
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg.rfind("--sizes=", 0) == 0) {
-      sizes.clear();
-      std::stringstream list(arg.substr(8));
-      for (std::string size; std::getline(list, size, ',');) sizes.push_back(std::stoi(size));
-    } else if (arg.rfind("--runs=", 0) == 0) {
-      runs = std::stoi(arg.substr(7));
-    } else if (arg.rfind("--sales=", 0) == 0) {
-      sales = std::stoi(arg.substr(8));
-    } else {
+    const std::string arg = argv[i];
+    using qm::bench::IntOption;
+    if (!qm::bench::SizesOption(arg, &sizes) && !IntOption(arg, "--runs=", &runs) &&
+        !IntOption(arg, "--sales=", &sales)) {
       std::fprintf(stderr, "usage: printing_bench [--sizes=N,...] [--runs=N] [--sales=N]\n");
       return 2;
     }
