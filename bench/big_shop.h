@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 inline std::string IsbnOf(int i) {
   char text[16];
-  std::snprintf(text, sizeof text, "%010d", 100000007 + i * 7919);
+  std::snprintf(text, sizeof text, "%010lld", 100000007 + i * 7919LL);
   return text;
 }
 
