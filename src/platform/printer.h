@@ -1,5 +1,6 @@
-// Printer port 1: sends one byte at a time and answers the PC printer status byte for it
-// (bit 7 not busy, 6 acknowledge, 5 out of paper, 4 selected, 3 I/O error, 0 time-out).
+// Printer port 1: sends a byte and answers the PC printer status byte for it (bit 7 not busy,
+// 6 acknowledge, 5 out of paper, 4 selected, 3 I/O error, 0 time-out), or sends printed text
+// whose status nobody reads, which a destination may gather into whole writes.
 // Bytes are grouped into print jobs; a job that does not reach its destination is kept as a
 // failed job, with its name, until the program asks for it.
 #pragma once
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm::platform {
@@ -53,6 +55,13 @@ class Printer {
   // byte answers a not-ready status; it never ends the program. A destination that takes jobs
   // in the background (a print command) answers ready and judges the job when it has run.
   virtual uint8_t Send(uint8_t byte) = 0;
+  // Sends printed text without a status byte. A destination may hold the bytes a while to
+  // write many at once (a device until the line ends, a file until much is held); they go out
+  // in order, ahead of a byte sent with Send after them, and at the latest when the job ends.
+  // A byte the destination does not take fails the job as it would with Send.
+  virtual void Print(std::string_view text) {
+    for (char c : text) Send(static_cast<uint8_t>(c));
+  }
   // Names the job in progress, or the next one when none is in progress, for the report of its
   // failure: a short noun phrase such as "inventory list 1". A job ended without a name is
   // reported as a print job.

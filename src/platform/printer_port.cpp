@@ -2,14 +2,9 @@
 #include "platform/printer_port.h"
 
 #include <fcntl.h>
-#include <linux/lp.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,18 +13,14 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <thread>
+
+#include "platform/printer_path.h"
 
 extern char** environ;
 
 namespace qm::platform {
 namespace {
-
-constexpr unsigned kParallelPortMajor = 6;
-constexpr unsigned kUsbPrinterMajor = 180;
-// How long a busy device may hold one byte before the port reports a time-out.
-constexpr int kDeviceTimeoutMs = 2000;
 
 // Writing to a command that has gone away must give an error, not a signal that ends the program.
 void IgnoreBrokenPipes() {
@@ -38,125 +29,6 @@ void IgnoreBrokenPipes() {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
 }
-
-// The trouble a failed write or open stands for: a full disk is told as such.
-JobTrouble TroubleOf(int error) {
-  return error == ENOSPC || error == EDQUOT ? JobTrouble::kDiskFull : JobTrouble::kNotReady;
-}
-
-// Writes the byte; on failure returns the error number.
-int WriteByte(int fd, uint8_t byte) {
-  for (;;) {
-    ssize_t count = ::write(fd, &byte, 1);
-    if (count == 1) return 0;
-    if (count < 0 && errno == EINTR) continue;
-    return count < 0 ? errno : EIO;
-  }
-}
-
-// A file or a character device at a path, opened for each job and closed at its end, so that
-// another program may use the device (it allows one opener) or move the file between jobs. Its
-// bytes are written as they come: a job's failure is known when the job ends.
-class PathPrinter : public Printer {
- public:
-  explicit PathPrinter(std::string path) : path_(std::move(path)) {}
-  ~PathPrinter() override { EndJob(); }
-
-  uint8_t Send(uint8_t byte) override {
-    had_bytes_ = true;
-    if (fd_ < 0 && !OpenJob()) return Failed(TroubleOf(errno));
-    if (kind_ == Kind::kFile || kind_ == Kind::kPlainDevice) {
-      const int error = WriteByte(fd_, byte);
-      return error == 0 ? kStatusReady : Failed(TroubleOf(error));
-    }
-    const uint8_t status = SendToPort(byte);
-    if (!StatusReady(status)) Failed(JobTrouble::kNotReady);
-    return status;
-  }
-
- protected:
-  void EndJobInProgress() override {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!had_bytes_) return;
-    FailedJob ticket = TakeJobTicket();
-    if (trouble_) JobFailed(std::move(ticket), *trouble_);
-    had_bytes_ = false;
-    trouble_.reset();
-  }
-
- private:
-  enum class Kind { kFile, kParallelPort, kUsbPort, kPlainDevice };
-
-  // Notes the job's first trouble and answers not ready.
-  uint8_t Failed(JobTrouble trouble) {
-    if (!trouble_) trouble_ = trouble;
-    return kStatusNotReady;
-  }
-
-  bool OpenJob() {
-    // Only a path outside /dev is created when missing: a device that is not there is not ready.
-    int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    if (path_.rfind("/dev/", 0) != 0) flags |= O_CREAT;
-    do {
-      fd_ = ::open(path_.c_str(), flags, 0644);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) return false;
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
-      const int error = errno;
-      ::close(fd_);
-      fd_ = -1;
-      errno = error;
-      return false;
-    }
-    kind_ = Kind::kFile;
-    if (S_ISCHR(info.st_mode)) {
-      int raw = 0;
-      bool answers = ::ioctl(fd_, LPGETSTATUS, &raw) == 0;
-      unsigned major_number = major(info.st_rdev);
-      if (!answers) {
-        kind_ = Kind::kPlainDevice;  // /dev/null and the like: ready while writes succeed
-      } else if (major_number == kUsbPrinterMajor ||
-                 (major_number != kParallelPortMajor && path_.find("/usb/") != std::string::npos)) {
-        kind_ = Kind::kUsbPort;
-      } else {
-        kind_ = Kind::kParallelPort;
-      }
-    } else {
-      // Files are written without waiting; the non-blocking flag only matters for devices.
-      int file_flags = ::fcntl(fd_, F_GETFL);
-      if (file_flags >= 0) ::fcntl(fd_, F_SETFL, file_flags & ~O_NONBLOCK);
-    }
-    return true;
-  }
-
-  // The port's status byte now, or not ready when the device does not answer.
-  uint8_t PortStatus() {
-    int raw = 0;
-    if (::ioctl(fd_, LPGETSTATUS, &raw) != 0) return kStatusNotReady;
-    return kind_ == Kind::kUsbPort ? StatusFromUsbPort(raw) : StatusFromParallelPort(raw);
-  }
-
-  // A busy printer holds the byte for a while (the device answers "try again"); past the
-  // time-out the port reports time-out with the status it has.
-  uint8_t SendToPort(uint8_t byte) {
-    for (int waited = 0;; waited += 10) {
-      ssize_t count = ::write(fd_, &byte, 1);
-      if (count == 1) return PortStatus();
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0 && errno != EAGAIN) return PortStatus() | 0x08;
-      if (waited >= kDeviceTimeoutMs) return PortStatus() | 0x01;
-      ::poll(nullptr, 0, 10);
-    }
-  }
-
-  std::string path_;
-  int fd_ = -1;
-  Kind kind_ = Kind::kFile;
-  bool had_bytes_ = false;             // the job in progress has had a byte
-  std::optional<JobTrouble> trouble_;  // its first trouble
-};
 
 // A command that gets each job on its standard input. The clerk never waits for it: a job is
 // kept in memory until it ends, then queued for a worker thread that runs the command once per
@@ -192,6 +64,7 @@ class CommandPrinter : public Printer {
     job_.push_back(static_cast<char>(byte));
     return kStatusReady;
   }
+  void Print(std::string_view text) override { job_.append(text); }
 
   void AbandonJobs() override {
     std::unique_lock<std::mutex> hold(mutex_);
@@ -369,12 +242,11 @@ uint8_t StatusFromUsbPort(int port_status) {
 
 std::unique_ptr<Printer> MakePrinter(const std::string& binding, const std::string& shop_folder) {
   if (binding.empty()) {
-    return std::make_unique<PathPrinter>(shop_folder == "."
-                                             ? std::string(kDefaultPrinterFile)
-                                             : shop_folder + "/" + kDefaultPrinterFile);
+    return MakePathPrinter(shop_folder == "." ? std::string(kDefaultPrinterFile)
+                                              : shop_folder + "/" + kDefaultPrinterFile);
   }
   if (binding[0] == '|') return std::make_unique<CommandPrinter>(binding.substr(1));
-  return std::make_unique<PathPrinter>(binding);
+  return MakePathPrinter(binding);
 }
 
 std::string JobTroubleText(const FailedJob& job, bool brief) {

@@ -51,7 +51,28 @@ uint8_t TextPrinter::Send(uint8_t byte) {
   return last_status_;
 }
 
-void TextPrinter::Put(char c) { last_status_ = target_.Send(static_cast<uint8_t>(c)); }
+void TextPrinter::Print(std::string_view text) {
+  printing_ = true;
+  for (char byte : text) {
+    for (char c : filter_.Take(static_cast<uint8_t>(byte))) TakeText(c);
+  }
+  PassPrinted();
+}
+
+void TextPrinter::PassPrinted() {
+  printing_ = false;
+  if (printed_.empty()) return;
+  target_.Print(printed_);
+  printed_.clear();
+}
+
+void TextPrinter::Put(char c) {
+  if (printing_) {
+    printed_.push_back(c);
+  } else {
+    last_status_ = target_.Send(static_cast<uint8_t>(c));
+  }
+}
 
 void TextPrinter::ReleaseHeld() {
   for (char c : held_) Put(c);
@@ -105,7 +126,9 @@ void TextPrinter::LineEnd() {
 }
 
 void TextPrinter::EndJobInProgress() {
+  printing_ = true;
   ReleaseHeld();
+  PassPrinted();
   filter_.Reset();
   // The queue prints each job from the top of a page of its own.
   line_on_page_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/printer.h"
@@ -43,9 +44,10 @@ class PlainTextFilter {
 };
 
 // A printer that converts what it is sent with PlainTextFilter and hands the text to `target`,
-// which keeps the jobs: their names, their ends and their failures are target's. A byte that
-// gives no text, or whose text is still held back (below), answers the status of the last byte
-// target took (ready before any).
+// which keeps the jobs: their names, their ends and their failures are target's. What is sent
+// with Send goes on with Send, what is printed with Print goes on with Print, converted as a
+// whole. A byte sent that gives no text, or whose text is still held back (below), answers the
+// status of the last byte target answered for (ready before any).
 //
 // The text is laid out on the queue's pages of `page_lines` lines, which the queue breaks by
 // itself. A page break of the program (the lists' form feed every 60 lines) goes to the queue
@@ -63,6 +65,7 @@ class TextPrinter : public Printer {
       : target_(*owned), owned_(std::move(owned)), page_lines_(page_lines) {}
 
   uint8_t Send(uint8_t byte) override;
+  void Print(std::string_view text) override;
   void NameJob(std::string name) override { target_.NameJob(std::move(name)); }
   std::vector<FailedJob> TakeFailedJobs() override { return target_.TakeFailedJobs(); }
   void AbandonJobs() override { target_.AbandonJobs(); }
@@ -72,11 +75,12 @@ class TextPrinter : public Printer {
   bool WaitForJobs(std::chrono::milliseconds limit) override { return target_.FinishJobs(limit); }
 
  private:
-  void Put(char c);       // one byte of text to the target
+  void Put(char c);       // one byte of text to the target, or to printed_ while printing
   void TakeText(char c);  // one byte of the filter's text, laid out
   void PageBreak();       // the program's form feed
   void LineEnd();         // a line feed
   void ReleaseHeld();     // the held beginning of a line goes out after all
+  void PassPrinted();     // ends printing: the text gathered goes to the target with Print
 
   Printer& target_;
   std::unique_ptr<Printer> owned_;
@@ -89,6 +93,8 @@ class TextPrinter : public Printer {
   bool after_break_ = false;   // the program's page break was the last text
   bool job_has_text_ = false;  // the job in progress has had text
   std::string held_;           // the current line's beginning, while it may be an empty sale line
+  bool printing_ = false;      // Print is converting: the text gathers in printed_
+  std::string printed_;
 };
 
 // The printer for the format: `printer` itself for raw, wrapped in a TextPrinter for text whose

@@ -12,9 +12,7 @@
 
 namespace qm::shell {
 
-void PrintText(platform::Printer& printer, std::string_view text) {
-  for (char c : text) printer.Send(static_cast<uint8_t>(c));
-}
+void PrintText(platform::Printer& printer, std::string_view text) { printer.Print(text); }
 
 void PrintLine(platform::Printer& printer, std::string_view text) {
   PrintText(printer, text);
@@ -29,11 +27,12 @@ bool PrinterReady(platform::Printer& printer, int port) {
 
 void PrintScreen(const platform::Console& console, platform::Printer& printer) {
   for (int row = 0; row < platform::kRows; ++row) {
+    std::string line;
     for (int column = 0; column < platform::kColumns; ++column) {
       const uint8_t c = console.At(row, column).character;
-      printer.Send(c == 0 ? ' ' : c);
+      line.push_back(static_cast<char>(c == 0 ? ' ' : c));
     }
-    PrintText(printer, "\r\n");
+    PrintLine(printer, line);
   }
 }
 

@@ -2,12 +2,17 @@
 // that a record read once is not read again. Like the key files' node cache it never holds a
 // change that the file lacks: a record is put here after it was read in full, or after it was
 // written through in full; a partial write (the free list link) patches a copy already held.
+//
+// The copies are kept in chunks taken as records are first put (cache_chunks.h), so that the
+// first reads of a large file cost the room of what they bring in, never the whole budget.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "store/cache_chunks.h"
 
 namespace qm::store {
 
@@ -24,7 +29,7 @@ class RecordCache {
     limit_ = record_length > 0 && budget_bytes > 0
                  ? static_cast<size_t>(budget_bytes / record_length)
                  : 0;
-    bytes_.clear();
+    records_.Reset(record_length > 0 ? static_cast<size_t>(record_length) : 1);
     held_.clear();
   }
 
@@ -37,24 +42,24 @@ class RecordCache {
     *first = (n - 1) / per_read * per_read + 1;
     *count = static_cast<uint32_t>(std::min<size_t>(per_read, limit_ + 1 - *first));
   }
-  const char* Record(uint32_t n) const { return bytes_.data() + Offset(n); }
+  const char* Record(uint32_t n) const { return records_.At(n); }
 
   // Holds record n: record length bytes as they now stand on disk.
   void Put(uint32_t n, const char* record) {
     if (n == 0 || n > limit_) return;
     if (n >= held_.size()) {
+      // One byte a record: doubling it costs little next to the records.
       size_t size = held_.size() < 64 ? 64 : held_.size();
       while (size <= n) size *= 2;
       if (size > limit_ + 1) size = limit_ + 1;
       held_.resize(size, 0);
-      bytes_.resize(size * static_cast<size_t>(record_length_));
     }
-    std::memcpy(bytes_.data() + Offset(n), record, static_cast<size_t>(record_length_));
+    std::memcpy(records_.Take(n), record, static_cast<size_t>(record_length_));
     held_[n] = 1;
   }
   // Bytes written at offset 0 of record n: a copy already held takes them.
   void Patch(uint32_t n, const char* bytes, size_t count) {
-    if (Has(n)) std::memcpy(bytes_.data() + Offset(n), bytes, count);
+    if (Has(n)) std::memcpy(records_.At(n), bytes, count);
   }
   void Drop(uint32_t n) {
     if (n < held_.size()) held_[n] = 0;
@@ -62,12 +67,13 @@ class RecordCache {
   // Forgets every record (a write that ran into the next record).
   void Clear() { std::fill(held_.begin(), held_.end(), 0); }
 
- private:
-  size_t Offset(uint32_t n) const { return size_t{n} * static_cast<size_t>(record_length_); }
+  // The room taken for records, in bytes: at most the budget and one chunk.
+  size_t BytesTaken() const { return records_.BytesTaken(); }
 
+ private:
   int record_length_ = 0;
   size_t limit_ = 0;
-  std::vector<char> bytes_;
+  CacheChunks records_;
   std::vector<uint8_t> held_;
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -297,6 +299,82 @@ TEST_F(PrinterPortTest, FileAndDeviceFailuresAreReportedWhenTheJobEnds) {
   SendText(*fine, "ok");
   fine->EndJob();
   EXPECT_TRUE(fine->TakeFailedJobs().empty());
+}
+
+TEST_F(PrinterPortTest, PrintedTextGoesOutAheadOfAByteSentAfterItWhichAnswersItsOwnStatus) {
+  const std::string path = folder_ + "/out.prn";
+  auto printer = MakePrinter(path);
+  printer->Print("Invoice # 12\r\n");
+  printer->Print("an open line");
+  // The readiness test's blank reaches the file at once, after the text printed before it.
+  EXPECT_EQ(printer->Send(' '), kStatusReady);
+  EXPECT_EQ(Read(path), "Invoice # 12\r\nan open line ");
+  printer->Print("goes on\r\n");
+  printer->EndJob();
+  EXPECT_EQ(Read(path), "Invoice # 12\r\nan open line goes on\r\n");
+  EXPECT_TRUE(printer->TakeFailedJobs().empty());
+  // Where nothing can be written, the blank after printed text answers not ready.
+  if (!std::filesystem::exists("/dev/full")) return;
+  auto full = MakePrinter("/dev/full");
+  full->NameJob("the receipt of invoice 12");
+  full->Print("Invoice # 12\r\n");
+  EXPECT_EQ(full->Send(' '), kStatusNotReady);
+  full->EndJob();
+  const std::vector<FailedJob> failed = full->TakeFailedJobs();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].name, "the receipt of invoice 12");
+  EXPECT_EQ(failed[0].trouble, JobTrouble::kDiskFull);
+}
+
+TEST_F(PrinterPortTest, AFileThatFillsUpPartWayKeepsEachByteItTookOnceAndTheJobFails) {
+  const std::string path = folder_ + "/out.prn";
+  std::vector<std::string> lines;
+  std::string job;
+  for (int i = 1; i <= 3000; ++i) {
+    lines.push_back("item " + std::to_string(i) + std::string(30, '.'));
+    job += lines.back() + "\r\n";
+  }
+  // The file may grow to this size only, which ends it inside a line well after the start.
+  constexpr rlim_t kRoom = 100003;
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(report[0]);
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+    const rlimit room{kRoom, kRoom};
+    ::setrlimit(RLIMIT_FSIZE, &room);
+    auto printer = MakePrinter(path);
+    printer->NameJob("inventory list 1");
+    for (const std::string& line : lines) {
+      printer->Print(line);
+      printer->Print("\r\n");
+    }
+    printer->EndJob();
+    // The next job's readiness test finds the file full.
+    std::string told = Ready(printer->Send(' ')) ? "ready\n" : "not ready\n";
+    printer->EndJob();
+    for (const FailedJob& failed : printer->TakeFailedJobs()) {
+      told += std::to_string(failed.number) + " " + failed.name + ": " +
+              JobTroubleText(failed, /*brief=*/true) + "\n";
+    }
+    const bool sent = ::write(report[1], told.data(), told.size()) == ssize_t(told.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(report[1]);
+  std::string told;
+  char buffer[256];
+  for (ssize_t count; (count = ::read(report[0], buffer, sizeof buffer)) > 0;) {
+    told.append(buffer, static_cast<size_t>(count));
+  }
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // What the file took is the job's beginning, each byte once; the rest is lost, and told.
+  EXPECT_EQ(Read(path), job.substr(0, kRoom));
+  EXPECT_EQ(told, "not ready\n1 inventory list 1: printer not ready\n2 : printer not ready\n");
 }
 
 TEST(JobTroubleText, SaysWhatWentWrongPlainly) {

@@ -82,13 +82,26 @@ TEST(TextPrinter, ASequenceCutShortByTheEndOfAJobIsForgotten) {
   EXPECT_EQ(behind.Sent(), "W");
 }
 
-// What a text printer with pages of `page_lines` lines makes of `bytes`, sent as one job.
+// What a text printer with pages of `page_lines` lines makes of `bytes`, sent as one job. The
+// bytes sent one at a time, printed whole and printed in pieces cut anywhere make one text.
 std::string Laid(const std::string& bytes, int page_lines) {
-  doubles::CapturingPrinter behind;
-  TextPrinter text(behind, page_lines);
-  for (char c : bytes) text.Send(static_cast<uint8_t>(c));
-  text.EndJob();
-  return behind.Sent();
+  std::string laid[3];
+  for (int way = 0; way < 3; ++way) {
+    doubles::CapturingPrinter behind;
+    TextPrinter text(behind, page_lines);
+    if (way == 0) {
+      for (char c : bytes) text.Send(static_cast<uint8_t>(c));
+    } else if (way == 1) {
+      text.Print(bytes);
+    } else {
+      for (size_t at = 0; at < bytes.size(); at += 7) text.Print(bytes.substr(at, 7));
+    }
+    text.EndJob();
+    laid[way] = behind.Sent();
+  }
+  EXPECT_EQ(laid[1], laid[0]);
+  EXPECT_EQ(laid[2], laid[0]);
+  return laid[0];
 }
 
 // `count` numbered lines ended by CR LF, and the lists' page break after every 60 of them.

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/memory_file_system.h"
+#include "store/node_cache.h"
+#include "store/record_cache.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
 #include "testing/faulty_file_system.h"
@@ -206,6 +208,33 @@ TEST(ReadCacheReads, WithoutCachesEveryFindReadsFromTheFile) {
   auto [first, second] = ReadsOfTwoRounds(StoreOptions{0, 0});
   EXPECT_EQ(first, second);
   EXPECT_GT(second, 500);
+}
+
+// Reads that start far into a large file take room near what they read only: the first
+// lookups of a run take no time to make room for records and nodes they never read.
+TEST(ReadCacheRoom, EachCacheTakesRoomForWhatItHoldsWithinItsBudget) {
+  constexpr int kLength = 233;  // an inventory record
+  const auto last = static_cast<uint32_t>(kDefaultRecordCacheBytes / kLength);
+  const std::string record(kLength, 'r');
+  RecordCache records;
+  records.Reset(kDefaultRecordCacheBytes, kLength);
+  records.Put(last, record.data());
+  EXPECT_LE(records.BytesTaken(), kCacheChunkBytes);
+  for (uint32_t n = 1; n <= last + 1; ++n) records.Put(n, record.data());
+  EXPECT_LE(records.BytesTaken(), size_t{kDefaultRecordCacheBytes} + kCacheChunkBytes);
+  EXPECT_EQ(std::string(records.Record(last), kLength), record);
+  EXPECT_FALSE(records.Has(last + 1));  // past the budget
+
+  const std::vector<uint8_t> block(kBlockSize, 0x5A);
+  NodeCache nodes;
+  nodes.Reset(kDefaultNodeCacheNodes);
+  nodes.Put(kDefaultNodeCacheNodes, block.data(), true);
+  EXPECT_LE(nodes.BytesTaken(), kCacheChunkBytes);
+  for (int n = 1; n <= kDefaultNodeCacheNodes; ++n) {
+    nodes.Put(static_cast<uint16_t>(n), block.data(), false);
+  }
+  EXPECT_LE(nodes.BytesTaken(), size_t{kDefaultNodeCacheNodes} * kBlockSize + kCacheChunkBytes);
+  EXPECT_EQ(std::vector<uint8_t>(nodes.Block(1), nodes.Block(1) + kBlockSize), block);
 }
 
 }  // namespace
