@@ -2,12 +2,14 @@
 #include "app/activities.h"
 
 #include "closing/closing.h"
-#include "closing/program_backups.h"
+#include "configuration/configuration.h"
 #include "customers/customer_entry.h"
 #include "customers/reserved_customers.h"
 #include "inventory/inventory.h"
+#include "program_backups/program_backups.h"
 #include "register/cash_register.h"
 #include "shell/change_date_time.h"
+#include "utilities/utilities.h"
 
 namespace qm::shell {
 
@@ -22,17 +24,17 @@ Activities StandardActivities() {
       closing::DailySalesReport,    // F6
       ChangeDateTime,               // F7
       inventory::PriceUpdates,      // F8
-      closing::UtilitiesMenu,       // F9
+      utilities::UtilitiesMenu,     // F9
       cash::CashRegister,           // F10, as F5
   };
   // A record never set up goes through the business configuration screen's first set-up; the new
   // shop gets the reserved customers its register books to.
   table.first_set_up = [](Program& p) {
-    closing::BusinessConfiguration(p);
+    configuration::BusinessConfiguration(p);
     customers::StoreReservedCustomersOfNewShop(p);
   };
   table.closing_check = closing::ClosingCheck;
-  table.day_backup = closing::DayBackup;
+  table.day_backup = program_backups::DayBackup;
   return table;
 }
 

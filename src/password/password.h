@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace qm::closing {
+namespace qm::password {
 
 inline constexpr size_t kPasswordWidth = 10;
 
@@ -51,4 +51,4 @@ std::string PasswordText(std::string_view typed);
 // does not count either.
 bool PasswordIsSet(std::string_view stored);
 
-}  // namespace qm::closing
+}  // namespace qm::password

@@ -1,12 +1,12 @@
 // Blanking the owner's password in record 1 through the store's transaction.
-#include "closing/clear_password.h"
+#include "password/clear_password.h"
 
 #include <string>
 
-#include "closing/password.h"
+#include "password/password.h"
 #include "records/config_record.h"
 
-namespace qm::closing {
+namespace qm::password {
 
 namespace {
 
@@ -42,4 +42,4 @@ PasswordCleared ClearOwnerPassword(store::RecordStore& store) {
   return PasswordCleared::kCleared;
 }
 
-}  // namespace qm::closing
+}  // namespace qm::password

@@ -1,19 +1,19 @@
 // The owner's password question: typed blind over the bottom line, checked against the stored
 // hash, with a pause after three wrong answers in a row.
-#include "closing/owner_password.h"
+#include "configuration/owner_password.h"
 
 #include <openssl/crypto.h>
 
 #include <string>
 
-#include "closing/config_io.h"
-#include "closing/password.h"
+#include "configuration/config_io.h"
+#include "password/password.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "records/config_record.h"
 #include "shell/program.h"
 
-namespace qm::closing {
+namespace qm::configuration {
 
 namespace {
 
@@ -60,7 +60,8 @@ bool ReadAnswer(shell::Program& program, std::string& answer) {
       answer.pop_back();
       continue;
     }
-    if (static_cast<unsigned char>(c) >= 32 && c != 127 && answer.size() < kPasswordWidth) {
+    if (static_cast<unsigned char>(c) >= 32 && c != 127 &&
+        answer.size() < password::kPasswordWidth) {
       answer += c;
       continue;
     }
@@ -76,31 +77,33 @@ std::string PasswordWaitMessage(int seconds) {
 }
 
 bool OwnerAllows(shell::Program& program) {
-  if (!PasswordIsSet(program.config.Password)) return true;
+  if (!password::PasswordIsSet(program.config.Password)) return true;
   if (const int seconds = SecondsToWait(program); seconds > 0) {
     TellOnBottomLine(program, PasswordWaitMessage(seconds));
     return false;
   }
 
   std::string answer;
-  answer.reserve(kPasswordWidth);  // one buffer, so that no copy of the secret is left behind
+  answer.reserve(
+      password::kPasswordWidth);  // one buffer, so that no copy of the secret is left behind
   if (!ReadAnswer(program, answer)) {
     Wipe(answer);
     return false;
   }
   // Compared in the form field 3 stores; a password set before that form, when the asterisks
   // not typed over were part of it, is still taken.
-  std::string text = PasswordText(answer);
-  bool right = !text.empty() && PasswordMatches(program.config.Password, text);
+  std::string text = password::PasswordText(answer);
+  bool right = !text.empty() && password::PasswordMatches(program.config.Password, text);
   if (!right) {
-    answer.resize(kPasswordWidth, '*');
-    right = PasswordMatches(program.config.Password, answer);
+    answer.resize(password::kPasswordWidth, '*');
+    right = password::PasswordMatches(program.config.Password, answer);
   }
-  if (right && !text.empty() && !IsMarkedHash(program.config.Password) && !program.configUnread) {
+  if (right && !text.empty() && !password::IsMarkedHash(program.config.Password) &&
+      !program.configUnread) {
     // Kept in the clear by an earlier program, or hashed in the older form: from now on only the
     // marked hash of the answer is on file. Should that write fail the clerk has been told, and
     // the old form stays, still accepted.
-    const std::string hash = HashPassword(text);
+    const std::string hash = password::HashPassword(text);
     WriteConfigRecord(program, [&](records::ConfigRecord& c) { c.Password = hash; });
   }
   Wipe(text);
@@ -119,4 +122,4 @@ bool OwnerAllows(shell::Program& program) {
   return false;
 }
 
-}  // namespace qm::closing
+}  // namespace qm::configuration

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "closing/closing.h"
-#include "closing/config_io.h"
-#include "closing/config_screen.h"
-#include "closing/password.h"
+#include "configuration/config_io.h"
+#include "configuration/config_screen.h"
+#include "configuration/configuration.h"
+#include "password/password.h"
 #include "records/config_record.h"
 #include "records/text.h"
 #include "shell/classify_key.h"
@@ -16,7 +16,7 @@
 #include "shell/screen/field_editor.h"
 #include "shell/screen/screen_engine.h"
 
-namespace qm::closing {
+namespace qm::configuration {
 
 namespace {
 
@@ -100,8 +100,9 @@ void EditPassword(shell::Program& program) {
   buffer.replace(0, kHiddenPassword.size(), kHiddenPassword);
   MaskedFieldKeys keys(program.keyboard(), program.console(), field);
   screen::EditInField(program.console(), keys, field, buffer);
-  const std::string text = PasswordText(std::string_view(buffer).substr(0, kPasswordWidth));
-  program.config.Password = HashPassword(text.empty() ? kHiddenPassword : text);
+  const std::string text =
+      password::PasswordText(std::string_view(buffer).substr(0, password::kPasswordWidth));
+  program.config.Password = password::HashPassword(text.empty() ? kHiddenPassword : text);
   OPENSSL_cleanse(buffer.data(), buffer.size());
   // The field shows the ten asterisks again, whatever length was typed.
   program.screen.PutField(kHiddenPassword, kPasswordField);
@@ -179,4 +180,4 @@ void BusinessConfiguration(shell::Program& program) {
   if (!EditLines(program)) program.config = stored;
 }
 
-}  // namespace qm::closing
+}  // namespace qm::configuration

@@ -1,5 +1,6 @@
-// Reading and writing record 1 of QMKCNFG.DAT for the closing activities, and the row-25 prints
-// they share (prompts and messages printed over the bottom line of the current screen).
+// Reading and writing record 1 of QMKCNFG.DAT for the activities that speak on the bottom line
+// (the configuration, the owner's password, the program's backups, the utilities and the day's
+// close), and the row-25 prints they share (prompts and messages over the current screen).
 #pragma once
 
 #include <functional>
@@ -12,7 +13,7 @@ namespace qm::shell {
 class Program;
 }
 
-namespace qm::closing {
+namespace qm::configuration {
 
 // Reads record 1 into the shared ConfigRecord, dropping every change not yet written. When the
 // file cannot be read the clerk is told on the bottom line (with a beep, until any key) and the
@@ -38,4 +39,4 @@ void TellOnBottomLine(shell::Program& program, std::string_view message);
 // Today's system date as MM-DD-YYYY.
 std::string TodayText(shell::Program& program);
 
-}  // namespace qm::closing
+}  // namespace qm::configuration

@@ -4,8 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "closing/config_io.h"
-#include "closing/utilities.h"
+#include "configuration/config_io.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
@@ -14,8 +13,9 @@
 #include "shell/one_change.h"
 #include "shell/program.h"
 #include "shell/show_store_status.h"
+#include "utilities/utilities.h"
 
-namespace qm::closing {
+namespace qm::utilities {
 
 namespace {
 
@@ -96,10 +96,12 @@ void ComputeInventoryValue(shell::Program& program) {
 
   const size_t width = records::ConfigMemberOf(&records::ConfigRecord::InventoryValue).span.width;
   const std::optional<std::string> text = records::AmountText(total, width);
-  if (!text) TellOnBottomLine(program, " InventoryValue too large: left unchanged...Press Any Key");
-  WriteConfigRecord(program, [&](records::ConfigRecord& c) {
+  if (!text)
+    configuration::TellOnBottomLine(program,
+                                    " InventoryValue too large: left unchanged...Press Any Key");
+  configuration::WriteConfigRecord(program, [&](records::ConfigRecord& c) {
     if (text) c.InventoryValue = *text;
   });
 }
 
-}  // namespace qm::closing
+}  // namespace qm::utilities

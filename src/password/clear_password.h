@@ -4,7 +4,7 @@
 
 #include "store/record_store.h"
 
-namespace qm::closing {
+namespace qm::password {
 
 enum class PasswordCleared {
   kCleared,       // the password is blanked in the files
@@ -19,4 +19,4 @@ enum class PasswordCleared {
 // write-back is done by the next start). The caller holds the shop's lock.
 PasswordCleared ClearOwnerPassword(store::RecordStore& store);
 
-}  // namespace qm::closing
+}  // namespace qm::password

@@ -2,33 +2,34 @@
 #include <string>
 #include <vector>
 
-#include "closing/config_io.h"
-#include "closing/config_screen.h"
-#include "closing/program_backups.h"
-#include "closing/utilities.h"
+#include "configuration/config_io.h"
+#include "configuration/config_screen.h"
+#include "program_backups/program_backups.h"
 #include "records/config_record.h"
 #include "records/text.h"
 #include "shell/program.h"
 #include "shell/screen/screen_engine.h"
+#include "utilities/utilities.h"
 
-namespace qm::closing {
+namespace qm::utilities {
 
 namespace {
 
 struct Correction {
-  ConfigText member;
+  records::ConfigText member;
   int field;
 };
 
 // The 32 edits in their order: the inventory value, then row by row Daily, Monthly and Yearly;
 // the gross margin row is computed and has nothing to edit.
 std::vector<Correction> Corrections() {
-  std::vector<Correction> edits = {{&records::ConfigRecord::InventoryValue, kInventoryValueField}};
-  for (int row = 1; row <= kTotalRowCount; ++row) {
-    const TotalRow& members = kTotalRows[row - 1];
-    if (members.daily) edits.push_back({members.daily, DailyField(row)});
-    if (members.monthly) edits.push_back({members.monthly, MonthlyField(row)});
-    if (members.yearly) edits.push_back({members.yearly, YearlyField(row)});
+  std::vector<Correction> edits = {
+      {&records::ConfigRecord::InventoryValue, configuration::kInventoryValueField}};
+  for (int row = 1; row <= configuration::kTotalRowCount; ++row) {
+    const configuration::TotalRow& members = configuration::kTotalRows[row - 1];
+    if (members.daily) edits.push_back({members.daily, configuration::DailyField(row)});
+    if (members.monthly) edits.push_back({members.monthly, configuration::MonthlyField(row)});
+    if (members.yearly) edits.push_back({members.yearly, configuration::YearlyField(row)});
   }
   return edits;
 }
@@ -39,8 +40,8 @@ const std::string kSavePrompt =
 // Screen 6 with the particulars and the members the corrections edit; the gross margin row and
 // the fields without a member keep the picture's own content.
 void ShowCorrections(shell::Program& program) {
-  program.screen.ShowScreen(kConfigScreen);
-  ShowParticulars(program);
+  program.screen.ShowScreen(configuration::kConfigScreen);
+  configuration::ShowParticulars(program);
   for (const Correction& edit : Corrections()) {
     program.screen.PutField(program.config.*edit.member, edit.field);
   }
@@ -49,11 +50,11 @@ void ShowCorrections(shell::Program& program) {
 }  // namespace
 
 void CorrectTotals(shell::Program& program) {
-  ReadConfigRecord(program);
+  configuration::ReadConfigRecord(program);
   // The edits are made in the shared record; unless PgDn saves them it is put back as read.
   const records::ConfigRecord stored = program.config;
-  program.screen.ShowScreen(kConfigScreen);
-  ShowParticulars(program);
+  program.screen.ShowScreen(configuration::kConfigScreen);
+  configuration::ShowParticulars(program);
 
   // Every edit is made once, in order, whatever key ends it (Esc included). The texts are taken
   // as typed; the first character typed replaces the figure shown, as in every money field.
@@ -70,11 +71,11 @@ void CorrectTotals(shell::Program& program) {
     if (key == platform::key::kPgDn) {
       // The stored totals are written over: a backup first, or the clerk's Y when it failed;
       // otherwise nothing is saved, as after Esc.
-      if (!BackupBeforeChange(program, backup::Reason::kBeforeTotalsEdit)) {
+      if (!program_backups::BackupBeforeChange(program, backup::Reason::kBeforeTotalsEdit)) {
         program.config = stored;
         return;
       }
-      if (WriteConfigRecord(program)) return;
+      if (configuration::WriteConfigRecord(program)) return;
       // The clerk has been told that nothing was saved. The edits are still in the shared record:
       // they go on the screen again with the save prompt, for PgDn to try again or Esc.
       ShowCorrections(program);
@@ -91,4 +92,4 @@ void CorrectTotals(shell::Program& program) {
   }
 }
 
-}  // namespace qm::closing
+}  // namespace qm::utilities

@@ -1,14 +1,14 @@
 // The program's own backups and the bottom-line words when one fails.
-#include "closing/program_backups.h"
+#include "program_backups/program_backups.h"
 
 #include <algorithm>
 #include <string>
 
-#include "closing/config_io.h"
+#include "configuration/config_io.h"
 #include "records/text.h"
 #include "shell/program.h"
 
-namespace qm::closing {
+namespace qm::program_backups {
 
 namespace {
 
@@ -41,8 +41,8 @@ bool BackupBeforeChange(shell::Program& program, backup::Reason reason) {
   const std::string text =
       "Backup failed (" + result.short_problem + "). Y goes on, any other key stops";
   program.console().Bell();
-  BottomLinePrompt(program, text, CentredColumn(text),
-                   CentredColumn(text) + static_cast<int>(text.size()));
+  configuration::BottomLinePrompt(program, text, CentredColumn(text),
+                                  CentredColumn(text) + static_cast<int>(text.size()));
   return program.keyboard().ReadKey().IsLetter('Y');
 }
 
@@ -56,8 +56,9 @@ void DayBackup(shell::Program& program) {
   }
   const backup::BackupResult result = TakeProgramBackup(program, backup::Reason::kDayStart);
   if (!result.taken) {
-    TellOnBottomLine(program, "Backup failed (" + result.short_problem + ").  Press any key");
+    configuration::TellOnBottomLine(program,
+                                    "Backup failed (" + result.short_problem + ").  Press any key");
   }
 }
 
-}  // namespace qm::closing
+}  // namespace qm::program_backups

@@ -2,16 +2,16 @@
 // after each of them.
 #include <string>
 
-#include "closing/closing.h"
-#include "closing/owner_password.h"
-#include "closing/program_backups.h"
-#include "closing/utilities.h"
+#include "configuration/configuration.h"
+#include "configuration/owner_password.h"
 #include "inventory/inventory.h"
+#include "program_backups/program_backups.h"
 #include "shell/classify_key.h"
 #include "shell/general_page.h"
 #include "shell/program.h"
+#include "utilities/utilities.h"
 
-namespace qm::closing {
+namespace qm::utilities {
 
 namespace {
 
@@ -28,8 +28,13 @@ const std::string kMenuPrompt = std::string(20, ' ') + "Enter Option Desired   [
 
 using Option = void (*)(shell::Program&);
 constexpr Option kActions[] = {
-    BusinessConfiguration, CorrectTotals, inventory::PriceUpdates, ZeroCustomerTotals,
-    ZeroQtyOnHand,         ZeroQtySold,   ComputeInventoryValue,
+    configuration::BusinessConfiguration,
+    CorrectTotals,
+    inventory::PriceUpdates,
+    ZeroCustomerTotals,
+    ZeroQtyOnHand,
+    ZeroQtySold,
+    ComputeInventoryValue,
 };
 static_assert(std::size(kActions) == std::size(kOptions));
 
@@ -45,8 +50,9 @@ constexpr bool kBackedUp[] = {false, false, false, true, true, true, false};
 static_assert(std::size(kBackedUp) == std::size(kOptions));
 
 bool MayRun(shell::Program& program, int option) {
-  if (kGuarded[option] && !OwnerAllows(program)) return false;
-  return !kBackedUp[option] || BackupBeforeChange(program, backup::Reason::kBeforeZeroing);
+  if (kGuarded[option] && !configuration::OwnerAllows(program)) return false;
+  return !kBackedUp[option] ||
+         program_backups::BackupBeforeChange(program, backup::Reason::kBeforeZeroing);
 }
 
 void ShowMenu(shell::Program& program) {
@@ -88,4 +94,4 @@ void UtilitiesMenu(shell::Program& program) {
   }
 }
 
-}  // namespace qm::closing
+}  // namespace qm::utilities

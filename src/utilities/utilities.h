@@ -1,13 +1,17 @@
-// The options of the utilities menu that work on the stored data: the correction of the stored
-// totals (option 2), the zeroing walks over the customer and inventory files (options 4 to 6)
-// and the value of the inventory on hand (option 7).
+// The utilities menu (F9) and its options that work on the stored data: the correction of the
+// stored totals (option 2), the zeroing walks over the customer and inventory files (options 4 to
+// 6) and the value of the inventory on hand (option 7).
 #pragma once
 
 namespace qm::shell {
 class Program;
 }
 
-namespace qm::closing {
+namespace qm::utilities {
+
+// F9: the menu of the seven maintenance options on the general page, shown again after each
+// option, until the key classifier takes a key or the entry ends with Esc.
+void UtilitiesMenu(shell::Program& program);
 
 // Option 2: record 1 read afresh and shown on screen 6, then the inventory value and the 31
 // totals edited in turn, whatever key ends each edit (the first character typed replaces the
@@ -29,4 +33,4 @@ void ZeroQtySold(shell::Program& program);
 // units do not fit, the member keeps its text and the clerk is told.
 void ComputeInventoryValue(shell::Program& program);
 
-}  // namespace qm::closing
+}  // namespace qm::utilities

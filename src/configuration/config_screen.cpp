@@ -1,16 +1,16 @@
 // Filling screen 6 from the shared configuration record.
-#include "closing/config_screen.h"
+#include "configuration/config_screen.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "closing/config_io.h"
+#include "configuration/config_io.h"
 #include "records/money.h"
 #include "records/text.h"
 #include "shell/program.h"
 
-namespace qm::closing {
+namespace qm::configuration {
 
 namespace {
 
@@ -119,4 +119,4 @@ void FillConfigScreen(shell::Program& program) {
   }
 }
 
-}  // namespace qm::closing
+}  // namespace qm::configuration

@@ -1,5 +1,5 @@
-// Record 1 of QMKCNFG.DAT and the bottom-line prints of the closing activities.
-#include "closing/config_io.h"
+// Record 1 of QMKCNFG.DAT and the bottom-line prints of the activities that speak there.
+#include "configuration/config_io.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "shell/program.h"
 #include "shell/stored_config.h"
 
-namespace qm::closing {
+namespace qm::configuration {
 
 namespace {
 constexpr int kBottomRow = 25;  // rows and columns of a plain print count from 1
@@ -48,4 +48,4 @@ void TellOnBottomLine(shell::Program& program, std::string_view message) {
 
 std::string TodayText(shell::Program& program) { return platform::DateText(program.clock().Now()); }
 
-}  // namespace qm::closing
+}  // namespace qm::configuration

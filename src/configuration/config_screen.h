@@ -13,7 +13,7 @@ namespace qm::shell {
 class Program;
 }
 
-namespace qm::closing {
+namespace qm::configuration {
 
 inline constexpr int kConfigScreen = 6;
 
@@ -67,4 +67,4 @@ void ShowParticulars(shell::Program& program);
 // no member).
 void FillConfigScreen(shell::Program& program);
 
-}  // namespace qm::closing
+}  // namespace qm::configuration

@@ -10,7 +10,7 @@ namespace qm::shell {
 class Program;
 }
 
-namespace qm::closing {
+namespace qm::program_backups {
 
 // Where the program's backups go and how many it keeps, as the shop's settings say (by default
 // the folder `backups` beside the shop's files, sixty kept).
@@ -30,4 +30,4 @@ bool BackupBeforeChange(shell::Program& program, backup::Reason reason);
 // goes on either way.
 void DayBackup(shell::Program& program);
 
-}  // namespace qm::closing
+}  // namespace qm::program_backups

@@ -1,5 +1,5 @@
 // The password hash, made with OpenSSL's libcrypto: PBKDF2 with HMAC-SHA256 and a random salt.
-#include "closing/password.h"
+#include "password/password.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -12,7 +12,7 @@
 
 #include "records/text.h"
 
-namespace qm::closing {
+namespace qm::password {
 
 namespace {
 
@@ -127,4 +127,4 @@ bool PasswordIsSet(std::string_view stored) {
          !PasswordMatches(stored, std::string(kPasswordWidth, ' '));
 }
 
-}  // namespace qm::closing
+}  // namespace qm::password

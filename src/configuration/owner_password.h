@@ -9,7 +9,7 @@ namespace qm::shell {
 class Program;
 }
 
-namespace qm::closing {
+namespace qm::configuration {
 
 // Seconds the question stays away after three wrong answers in a row, on the program's clock.
 inline constexpr int kPasswordPauseSeconds = 30;
@@ -35,4 +35,4 @@ std::string PasswordWaitMessage(int seconds);
 // its screen back afterwards.
 bool OwnerAllows(shell::Program& program);
 
-}  // namespace qm::closing
+}  // namespace qm::configuration
