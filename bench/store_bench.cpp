@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench_setup.h"
+#include "doubles/counting_file_system.h"
 #include "platform/file_system.h"
 #include "store/record_store.h"
-#include "testing/counting_file_system.h"
 
 namespace qm::store {
 namespace {

@@ -13,7 +13,7 @@
 #include "journal/sales_journal.h"
 #include "platform/output_file.h"
 
-namespace qm::tools {
+namespace qm::exchange {
 
 const char* const kExportUsage =
     "usage: quillmark-export inventory|customers [--out FILE] [--shop FOLDER | FOLDER]\n"
@@ -183,4 +183,4 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   return cli::kExitDone;
 }
 
-}  // namespace qm::tools
+}  // namespace qm::exchange

@@ -12,7 +12,7 @@
 #include "platform/file_system.h"
 #include "settings/settings_file.h"
 
-namespace qm::tools {
+namespace qm::exchange {
 
 const char* const kImportUsage =
     "usage: quillmark-import inventory|customers FILE [--dry-run] [--truncate] [--verbose]\n"
@@ -212,4 +212,4 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   return cli::kExitDone;
 }
 
-}  // namespace qm::tools
+}  // namespace qm::exchange

@@ -29,6 +29,7 @@ void ClassifyKey(Program& program, platform::Key& key, std::string& taken) {
     taken = "Y";
   }
   if (key == platform::Key::Alt('H')) key = platform::Key::Character('H');
+  return false;
   if (key.IsLetter('H')) ShowHelp(program);
 }
 

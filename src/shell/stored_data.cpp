@@ -44,7 +44,7 @@ constexpr StoreFile kStoreFiles[] = {
 // done, on one page, and the sequence goes on.
 void RebuildLostIndexes(Program& program) {
   const store::RebuildOutcome outcome =
-      store::RebuildLostIndexes(program.files(), program.store, records::ShopStores(),
+      store::RebuildLostIndexes(program.files(), program.store, shop_stores::ShopStores(),
                                 store::DamagedStamp(program.clock().Now()));
   std::vector<std::string> lines = store::DescribeRebuild(outcome);
   if (outcome.status != store::StoreStatus::kOk) {
@@ -106,7 +106,7 @@ bool ConfigAccepted(Program& program, FilesRefused* refused) {
   }
   // Asked only where start-up would go on to the first set-up, which writes a new shop's record.
   if (shape.kind == records::ConfigFileShape::Kind::kNew && program.activities.first_set_up &&
-      records::ShopHasRecords(files)) {
+      shop_stores::ShopHasRecords(files)) {
     if (!ConfirmNewConfig(program)) {
       *refused = NewConfigDeclined();
       return false;

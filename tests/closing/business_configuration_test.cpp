@@ -7,10 +7,10 @@
 #include "closing_shop.h"
 #include "configuration/config_screen.h"
 #include "configuration/configuration.h"
+#include "doubles/faulty_file_system.h"
 #include "password/password.h"
 #include "records/config_record.h"
 #include "shell/program.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::closing::testing {
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "closing_shop.h"
+#include "doubles/faulty_file_system.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
@@ -17,7 +18,6 @@
 #include "shell/stored_config.h"
 #include "store/redo_log.h"
 #include "store/store_status.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::closing::testing {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "closing_shop.h"
 #include "configuration/config_screen.h"
+#include "doubles/faulty_file_system.h"
 #include "records/config_record.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::closing::testing {
 namespace {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "cash_register/register_screen.h"
 #include "closing_shop.h"
 #include "configuration/config_screen.h"
 #include "configuration/owner_password.h"
@@ -13,7 +14,6 @@
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/text.h"
-#include "register/register_screen.h"
 #include "shell/program.h"
 
 namespace qm::closing::testing {
@@ -42,12 +42,13 @@ TEST_F(UnsavedChangesTest, ATaxRateAndNameLeftUnsavedAreNotUsedByTheRegister) {
   shop.Type("1", "Corner Books", "Ctrl-End", "Enter");
   shop.Type("F5", "Esc");  // without Alt-S, back at the menu, which gives way to the register
   shop.Then([&] {
-    EXPECT_EQ(shop.ScreenNumber(), cash::kInvoiceScreen);
+    EXPECT_EQ(shop.ScreenNumber(), cash_register::kInvoiceScreen);
     EXPECT_EQ(shop.program().config.TaxRate, "0775");
     EXPECT_EQ(shop.program().config.BusinessName, before.BusinessName);
   });
   RingOneCopy();
-  shop.Then([&] { EXPECT_EQ(shop.Field(cash::kTaxField), "    1.55"); });  // 7.75% of 19.95
+  shop.Then(
+      [&] { EXPECT_EQ(shop.Field(cash_register::kTaxField), "    1.55"); });  // 7.75% of 19.95
   FinishSale();
   shop.Run();
 

@@ -7,9 +7,9 @@
 
 #include "closing_shop.h"
 #include "configuration/config_screen.h"
+#include "doubles/faulty_file_system.h"
 #include "records/config_record.h"
 #include "shell/general_page.h"
-#include "testing/faulty_file_system.h"
 #include "utilities/utilities.h"
 
 namespace qm::closing::testing {

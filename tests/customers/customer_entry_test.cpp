@@ -9,9 +9,9 @@
 
 #include "customer_shop.h"
 #include "customers/customer_file.h"
+#include "doubles/faulty_file_system.h"
 #include "platform/keys.h"
 #include "records/customer_record.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::customers {
 namespace {

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "doubles/faulty_file_system.h"
 #include "records/config_record.h"
 #include "shell/classify_key.h"
 #include "shell/program.h"
 #include "shell/run.h"
 #include "shop.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::shell {
 namespace {
