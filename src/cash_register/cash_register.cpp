@@ -60,9 +60,7 @@ Next Classify(shell::Program& p, Key key) {
   } else if (key == kHelpKey) {
     classified = Key::Character('H');
   }
-  std::string taken;
-  shell::ClassifyKey(p, classified, taken);
-  if (taken == "Y") return Next::kLeave;
+  if (shell::ClassifyKey(p, classified)) return Next::kLeave;
   return key == kHelpKey ? Next::kStartOver : Next::kPrompt;
 }
 

@@ -120,9 +120,7 @@ Next PrintQuestion(shell::Program& program) {
   platform::Key key = Ask(program, kPrintQuestion);
   if (key.IsLetter('Y')) return PaperAndReport(program);
   if (key.IsLetter('N')) key = platform::key::kF5;  // the cash register comes up
-  std::string taken;
-  shell::ClassifyKey(program, key, taken);
-  return taken == "Y" ? Next::kLeave : Next::kStartOver;
+  return shell::ClassifyKey(program, key) ? Next::kLeave : Next::kStartOver;
 }
 
 // One clearing: the period's members blanked and record 1 written, as one change, and the log line
@@ -190,9 +188,7 @@ Next ClearingQuestion(shell::Program& program) {
       if (next != Next::kClearingQuestion) return next;
       continue;
     }
-    std::string taken;
-    shell::ClassifyKey(program, key, taken);
-    if (taken == "Y") return Next::kLeave;
+    if (shell::ClassifyKey(program, key)) return Next::kLeave;
     if (shell::IsHelpKey(key)) ShowTotals(program);
   }
 }

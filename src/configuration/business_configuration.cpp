@@ -153,9 +153,7 @@ bool EditLines(shell::Program& program) {
       EditMember(program, line->member, line->field);
       continue;
     }
-    std::string taken;
-    shell::ClassifyKey(program, key, taken);
-    if (taken == "Y") return false;
+    if (shell::ClassifyKey(program, key)) return false;
     if (shell::IsHelpKey(key)) ShowAgain(program);  // the changes made so far stay
   }
 }

@@ -130,9 +130,7 @@ void CustomerEntry(shell::Program& p) {
   for (;;) {
     WriteCustomerFields(p, kCommandLoopFields);
     platform::Key key = ReadCommandKey(p);
-    std::string taken;
-    shell::ClassifyKey(p, key, taken);
-    if (taken == "Y") return;
+    if (shell::ClassifyKey(p, key)) return;
     RunCommand(p, key);
   }
 }

@@ -161,9 +161,7 @@ void CustomerReports(shell::Program& p) {
       p.console().SetCursorShape(6, 7);
       p.console().SetCursor(24, 64);  // row 25, column 65
       platform::Key key = p.keyboard().ReadKey();
-      std::string taken;
-      shell::ClassifyKey(p, key, taken);
-      if (taken == "Y") return;
+      if (shell::ClassifyKey(p, key)) return;
       if (shell::IsHelpKey(key)) break;  // help was shown: the menu again
 
       ReportEnd end = ReportEnd::kPrinted;

@@ -78,9 +78,7 @@ void UtilitiesMenu(shell::Program& program) {
       // A function key that ended the entry counts, otherwise the character typed.
       platform::Key key =
           shell::IsFunctionKey(ending) ? ending : platform::Key::Character(choice[0]);
-      std::string taken;
-      shell::ClassifyKey(program, key, taken);
-      if (taken == "Y") return;
+      if (shell::ClassifyKey(program, key)) return;
       // Esc ends the menu with the pending key as it is (normally F9, which shows it again).
       if (ending == platform::key::kEsc) return;
 

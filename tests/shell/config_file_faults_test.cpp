@@ -120,8 +120,7 @@ void AddOneCustomer(Shop& shop) {
     std::string record = "PARKER DOT";
     program.status = program.store.AddRecord(0, 0, key, record);
     platform::Key next = program.keyboard().ReadKey();
-    std::string taken;
-    ClassifyKey(program, next, taken);
+    ClassifyKey(program, next);
   });
 }
 
