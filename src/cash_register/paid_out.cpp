@@ -4,6 +4,7 @@
 #include "cash_register/cash_register.h"
 #include "cash_register/money_movement.h"
 #include "cash_register/register_screen.h"
+#include "cash_register/tender_type.h"
 #include "records/config_record.h"
 #include "records/config_totals.h"
 #include "records/customer_record.h"
@@ -20,7 +21,7 @@ MoneyMovementOutcome PaidOut(shell::Program& p, Transaction& t) {
 
   // The transaction's texts.
   const std::string blanks(8, ' ');
-  t.tenderType = "PAID OUT";
+  t.tenderType = TenderText(TenderType::kPaidOut);
   t.subTotal = *amount;
   t.total = *amount;
   t.change = *amount;

@@ -6,6 +6,7 @@
 #include "cash_register/cash_register.h"
 #include "cash_register/posting.h"
 #include "cash_register/register_screen.h"
+#include "cash_register/tender_type.h"
 #include "records/config_record.h"
 #include "records/config_totals.h"
 #include "records/inventory_record.h"
@@ -66,10 +67,10 @@ void PostTotals(ConfigRecord& c, const Transaction& t, PostingNotes& notes) {
   const double tax = records::TextValue(t.tax);
   const double tendered = records::TextValue(t.tendered);
   const double change = records::TextValue(t.change);
-  const bool cash = t.tenderType == "CASH    ";
-  const bool check = t.tenderType == "CHECK   ";
-  const bool bank_card = t.tenderType == "BANKCARD";
-  const bool charge = t.tenderType == "CHARGE  ";
+  const bool cash = IsTender(t.tenderType, TenderType::kCash);
+  const bool check = IsTender(t.tenderType, TenderType::kCheck);
+  const bool bank_card = IsTender(t.tenderType, TenderType::kBankCard);
+  const bool charge = IsTender(t.tenderType, TenderType::kCharge);
   auto add = [&](records::ConfigText member, double amount) {
     PostToTotal(c, member, amount, notes);
   };

@@ -6,6 +6,7 @@
 #include "cash_register/cash_register.h"
 #include "cash_register/money_movement.h"
 #include "cash_register/register_screen.h"
+#include "cash_register/tender_type.h"
 #include "platform/keys.h"
 #include "records/config_record.h"
 #include "records/config_totals.h"
@@ -17,13 +18,11 @@ namespace qm::cash_register {
 
 namespace {
 
-// The tender word of a typed type, read in capitals; a charge cannot pay an account.
-std::optional<std::string> AccountTenderWord(const std::string& typed) {
-  const std::string text = records::UpperCase(typed);
-  if (text.starts_with("CA")) return "CASH    ";
-  if (text.starts_with("CHE")) return "CHECK   ";
-  if (text.starts_with("BA")) return "BANKCARD";
-  return std::nullopt;
+// The tender type typed; a charge cannot pay an account.
+std::optional<TenderType> AccountTender(const std::string& typed) {
+  const std::optional<TenderType> type = TypedTender(typed);
+  if (type == TenderType::kCharge) return std::nullopt;
+  return type;
 }
 
 }  // namespace
@@ -52,15 +51,15 @@ MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t) {
   // How it is paid.
   for (;;) {
     std::string typed(8, ' ');
-    const platform::Key key = p.screen.EditField(typed, "CASH    ", kTypeField);
+    const platform::Key key = p.screen.EditField(typed, TenderText(TenderType::kCash), kTypeField);
     if (key == platform::key::kEsc) return MoneyMovementOutcome::kStartOver;
     if (key == platform::key::kF1) {
       // Dropped; the reserved customer stays current, and item entry refuses it.
       p.console().Bell();
       return MoneyMovementOutcome::kKeepCustomer;
     }
-    if (std::optional<std::string> word = AccountTenderWord(typed)) {
-      t.tenderType = *word;
+    if (std::optional<TenderType> type = AccountTender(typed)) {
+      t.tenderType = TenderText(*type);
       p.screen.PutField(t.tenderType, kTypeField);
       break;
     }
@@ -70,10 +69,10 @@ MoneyMovementOutcome ReceivedOnAccount(shell::Program& p, Transaction& t) {
   // receipt. A posting that could not be kept waits for F10 again (or Esc).
   const double value = records::TextValue(*amount);
   const auto post_totals = [&](PostingNotes& notes) {
-    const records::TotalMembers& collected = t.tenderType == "CASH    " ? records::kCashCollected
-                                             : t.tenderType == "CHECK   "
-                                                 ? records::kChecksCollected
-                                                 : records::kBankCardsCollected;
+    const records::TotalMembers& collected =
+        IsTender(t.tenderType, TenderType::kCash)    ? records::kCashCollected
+        : IsTender(t.tenderType, TenderType::kCheck) ? records::kChecksCollected
+                                                     : records::kBankCardsCollected;
     for (const records::TotalPeriod period : records::kTotalPeriods) {
       PostToTotal(p.config, collected.*period, value, notes);
     }

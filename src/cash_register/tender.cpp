@@ -7,6 +7,7 @@
 #include "cash_register/cash_register.h"
 #include "cash_register/posting.h"
 #include "cash_register/register_screen.h"
+#include "cash_register/tender_type.h"
 #include "platform/keys.h"
 #include "records/money.h"
 #include "records/text.h"
@@ -34,16 +35,6 @@ std::string FinalPrompt() {
 
 double Value(const std::string& text) { return records::TextValue(text); }
 
-// The tender word of a typed type, read in capitals; nothing when it names no type.
-std::optional<std::string> TenderWord(const std::string& typed) {
-  const std::string text = records::UpperCase(typed);
-  if (text.starts_with("CHA")) return "CHARGE  ";
-  if (text.starts_with("CA")) return "CASH    ";
-  if (text.starts_with("CHE")) return "CHECK   ";
-  if (text.starts_with("BA")) return "BANKCARD";
-  return std::nullopt;
-}
-
 // True when some line holds an item found by its ISBN (a line is filled only then).
 bool HasConfirmedLine(const Transaction& t) {
   for (const SaleLine& line : t.lines) {
@@ -57,14 +48,14 @@ enum class Step { kStartOver, kCustomerPrompt, kItemEntry, kOn };
 // The tender type, asked until a type is recognised.
 Step AskTenderType(shell::Program& p, Transaction& t) {
   for (;;) {
-    t.tenderType = "CASH    ";
+    t.tenderType = TenderText(TenderType::kCash);
     std::string typed(8, ' ');
     const platform::Key key = p.screen.EditField(typed, t.tenderType, kTypeField);
     t.tenderType = typed;
     if (key == platform::key::kEsc) return Step::kCustomerPrompt;  // the screen is not redrawn
     if (key == platform::key::kF1 && t.currentLine < kSaleLines) return Step::kItemEntry;
-    if (std::optional<std::string> word = TenderWord(typed)) {
-      t.tenderType = *word;
+    if (std::optional<TenderType> type = TypedTender(typed)) {
+      t.tenderType = TenderText(*type);
       p.screen.PutField(t.tenderType, kTypeField);
       return Step::kOn;
     }
@@ -113,7 +104,7 @@ Step AskDiscount(shell::Program& p, Transaction& t) {
 // tendered then. A negative amount typed against an amount due of 0 or more is too small, and
 // is asked again like any amount too small.
 Step AskTendered(shell::Program& p, Transaction& t) {
-  const bool charge = t.tenderType == "CHARGE  ";
+  const bool charge = IsTender(t.tenderType, TenderType::kCharge);
   if (Value(t.amountDue) < 0) return Step::kOn;
   for (;;) {
     p.screen.PutField(kTenderedPrompt, kPromptField);
@@ -199,7 +190,7 @@ TenderOutcome Tender(shell::Program& p, Transaction& t) {
       }
       t.change = *change;
       p.screen.PutField(t.change, kChangeField);
-      if (t.tenderType == "CHARGE  ") t.chargedAmount = t.amountDue;
+      if (IsTender(t.tenderType, TenderType::kCharge)) t.chargedAmount = t.amountDue;
       step = FinalPrompt(p, t);
     }
 
