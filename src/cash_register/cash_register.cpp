@@ -42,7 +42,7 @@ bool BeginsWith(const std::string& text, std::string_view start) {
 // sale is booked to whoever follows the gap.
 bool OfferCashCustomer(shell::Program& p) {
   if (FindReservedCustomer(p, records::kCashCustomerName)) {
-    CurrentCustomerName(p) = records::FitText(p.customerBuffer.record, records::kCustomerNameWidth);
+    CurrentCustomerName(p) = records::FitText(p.CustomerBuffer.record, records::kCustomerNameWidth);
     return true;
   }
   CurrentCustomerName(p) = kBlankName;

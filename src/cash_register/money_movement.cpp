@@ -26,7 +26,7 @@ bool FindReservedCustomer(shell::Program& p, std::string_view name) {
   if (customers::FindCustomerKey(p, key) != store::StoreStatus::kOk) {
     static_cast<void>(customers::NextCustomer(p));
   }
-  p.customerFields = records::UnpackCustomer(p.customerBuffer.record);
+  p.CustomerFields = records::UnpackCustomer(p.CustomerBuffer.record);
   return CurrentCustomerName(p).starts_with(name);
 }
 

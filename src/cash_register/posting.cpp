@@ -58,8 +58,8 @@ bool PostTransaction(shell::Program& p, const Transaction& t, const std::string&
   const TransactionKind kind = t.kind;
   // What the posting changes in memory, put back when it is not kept.
   const records::ConfigRecord config = p.config;
-  const shell::Program::CustomerBuffer buffer = p.customerBuffer;
-  const records::CustomerFields fields = p.customerFields;
+  const shell::Program::CustomerKeyAndRecord buffer = p.CustomerBuffer;
+  const records::CustomerFields fields = p.CustomerFields;
   const journal::LastReceipt last{NextInvoiceNumber(p.config.LastInvoiceNumber), receipt};
   const journal::JournalEntry entry = JournalEntryOf(p, t, receipt);
 
@@ -105,8 +105,8 @@ bool PostTransaction(shell::Program& p, const Transaction& t, const std::string&
 
   // Nothing of it is on file: neither is it in memory.
   p.config = config;
-  p.customerBuffer = buffer;
-  p.customerFields = fields;
+  p.CustomerBuffer = buffer;
+  p.CustomerFields = fields;
   notes = PostingNotes();
   MessageOnPromptLine(p, NotRecordedMessage(kind, failure->cause), /*bell=*/true);
   return false;
@@ -180,7 +180,7 @@ std::optional<PostingFailure> AdvanceInvoiceAndWrite(shell::Program& p) {
 
 std::optional<PostingFailure> PostToCustomer(shell::Program& p, double amount,
                                              std::string_view last_amount, PostingNotes& notes) {
-  auto& buffer = p.customerBuffer;
+  auto& buffer = p.CustomerBuffer;
   // Make the customer of the buffer the data slot's current record again.
   buffer.key = records::CustomerKey(buffer.record);
   std::string record;
@@ -211,7 +211,7 @@ std::optional<PostingFailure> PostToCustomer(shell::Program& p, double amount,
     return WriteFailed(records::kCustomerDataFileName, p.status);
   }
   buffer.record = record;
-  p.customerFields = records::UnpackCustomer(record);
+  p.CustomerFields = records::UnpackCustomer(record);
   return std::nullopt;
 }
 

@@ -104,7 +104,7 @@ std::string ReceiptBytes(shell::Program& p, const Transaction& t) {
            ", " + Member(c, &ConfigRecord::State) + ".  " + Member(c, &ConfigRecord::Zip) + "  " +
            Member(c, &ConfigRecord::Phone));
   out.Line();
-  out.Line("   Customer: " + records::FitText(p.customerFields.Field(1), 30) + "       Invoice #" +
+  out.Line("   Customer: " + records::FitText(p.CustomerFields.Field(1), 30) + "       Invoice #" +
            t.invoiceText);
   out.Line();
   const platform::DateTime now = p.clock().Now();

@@ -20,6 +20,6 @@ void MessageOnPromptLine(shell::Program& p, std::string_view message, bool bell)
   p.screen.PutField(before, kPromptField);
 }
 
-std::string& CurrentCustomerName(shell::Program& p) { return p.customerFields.Field(1); }
+std::string& CurrentCustomerName(shell::Program& p) { return p.CustomerFields.Field(1); }
 
 }  // namespace qm::cash_register

@@ -110,7 +110,7 @@ void CustomerEntry(shell::Program& p) {
   // Entry.
   p.screen.ShowScreen(kCustomerScreen);
   p.CurrentScreen = kCustomerScreen;
-  p.customerFields = records::CustomerFields::Blank();
+  p.CustomerFields = records::CustomerFields::Blank();
 
   if (!p.HandoverName.empty()) {
     FindCustomer(p);

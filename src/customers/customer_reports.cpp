@@ -124,7 +124,7 @@ ReportEnd PrintReport(shell::Program& p, const Report& report, double answer, in
 // The reading moved the customer file's current record; the cash register posts a sale into the
 // current record, so it is put back on the current customer.
 void ReturnToCurrentCustomer(shell::Program& p) {
-  const std::string& current = p.customerBuffer.record;
+  const std::string& current = p.CustomerBuffer.record;
   if (current.find_first_not_of(' ') == std::string::npos) return;
   std::string key = records::CustomerKey(current);
   std::string record;

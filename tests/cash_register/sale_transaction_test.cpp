@@ -73,8 +73,8 @@ struct Memory {
   std::string customer_name;
 };
 Memory MemoryOf(const shell::Program& p) {
-  return {records::PackConfig(p.config), p.customerBuffer.key, p.customerBuffer.record,
-          p.customerFields.Field(1)};
+  return {records::PackConfig(p.config), p.CustomerBuffer.key, p.CustomerBuffer.record,
+          p.CustomerFields.Field(1)};
 }
 bool operator==(const Memory& a, const Memory& b) {
   return a.config == b.config && a.customer_key == b.customer_key &&
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "QMKCNFG.DAT was not read at start-up"},
         RefusalCase{
             "CustomerGone",
-            [](shell::Program& p) { p.customerBuffer.record = CustomerRecordOf("Nobody Known"); },
+            [](shell::Program& p) { p.CustomerBuffer.record = CustomerRecordOf("Nobody Known"); },
             "the customer is not in QMKCUST.DAT"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.what; });
 

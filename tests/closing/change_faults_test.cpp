@@ -62,7 +62,7 @@ bool Told(const ClosingShop& shop) {
 
 // The current customer the cash register and the customer screen share: its key and record.
 std::string CurrentCustomer(ClosingShop& shop) {
-  const shell::Program::CustomerBuffer& buffer = shop.program().customerBuffer;
+  const shell::Program::CustomerKeyAndRecord& buffer = shop.program().CustomerBuffer;
   return buffer.key + buffer.record;
 }
 

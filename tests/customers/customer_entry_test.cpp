@@ -438,8 +438,8 @@ TEST_F(CustomerEntryTest, AHandedOverNameIsFoundOnceAndMarkedOK) {
   });
   shell::Program& p = shop.program();
   EXPECT_EQ(p.PendingKey, platform::key::F(5));
-  EXPECT_EQ(Trim(p.customerFields.Field(1)), "Taylor");
-  EXPECT_EQ(p.customerBuffer.key, NameKey("Taylor"));
+  EXPECT_EQ(Trim(p.CustomerFields.Field(1)), "Taylor");
+  EXPECT_EQ(p.CustomerBuffer.key, NameKey("Taylor"));
 }
 
 TEST_F(CustomerEntryTest, AHandedOverBlankNameShowsTheFirstCustomer) {
