@@ -12,7 +12,7 @@
 namespace qm::customers {
 
 // Each call below works on the current customer (Program::CustomerBuffer), stores the status in
-// Program::status and returns it. A status of 204 ("Empty file") blanks the buffer, so that a
+// Program::status and returns it. A kEmptyFile blanks the buffer, so that a
 // deleted or never-stored customer is not shown as if it were still on file.
 store::StoreStatus FirstCustomer(shell::Program& p);
 store::StoreStatus LastCustomer(shell::Program& p);

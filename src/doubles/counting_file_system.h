@@ -64,7 +64,8 @@ class CountingFileSystem : public platform::ForwardingFileSystem {
       counts_.syncs++;
       return file_->Sync();
     }
-    // The log is cut back after a checkpoint: without this the last close of a run answered 224.
+    // The log is cut back after a checkpoint: without this the last close of a run answered
+    // kIoFailed.
     platform::IoStatus Truncate(uint64_t size) override {
       counts_.other++;
       return file_->Truncate(size);

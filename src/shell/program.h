@@ -73,8 +73,8 @@ class Program {
   int CurrentScreen = 0;
   // The status of the last record-store call.
   store::StoreStatus status = store::StoreStatus::kOk;
-  // Set once the run met status 224 (a damaged file, a failed read or write, a log that cannot
-  // go on): the run then does not end with the status of a clean quit.
+  // Set once the run met an untrusted file (IsUntrusted: a damaged file, a failed read or write, a
+  // log that cannot go on): the run then does not end with the status of a clean quit.
   bool damageMet = false;
 
   // The shared copy of record 1 of QMKCNFG.DAT and the file it comes from.

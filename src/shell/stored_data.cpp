@@ -157,8 +157,8 @@ bool OpenStoredData(Program& program, FilesRefused* refused) {
   if (!config_opened) ShowFileMessage(program, ConfigNotOpenedMessage());
   RebuildLostIndexes(program);
 
-  // A file already there answers 230 and is left alone. A new file that could not be forced to
-  // disk (225) is told: the next open finds it, but a power cut might not.
+  // A file already there answers kFileExists and is left alone. A new file that could not be forced
+  // to disk (kSyncFailed) is told: the next open finds it, but a power cut might not.
   for (const StoreFile& file : kStoreFiles) {
     program.status = file.kind == Kind::kData ? store.CreateDataFile(file.name, file.length)
                                               : store.CreateKeyFile(file.name, file.length);

@@ -22,9 +22,9 @@ namespace {
 using store::StoreStatus;
 
 // Every record of the data slot in the order of the key slot, handed to `visit` in turn. An
-// empty file (204) ends the walk at once and the end of the file (202) ends it normally; any
-// other failure is shown and ends it, and so does a visit that answers false. True when every
-// record was visited.
+// empty file (kEmptyFile) ends the walk at once and the end of the file (kEndOfFile) ends it
+// normally; any other failure is shown and ends it, and so does a visit that answers false. True
+// when every record was visited.
 bool Walk(shell::Program& program, int key_slot, int data_slot,
           const std::function<bool(std::string& record)>& visit) {
   std::string key;
