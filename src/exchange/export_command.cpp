@@ -113,7 +113,7 @@ bool ReadRecords(platform::FileSystem& files, Exchanged kind, const std::string&
   }
   if (read != store::StoreStatus::kOk) {
     err << kCommand << ": the " << what << " cannot be read: " << store::StatusText(read) << " ("
-        << static_cast<int>(read) << "); nothing was exported. quillmark-check tells more.\n";
+        << store::StatusNumber(read) << "); nothing was exported. quillmark-check tells more.\n";
     return false;
   }
   return true;

@@ -108,7 +108,7 @@ bool RunOnStore(platform::FileSystem& files, Exchanged kind, const std::string& 
   const store::StoreStatus opened = OpenStoreFiles(store, kind);
   if (opened != store::StoreStatus::kOk) {
     err << kCommand << ": the " << what << " cannot be opened: " << store::StatusText(opened)
-        << " (" << static_cast<int>(opened) << "); nothing was changed\n";
+        << " (" << store::StatusNumber(opened) << "); nothing was changed\n";
     return false;
   }
   *report = kind == Exchanged::kInventory ? exchange::ImportInventory(store, csv, options)

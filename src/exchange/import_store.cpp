@@ -12,8 +12,8 @@ int ImportReport::Count(RowChange change) const {
 }
 
 std::string StatusError(StoreStatus status) {
-  return std::string(store::StatusText(status)) + " (" + std::to_string(static_cast<int>(status)) +
-         ")";
+  return std::string(store::StatusText(status)) + " (" +
+         std::to_string(store::StatusNumber(status)) + ")";
 }
 
 int32_t LiveRecords(store::RecordStore& store, int data_slot) {

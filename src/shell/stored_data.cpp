@@ -184,7 +184,7 @@ void CloseStoredData(Program& program, CloseMessages messages) {
   store::RecordStore& store = program.store;
   const auto closed = [&](store::StoreStatus status) {
     program.status = status;
-    if (status == store::StoreStatus::kFileDamaged) program.damageMet = true;
+    if (store::IsUntrusted(status)) program.damageMet = true;
     // A slot that never opened was reported at start-up and has nothing to write.
     if (messages == CloseMessages::kShown && status != store::StoreStatus::kOk &&
         status != store::StoreStatus::kFileNotOpen) {

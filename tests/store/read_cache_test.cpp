@@ -96,8 +96,8 @@ void RunStep(Shop& shop, std::mt19937& random, int step, std::string* transcript
     shop.Close();
     shop.Open();
   }
-  *transcript += std::to_string(op) + ":" + std::to_string(static_cast<int>(status)) + ":" + key +
-                 "|" + record + "\n";
+  *transcript += std::to_string(op) + ":" + std::to_string(StatusNumber(status)) + ":" + key + "|" +
+                 record + "\n";
 }
 
 struct Shape {
