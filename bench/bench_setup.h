@@ -19,7 +19,7 @@ inline void Require(store::StoreStatus s, const char* step) {
   if (s != store::StoreStatus::kOk) SetUpFailed(step, store::StatusNumber(s));
 }
 
-// A create of a store file: made, or already there (230) from an earlier round.
+// A create of a store file: made, or already there (kFileExists) from an earlier round.
 inline void RequireCreated(store::StoreStatus s, const char* step) {
   if (s != store::StoreStatus::kOk && s != store::StoreStatus::kFileExists) {
     SetUpFailed(step, store::StatusNumber(s));

@@ -14,10 +14,10 @@
 namespace qm::bench {
 namespace {
 
-using cash::testing::ChooseCash;
-using cash::testing::Item;
-using cash::testing::RegisterShop;
-using cash::testing::RingItem;
+using cash_register::testing::ChooseCash;
+using cash_register::testing::Item;
+using cash_register::testing::RegisterShop;
+using cash_register::testing::RingItem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kItems = 1000;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "compare_items.h"
-#include "testing/counting_file_system.h"
+#include "doubles/counting_file_system.h"
 
 namespace qm::bench {
 

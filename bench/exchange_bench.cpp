@@ -63,7 +63,7 @@ std::string Catalogue() {
   return csv;
 }
 
-const tools::ExchangeLimits kRaised{kItems + 1, kItems + 1};
+const exchange::ExchangeLimits kRaised{kItems + 1, kItems + 1};
 
 void BM_Import10000Items(benchmark::State& state) {
   const std::string csv = Catalogue();
@@ -74,7 +74,7 @@ void BM_Import10000Items(benchmark::State& state) {
     { std::ofstream(file, std::ios::binary) << csv; }
     std::ostringstream out, err;
     state.ResumeTiming();
-    const int status = tools::RunImport({"inventory", file, folder}, out, err, kRaised);
+    const int status = exchange::RunImport({"inventory", file, folder}, out, err, kRaised);
     state.PauseTiming();
     if (status != 0 || out.str() != "Added 10000, updated 0, 0 unchanged.\n") {
       state.SkipWithError(("import failed: " + err.str()).c_str());
@@ -91,7 +91,7 @@ BENCHMARK(BM_Import10000Items)->Unit(benchmark::kMillisecond);
 void TimeExports(benchmark::State& state, const std::string& what, const std::string& folder) {
   for (auto _ : state) {
     std::ostringstream out, err;
-    if (tools::RunExport({what, "--out", folder + "/out.csv", folder}, out, err) != 0) {
+    if (exchange::RunExport({what, "--out", folder + "/out.csv", folder}, out, err) != 0) {
       state.SkipWithError(("export failed: " + err.str()).c_str());
     }
   }
@@ -104,7 +104,7 @@ void BM_Export10000Items(benchmark::State& state) {
   const std::string file = folder + "/catalogue.csv";
   { std::ofstream(file, std::ios::binary) << Catalogue(); }
   std::ostringstream ignored;
-  if (tools::RunImport({"inventory", file, folder}, ignored, ignored, kRaised) != 0) {
+  if (exchange::RunImport({"inventory", file, folder}, ignored, ignored, kRaised) != 0) {
     state.SkipWithError("the catalogue could not be imported");
   }
   TimeExports(state, "inventory", folder);

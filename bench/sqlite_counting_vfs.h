@@ -3,7 +3,7 @@
 // size queries, truncations).
 #pragma once
 
-#include "testing/counting_file_system.h"
+#include "doubles/counting_file_system.h"
 
 namespace qm::bench {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench_setup.h"
+#include "doubles/counting_file_system.h"
 #include "platform/file_system.h"
 #include "store/record_store.h"
-#include "testing/counting_file_system.h"
 
 namespace qm::store {
 namespace {
@@ -126,7 +126,7 @@ void BM_Insert(benchmark::State& state) {
     o.counting->counts = {};
     state.ResumeTiming();
     // 16-bit node numbers cap a key file: at K = 31 and 51 a million keys do not fit, and the
-    // add answers 205 when no node number is left. "stored" tells how many went in.
+    // add answers kDiskFull when no node number is left. "stored" tells how many went in.
     ops = 0;
     for (std::string key : keys) {
       if (o.store->AddRecord(0, 0, key, record) != StoreStatus::kOk) break;

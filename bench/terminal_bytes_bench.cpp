@@ -52,9 +52,9 @@ int main(int argc, char** argv) {
     if (arg.rfind("--program=", 0) == 0) program = arg.substr(10);
   }
 
-  qm::cash::testing::RegisterShop shop;
+  qm::cash_register::testing::RegisterShop shop;
   for (int i = 0; i < 40; ++i) {
-    qm::cash::testing::Item item;
+    qm::cash_register::testing::Item item;
     char isbn[16];
     std::snprintf(isbn, sizeof isbn, "%010d", 100000007 + i * 7919);
     item.isbn = isbn;

@@ -21,18 +21,24 @@ set(rules
   "shell:shell/screen journal shop_stores settings records store platform"
   "customers:shell shell/screen settings records store platform"
   "inventory:shell shell/screen settings records store platform"
-  "register:customers inventory journal shell shell/screen settings records store platform"
+  "cash_register:customers inventory journal shell shell/screen settings records store platform"
   # The work behind the command-line tools sits beside the screens, never on them.
   "check:journal shop_stores settings records store platform"
   "backup:check settings store platform"
   "exchange:check cli journal shop_stores settings records store platform"
-  "closing:backup inventory shell shell/screen shop_stores settings records store platform"
+  # The owner's password without the screens, for the program and quillmark-password alike.
+  "password:records store platform"
+  # The configuration, the program's own backups, the utilities and the day's close, on the screens.
+  "configuration:password shell shell/screen settings records store platform"
+  "program_backups:configuration backup shell settings records store platform"
+  "utilities:configuration program_backups inventory shell shell/screen settings records store platform"
+  "closing:configuration program_backups shell shell/screen settings records store platform"
   # The test doubles wrap the platform's interfaces.
-  "testing:platform"
+  "doubles:platform"
   # The top: the program's wiring knows every library; the shipped commands know the work behind
   # them and the layers below it, never the screens nor the doubles.
-  "app:closing backup exchange register customers inventory journal shell shell/screen shop_stores cli settings records store platform"
-  "tools:check closing backup exchange cli journal shop_stores settings records store platform"
+  "app:closing utilities program_backups configuration password backup exchange cash_register customers inventory journal shell shell/screen shop_stores cli settings records store platform"
+  "tools:check password backup exchange cli journal shop_stores settings records store platform"
 )
 
 set(layers "")

@@ -57,7 +57,7 @@ bool Repair(qm::platform::FileSystem& files, bool quiet) {
     return false;
   }
   const store::RebuildOutcome outcome = store::RebuildLostIndexes(
-      files, store, records::ShopStores(), store::DamagedStamp(platform::HostLocalTime()));
+      files, store, shop_stores::ShopStores(), store::DamagedStamp(platform::HostLocalTime()));
   const store::StoreStatus written = store.Checkpoint();
   if (!quiet) {
     for (const std::string& line : store::DescribeRebuild(outcome))

@@ -7,10 +7,10 @@
 #include "exchange/exchange_commands.h"
 
 int main(int argc, char** argv) {
-  if (std::optional<int> answered =
-          qm::cli::AnswerStandardOptions(argc, argv, "quillmark-export", qm::tools::kExportUsage)) {
+  if (std::optional<int> answered = qm::cli::AnswerStandardOptions(argc, argv, "quillmark-export",
+                                                                   qm::exchange::kExportUsage)) {
     return *answered;
   }
-  return qm::tools::RunExport(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                              std::cerr);
+  return qm::exchange::RunExport(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                 std::cerr);
 }

@@ -7,10 +7,10 @@
 #include "exchange/exchange_commands.h"
 
 int main(int argc, char** argv) {
-  if (std::optional<int> answered =
-          qm::cli::AnswerStandardOptions(argc, argv, "quillmark-import", qm::tools::kImportUsage)) {
+  if (std::optional<int> answered = qm::cli::AnswerStandardOptions(argc, argv, "quillmark-import",
+                                                                   qm::exchange::kImportUsage)) {
     return *answered;
   }
-  return qm::tools::RunImport(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                              std::cerr);
+  return qm::exchange::RunImport(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                 std::cerr);
 }

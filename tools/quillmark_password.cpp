@@ -14,7 +14,7 @@
 #include "cli/exit_status.h"
 #include "cli/shop_command.h"
 #include "cli/take_shop_lock.h"
-#include "closing/clear_password.h"
+#include "password/clear_password.h"
 #include "platform/file_system.h"
 #include "records/config_record.h"
 #include "store/record_store.h"
@@ -69,22 +69,22 @@ int Clear(const std::string& folder) {
   }
 
   store::RecordStore store(*files);
-  switch (closing::ClearOwnerPassword(store)) {
-    case closing::PasswordCleared::kCleared:
+  switch (password::ClearOwnerPassword(store)) {
+    case password::PasswordCleared::kCleared:
       std::printf("The owner's password is removed.\n");
       return kExitDone;
-    case closing::PasswordCleared::kNoneSet:
+    case password::PasswordCleared::kNoneSet:
       std::printf("No owner's password was set; nothing was changed.\n");
       return kExitDone;
-    case closing::PasswordCleared::kNotRecovered:
+    case password::PasswordCleared::kNotRecovered:
       std::fprintf(stderr, "quillmark-password: %s; nothing was changed.\n",
                    store.recovery_problem().c_str());
       return kNotChanged;
-    case closing::PasswordCleared::kNotRead:
+    case password::PasswordCleared::kNotRead:
       std::fprintf(stderr, "quillmark-password: %s could not be read; nothing was changed.\n",
                    records::kConfigFileName);
       return kNotChanged;
-    case closing::PasswordCleared::kNotWritten:
+    case password::PasswordCleared::kNotWritten:
       break;
   }
   std::fprintf(stderr, "quillmark-password: %s could not be written; nothing was changed.\n",

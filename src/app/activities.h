@@ -5,9 +5,9 @@
 
 #include "shell/program.h"
 
-namespace qm::shell {
+namespace qm::app {
 
 // F1..F10 and the start-up steps as the program runs them.
-Activities StandardActivities();
+shell::Activities StandardActivities();
 
-}  // namespace qm::shell
+}  // namespace qm::app

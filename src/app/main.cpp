@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   {
     shell::Program program(shell::Machine{console, *terminal, clock, *printer, *files, folder,
                                           &platform::RealFolders()},
-                           shell::StandardActivities());
+                           app::StandardActivities());
     program.settings = shop_settings;
     program.environment = environment;
     status = shell::Run(program, &refused);

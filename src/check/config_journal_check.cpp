@@ -80,15 +80,15 @@ std::vector<Finding> CheckConfigMembers(platform::FileSystem& files) {
 std::vector<Finding> CheckRegisterSideFiles(platform::FileSystem& files) {
   std::vector<Finding> findings;
   WarnOfKept(files, journal::kJournalFileName, "sales journal", &findings);
-  WarnOfKept(files, cash::kLastReceiptFileName, "last receipt", &findings);
-  const cash::ReadReceipt receipt = cash::ReadLastReceipt(files);
-  if (receipt.state == cash::ReceiptOnFile::kReceipt &&
+  WarnOfKept(files, journal::kLastReceiptFileName, "last receipt", &findings);
+  const journal::ReadReceipt receipt = journal::ReadLastReceipt(files);
+  if (receipt.state == journal::ReceiptOnFile::kReceipt &&
       EmptyOrMissing(files, journal::kJournalFileName)) {
     const std::string invoice = std::to_string(receipt.receipt.invoiceNumber);
     findings.push_back(
         {Severity::kWarning, journal::kJournalFileName,
          std::string(files.Exists(journal::kJournalFileName) ? "is empty" : "is missing") +
-             " beside " + cash::kLastReceiptFileName + " (the receipt of invoice " + invoice +
+             " beside " + journal::kLastReceiptFileName + " (the receipt of invoice " + invoice +
              "): the first posting makes both, so the journal of the sales up to invoice " +
              invoice + " is lost, unless they were all made before the program kept a journal"});
   }

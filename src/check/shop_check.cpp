@@ -38,7 +38,7 @@ void CheckConfigFile(platform::FileSystem& files, std::vector<Finding>* out) {
   }
   // The program writes record 1 and nothing else, so a set-up shop's file is exactly one record
   // long; any other length is damage, and the program refuses it.
-  if (size == 0 && records::ShopHasRecords(files)) {
+  if (size == 0 && shop_stores::ShopHasRecords(files)) {
     // What a lost or emptied file leaves: the program asks before it sets the shop up anew.
     out->push_back({Severity::kError, name,
                     "is empty beside item or customer records: the shop's particulars, totals "
@@ -191,7 +191,7 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files, SettingsCheck setti
   } else {
     CheckConfigFile(files, &findings);
   }
-  for (const store::StoreToRebuild& each : records::ShopStores()) {
+  for (const store::StoreToRebuild& each : shop_stores::ShopStores()) {
     std::vector<std::string> names = {each.data_file};
     for (const store::IndexToCheck& index : each.indexes) names.push_back(index.file);
     if (!StoreComplete(files, names, &findings)) continue;
@@ -203,7 +203,7 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files, SettingsCheck setti
     findings.insert(findings.end(), found.begin(), found.end());
   }
   // The register's last receipt (missing or empty is fine).
-  std::vector<Finding> receipt = cash::CheckLastReceipt(files);
+  std::vector<Finding> receipt = journal::CheckLastReceipt(files);
   findings.insert(findings.end(), receipt.begin(), receipt.end());
   CheckSalesJournal(files, &findings);
   std::vector<Finding> side = CheckRegisterSideFiles(files);
@@ -233,12 +233,12 @@ std::string FirstUnreadShopFile(platform::FileSystem& files) {
   for (const char* name :
        {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
         records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
-        cash::kLastReceiptFileName, journal::kJournalFileName, settings::kSettingsFile,
+        journal::kLastReceiptFileName, journal::kJournalFileName, settings::kSettingsFile,
         store::kLogFileName}) {
     if (files.Exists(name) && !Readable(files, name)) return name;
   }
   // The damaged files start-up kept aside, which the check still names.
-  for (const char* name : {journal::kJournalFileName, cash::kLastReceiptFileName}) {
+  for (const char* name : {journal::kJournalFileName, journal::kLastReceiptFileName}) {
     for (const std::string& kept : journal::KeptAsideFiles(files, name)) {
       if (!Readable(files, kept)) return kept;
     }

@@ -16,7 +16,7 @@ enum ExitStatus : int {
   kExitShopInUse = 4,     // the program or another of the shop's commands has the shop's files
   kExitFilesRefused = 5,  // the program: the shop's files cannot be used
   kExitBadSettings = 6,   // the program: quillmark.conf (or a QMK_ variable) refused
-  kExitDamageMet = 7,     // the program ended with Alt-Q after the store met damage (status 224)
+  kExitDamageMet = 7,     // the program ended with Alt-Q after the store met an untrusted file
 };
 
 }  // namespace qm::cli

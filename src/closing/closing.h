@@ -1,6 +1,5 @@
-// The closing and utilities activities: the daily sales report with the clearing of totals (F6),
-// the check of the previous business day at start-up, the business configuration screen (and
-// its first set-up at start-up) and the utilities menu (F9).
+// The day's close: the daily sales report with the clearing of totals (F6) and the check of the
+// previous business day at start-up.
 #pragma once
 
 namespace qm::shell {
@@ -19,16 +18,5 @@ void DailySalesReport(shell::Program& program);
 // today's YYMMDD stored silently when it is blank; otherwise the five-line warning on the
 // general page, a key, and the daily sales report.
 void ClosingCheck(shell::Program& program);
-
-// Screen 6 with the particulars and all totals of record 1, read afresh. With program.ViewOnly
-// set it clears the flag and returns at once; otherwise lines 1 to 8 and D can be edited, Alt-S
-// writes record 1 and returns, and a key taken by the classifier returns without writing, the
-// shared record put back as it was read (nothing unsaved stays in force). A record never set up is
-// first taken through the set-up of its particulars, which writes record 1 on Y.
-void BusinessConfiguration(shell::Program& program);
-
-// F9: the menu of the seven maintenance options on the general page, shown again after each
-// option, until the key classifier takes a key or the entry ends with Esc.
-void UtilitiesMenu(shell::Program& program);
 
 }  // namespace qm::closing

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "closing/closing.h"
-#include "closing/config_io.h"
+#include "configuration/config_io.h"
 #include "platform/clock.h"
 #include "records/text.h"
 #include "shell/general_page.h"
@@ -36,12 +36,13 @@ void WarnOfOpenDay(shell::Program& program) {
 void ClosingCheck(shell::Program& program) {
   // Dates compare as YYMMDD numbers; a blank (or never written) BusinessDate counts 0. Two-digit
   // years keep the rule within one century.
-  const std::string today = records::YymmddText(TodayText(program));
+  const std::string today = records::YymmddText(configuration::TodayText(program));
   const double business_day = records::TextValue(program.config.BusinessDate);
   if (business_day >= records::TextValue(today)) return;
   if (business_day == 0) {
     // The day was closed, or the file is new: today becomes the open business day, silently.
-    WriteConfigRecord(program, [&](records::ConfigRecord& c) { c.BusinessDate = today; });
+    configuration::WriteConfigRecord(program,
+                                     [&](records::ConfigRecord& c) { c.BusinessDate = today; });
     return;
   }
   WarnOfOpenDay(program);

@@ -6,11 +6,12 @@
 #include <string_view>
 
 #include "closing/closing.h"
-#include "closing/config_io.h"
-#include "closing/owner_password.h"
-#include "closing/program_backups.h"
+#include "configuration/config_io.h"
+#include "configuration/configuration.h"
+#include "configuration/owner_password.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
+#include "program_backups/program_backups.h"
 #include "records/config_record.h"
 #include "records/text.h"
 #include "shell/classify_key.h"
@@ -60,16 +61,16 @@ constexpr size_t kLogTimeColumn = 43;
 enum class Next { kStartOver, kLeave, kClearingQuestion };
 
 platform::Key Ask(shell::Program& program, const Prompt& prompt, bool beep = false) {
-  BottomLinePrompt(program, prompt.text, prompt.text_column, prompt.cursor_column);
+  configuration::BottomLinePrompt(program, prompt.text, prompt.text_column, prompt.cursor_column);
   if (beep) program.console().Bell();
   return program.keyboard().ReadKey();
 }
 
 // The report opens with record 1 read afresh and every total shown.
 void ShowTotals(shell::Program& program) {
-  ReadConfigRecord(program);
+  configuration::ReadConfigRecord(program);
   program.ViewOnly = true;
-  BusinessConfiguration(program);
+  configuration::BusinessConfiguration(program);
 }
 
 void PrintReport(shell::Program& program) {
@@ -119,9 +120,7 @@ Next PrintQuestion(shell::Program& program) {
   platform::Key key = Ask(program, kPrintQuestion);
   if (key.IsLetter('Y')) return PaperAndReport(program);
   if (key.IsLetter('N')) key = platform::key::kF5;  // the cash register comes up
-  std::string taken;
-  shell::ClassifyKey(program, key, taken);
-  return taken == "Y" ? Next::kLeave : Next::kStartOver;
+  return shell::ClassifyKey(program, key) ? Next::kLeave : Next::kStartOver;
 }
 
 // One clearing: the period's members blanked and record 1 written, as one change, and the log line
@@ -129,8 +128,8 @@ Next PrintQuestion(shell::Program& program) {
 // the shared record keeps the totals, nothing is logged as cleared, and false sends the report
 // back to its start.
 bool ClearAndLog(shell::Program& program, Period period, std::string_view log_text) {
-  if (!WriteConfigRecord(program,
-                         [&](records::ConfigRecord& c) { records::ClearPeriod(c, period); })) {
+  if (!configuration::WriteConfigRecord(
+          program, [&](records::ConfigRecord& c) { records::ClearPeriod(c, period); })) {
     return false;
   }
   const platform::DateTime now = program.clock().Now();
@@ -151,7 +150,8 @@ Next ClearPeriods(shell::Program& program, char choice) {
   if (!key.IsLetter('C')) return Next::kStartOver;
   // One backup before the sequence: the Monthly and Yearly clearings follow the Daily one with
   // nothing between. Without it and without the clerk's Y nothing is cleared.
-  if (!BackupBeforeChange(program, backup::Reason::kBeforeClearing)) return Next::kStartOver;
+  if (!program_backups::BackupBeforeChange(program, backup::Reason::kBeforeClearing))
+    return Next::kStartOver;
   if (!ClearAndLog(program, Period::kDaily, "Daily Totals Cleared")) return Next::kStartOver;
   // A new day's figures: their report has not been printed yet.
   program.ReportPrinted = false;
@@ -183,14 +183,12 @@ Next ClearingQuestion(shell::Program& program) {
       const char choice = key.IsLetter('D') ? 'D' : key.IsLetter('M') ? 'M' : 'Y';
       // Clearing the monthly or yearly totals is the owner's: with a password set it is asked
       // before the daily totals go, so that a refusal leaves every total as it was.
-      if (choice != 'D' && !OwnerAllows(program)) continue;
+      if (choice != 'D' && !configuration::OwnerAllows(program)) continue;
       const Next next = ClearPeriods(program, choice);
       if (next != Next::kClearingQuestion) return next;
       continue;
     }
-    std::string taken;
-    shell::ClassifyKey(program, key, taken);
-    if (taken == "Y") return Next::kLeave;
+    if (shell::ClassifyKey(program, key)) return Next::kLeave;
     if (shell::IsHelpKey(key)) ShowTotals(program);
   }
 }

@@ -27,14 +27,14 @@ bool StoreNewCustomer(shell::Program& p) {
     return false;
   }
 
-  records::PackedCustomer customer = records::PackCustomer(p.customerFields);
+  records::PackedCustomer customer = records::PackCustomer(p.CustomerFields);
   if (AddCustomerUnderFreeSuffix(p, customer) != StoreStatus::kOk) {
     shell::ShowStoreStatus(p);
     return false;
   }
 
-  p.customerBuffer.key = customer.key;
-  p.customerBuffer.record = customer.record;
+  p.CustomerBuffer.key = customer.key;
+  p.CustomerBuffer.record = customer.record;
   return true;
 }
 
@@ -42,9 +42,9 @@ bool StoreNewCustomer(shell::Program& p) {
 // stored one in letter case at most) and its stored suffix: the key stays what it was. False when
 // a step failed (shown).
 bool RewriteCurrentCustomer(shell::Program& p) {
-  const std::string& stored = p.customerBuffer.record;
+  const std::string& stored = p.CustomerBuffer.record;
   const std::string key = records::CustomerKey(stored);
-  std::string record = records::PackCustomer(p.customerFields).record;
+  std::string record = records::PackCustomer(p.CustomerFields).record;
   record[records::kCustomerNameWidth] = stored[records::kCustomerNameWidth];  // the suffix
   // Position on the customer first, so that the rewrite goes to its record.
   static_cast<void>(FindCustomerKey(p, key));  // in p.status
@@ -65,7 +65,7 @@ bool RenameCurrentCustomer(shell::Program& p, const std::string& old_key) {
 }  // namespace
 
 void AddCustomer(shell::Program& p) {
-  p.customerFields = records::CustomerFields::Blank();
+  p.CustomerFields = records::CustomerFields::Blank();
   if (EditCustomerFields(p) == EditResult::kSaved &&
       StoreCustomerChange(p, /*flush=*/true, [&] { return StoreNewCustomer(p); })) {
     Repaint(p);  // the new customer
@@ -73,8 +73,8 @@ void AddCustomer(shell::Program& p) {
   }
   // Nothing stored: the customer that was current is shown again, with the store put back on it
   // first, so that the list is walked from it and not from where the refused add left off.
-  if (!records::IsBlank(p.customerBuffer.record)) {
-    static_cast<void>(FindCustomerKey(p, records::CustomerKey(p.customerBuffer.record)));
+  if (!records::IsBlank(p.CustomerBuffer.record)) {
+    static_cast<void>(FindCustomerKey(p, records::CustomerKey(p.CustomerBuffer.record)));
     ShowIfFailed(p);
   }
   Repaint(p);
@@ -86,9 +86,9 @@ void ChangeCustomer(shell::Program& p) {
     return;
   }
 
-  const std::string old_key = records::CustomerKey(p.customerBuffer.record);
+  const std::string old_key = records::CustomerKey(p.CustomerBuffer.record);
   const std::string new_name =
-      records::UpperCase(records::FitText(p.customerFields.Field(1), records::kCustomerNameWidth));
+      records::UpperCase(records::FitText(p.CustomerFields.Field(1), records::kCustomerNameWidth));
   if (new_name == old_key.substr(0, records::kCustomerNameWidth)) {
     // The same name, perhaps in other letters' case: stored as typed, under the same key.
     StoreCustomerChange(p, /*flush=*/false, [&] { return RewriteCurrentCustomer(p); });
@@ -99,7 +99,7 @@ void ChangeCustomer(shell::Program& p) {
   }
 
   // Read the current customer again (the changed one, or the old one when the rename failed).
-  static_cast<void>(FindCustomerKey(p, records::CustomerKey(p.customerBuffer.record)));
+  static_cast<void>(FindCustomerKey(p, records::CustomerKey(p.CustomerBuffer.record)));
   ShowIfFailed(p);
   Repaint(p);
 }

@@ -9,7 +9,7 @@ namespace qm::customers {
 
 enum class EditResult { kSaved, kUnsaved };
 
-// Edits fields 1-13 of Program::customerFields one after the other, starting on field 1, until
+// Edits fields 1-13 of Program::CustomerFields one after the other, starting on field 1, until
 // the clerk saves (Enter on field 13, or F10) or quits (Esc, which blanks every field). A name
 // that starts with a blank keeps the clerk on the field.
 EditResult EditCustomerFields(shell::Program& p);

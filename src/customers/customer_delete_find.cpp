@@ -15,7 +15,7 @@ void DeleteCustomer(shell::Program& p) {
                     kCommandLineField);
   if (p.keyboard().ReadKey().IsLetter('Y')) {
     StoreCustomerChange(p, /*flush=*/true, [&] {
-      std::string key = records::CustomerKey(p.customerBuffer.record);
+      std::string key = records::CustomerKey(p.CustomerBuffer.record);
       p.status = p.store.DeleteRecord(records::CustomerIndex, records::kCustomerDataSlot, key);
       return ShowIfFailed(p);
     });

@@ -24,12 +24,12 @@ std::string CustomerListLine(std::string_view record) {
 
 void WriteCustomerFields(shell::Program& p, int last) {
   for (int field = 1; field <= last; ++field) {
-    p.screen.PutField(p.customerFields.Field(field), field);
+    p.screen.PutField(p.CustomerFields.Field(field), field);
   }
 }
 
 void ShowCurrentCustomer(shell::Program& p) {
-  p.customerFields = records::UnpackCustomer(p.customerBuffer.record);
+  p.CustomerFields = records::UnpackCustomer(p.CustomerBuffer.record);
   WriteCustomerFields(p, records::kCustomerFieldCount);
 }
 
@@ -39,11 +39,11 @@ void FillCustomerList(shell::Program& p) {
     return;
   }
   // Remember the shown customer: its key is rebuilt from the record.
-  const std::string shown_key = records::CustomerKey(p.customerBuffer.record);
+  const std::string shown_key = records::CustomerKey(p.CustomerBuffer.record);
 
   // The shown customer on the first row, then the ones after it, read with a walk of their own.
-  std::string key = p.customerBuffer.key;
-  std::string record = p.customerBuffer.record;
+  std::string key = p.CustomerBuffer.key;
+  std::string record = p.CustomerBuffer.record;
   for (int field = kFirstListField; field <= kLastListField; ++field) {
     p.screen.PutField(CustomerListLine(record), field);
     p.status = p.store.GetNext(records::CustomerIndex, records::kCustomerDataSlot, key, record);

@@ -19,7 +19,7 @@ inline constexpr int kCommandLineField = 27;
 // positions 32-65, two blanks, positions 98-100, "-", positions 101-104.
 std::string CustomerListLine(std::string_view record);
 
-// Unpacks the current customer's record into Program::customerFields and writes fields 1-13.
+// Unpacks the current customer's record into Program::CustomerFields and writes fields 1-13.
 void ShowCurrentCustomer(shell::Program& p);
 
 // Lists the current customer and the eleven that follow it in fields 15-26, then puts the
@@ -30,7 +30,7 @@ void FillCustomerList(shell::Program& p);
 // Screen 4 painted afresh with the current customer and the list.
 void Repaint(shell::Program& p);
 
-// Writes the fields 1 to `last` of Program::customerFields into their screen fields.
+// Writes the fields 1 to `last` of Program::CustomerFields into their screen fields.
 void WriteCustomerFields(shell::Program& p, int last);
 
 }  // namespace qm::customers

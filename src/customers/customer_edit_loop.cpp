@@ -30,19 +30,19 @@ EditResult EditCustomerFields(shell::Program& p) {
   for (;;) {
     if (!refused) p.screen.PutField(kEditPrompt, kCommandLineField);
     refused = false;
-    std::string& text = p.customerFields.Field(field);
+    std::string& text = p.CustomerFields.Field(field);
     std::string edited(records::kCustomerFieldWidths[field - 1], ' ');
     const platform::Key key = p.screen.EditField(edited, text, field);
     text = edited;
 
     if (key == platform::key::kEsc) {
-      p.customerFields = records::CustomerFields::Blank();
+      p.CustomerFields = records::CustomerFields::Blank();
       return EditResult::kUnsaved;
     }
 
     // A customer always has a name that starts with a character: until it has one, every key
     // but Esc leaves the clerk on the same field.
-    const std::string& name = p.customerFields.Field(1);
+    const std::string& name = p.CustomerFields.Field(1);
     if (StartsWithBlank(name)) {
       p.console().Bell();
       if (records::IsBlank(name)) p.console().Bell();

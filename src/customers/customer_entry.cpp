@@ -110,7 +110,7 @@ void CustomerEntry(shell::Program& p) {
   // Entry.
   p.screen.ShowScreen(kCustomerScreen);
   p.CurrentScreen = kCustomerScreen;
-  p.customerFields = records::CustomerFields::Blank();
+  p.CustomerFields = records::CustomerFields::Blank();
 
   if (!p.HandoverName.empty()) {
     FindCustomer(p);
@@ -130,9 +130,7 @@ void CustomerEntry(shell::Program& p) {
   for (;;) {
     WriteCustomerFields(p, kCommandLoopFields);
     platform::Key key = ReadCommandKey(p);
-    std::string taken;
-    shell::ClassifyKey(p, key, taken);
-    if (taken == "Y") return;
+    if (shell::ClassifyKey(p, key)) return;
     RunCommand(p, key);
   }
 }

@@ -24,39 +24,39 @@ StoreStatus Keep(shell::Program& p, StoreStatus status) {
 }  // namespace
 
 StoreStatus FirstCustomer(shell::Program& p) {
-  auto& b = p.customerBuffer;
+  auto& b = p.CustomerBuffer;
   return Keep(p, p.store.GetFirst(CustomerIndex, kCustomerDataSlot, b.key, b.record));
 }
 
 StoreStatus LastCustomer(shell::Program& p) {
-  auto& b = p.customerBuffer;
+  auto& b = p.CustomerBuffer;
   return Keep(p, p.store.GetLast(CustomerIndex, kCustomerDataSlot, b.key, b.record));
 }
 
 StoreStatus NextCustomer(shell::Program& p) {
-  auto& b = p.customerBuffer;
+  auto& b = p.CustomerBuffer;
   return Keep(p, p.store.GetNext(CustomerIndex, kCustomerDataSlot, b.key, b.record));
 }
 
 StoreStatus PreviousCustomer(shell::Program& p) {
-  auto& b = p.customerBuffer;
+  auto& b = p.CustomerBuffer;
   return Keep(p, p.store.GetPrev(CustomerIndex, kCustomerDataSlot, b.key, b.record));
 }
 
 StoreStatus FindCustomerKey(shell::Program& p, const std::string& key) {
-  auto& b = p.customerBuffer;
+  auto& b = p.CustomerBuffer;
   b.key = key;
   return Keep(p, p.store.FindRecord(CustomerIndex, kCustomerDataSlot, b.key, b.record));
 }
 
 bool HasCurrentCustomer(const shell::Program& p) {
-  const std::string& record = p.customerBuffer.record;
+  const std::string& record = p.CustomerBuffer.record;
   return std::any_of(record.begin(), record.end(), [](char c) { return c != ' '; });
 }
 
 void ForgetCurrentCustomer(shell::Program& p) {
-  p.customerBuffer.key.assign(records::kCustomerKeyLength, ' ');
-  p.customerBuffer.record.assign(records::kCustomerRecordLength, ' ');
+  p.CustomerBuffer.key.assign(records::kCustomerKeyLength, ' ');
+  p.CustomerBuffer.record.assign(records::kCustomerRecordLength, ' ');
 }
 
 StoreStatus AddCustomerUnderFreeSuffix(shell::Program& p, records::PackedCustomer& customer) {
@@ -83,13 +83,13 @@ bool FlushCustomerFiles(shell::Program& p) {
 }
 
 bool StoreCustomerChange(shell::Program& p, bool flush, const std::function<bool()>& steps) {
-  const shell::Program::CustomerBuffer before = p.customerBuffer;
+  const shell::Program::CustomerKeyAndRecord before = p.CustomerBuffer;
   const shell::ChangeEnd end =
       shell::MakeChange(p, [&] { return steps() && (!flush || FlushCustomerFiles(p)); });
   if (end == shell::ChangeEnd::kOnFile) return true;
   if (end == shell::ChangeEnd::kNotKept) ShowIfFailed(p);
   // The customer a refused or undone change had put in the buffer is not on file.
-  p.customerBuffer = before;
+  p.CustomerBuffer = before;
   return false;
 }
 

@@ -11,8 +11,8 @@
 
 namespace qm::customers {
 
-// Each call below works on the current customer (Program::customerBuffer), stores the status in
-// Program::status and returns it. A status of 204 ("Empty file") blanks the buffer, so that a
+// Each call below works on the current customer (Program::CustomerBuffer), stores the status in
+// Program::status and returns it. A kEmptyFile blanks the buffer, so that a
 // deleted or never-stored customer is not shown as if it were still on file.
 store::StoreStatus FirstCustomer(shell::Program& p);
 store::StoreStatus LastCustomer(shell::Program& p);
@@ -45,7 +45,7 @@ int CustomerCount(shell::Program& p);
 // Runs `steps`, the store calls of one change of the customer file (answering true when all went
 // well), and after them the flushes when `flush` is set, as one transaction of the record store.
 // True when the change is on file. Otherwise nothing of it is: every failure has been shown, and
-// the current customer (Program::customerBuffer) is the one that was current before.
+// the current customer (Program::CustomerBuffer) is the one that was current before.
 bool StoreCustomerChange(shell::Program& p, bool flush, const std::function<bool()>& steps);
 
 // Shows Program::status with ShowStoreStatus when it is not 0. True when it is 0.

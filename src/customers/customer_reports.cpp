@@ -124,7 +124,7 @@ ReportEnd PrintReport(shell::Program& p, const Report& report, double answer, in
 // The reading moved the customer file's current record; the cash register posts a sale into the
 // current record, so it is put back on the current customer.
 void ReturnToCurrentCustomer(shell::Program& p) {
-  const std::string& current = p.customerBuffer.record;
+  const std::string& current = p.CustomerBuffer.record;
   if (current.find_first_not_of(' ') == std::string::npos) return;
   std::string key = records::CustomerKey(current);
   std::string record;
@@ -161,9 +161,7 @@ void CustomerReports(shell::Program& p) {
       p.console().SetCursorShape(6, 7);
       p.console().SetCursor(24, 64);  // row 25, column 65
       platform::Key key = p.keyboard().ReadKey();
-      std::string taken;
-      shell::ClassifyKey(p, key, taken);
-      if (taken == "Y") return;
+      if (shell::ClassifyKey(p, key)) return;
       if (shell::IsHelpKey(key)) break;  // help was shown: the menu again
 
       ReportEnd end = ReportEnd::kPrinted;

@@ -12,7 +12,7 @@
 #include "cli/exit_status.h"
 #include "settings/settings.h"
 
-namespace qm::tools {
+namespace qm::exchange {
 
 // Both commands answer the statuses of cli/exit_status.h: done, failed (nothing written, the
 // reason on stderr), a wrong command line, and the shop in use (the program runs on it).
@@ -38,4 +38,4 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const std::optional<ExchangeLimits>& limits = std::nullopt);
 
-}  // namespace qm::tools
+}  // namespace qm::exchange

@@ -13,7 +13,7 @@
 #include "journal/sales_journal.h"
 #include "platform/output_file.h"
 
-namespace qm::tools {
+namespace qm::exchange {
 
 const char* const kExportUsage =
     "usage: quillmark-export inventory|customers [--out FILE] [--shop FOLDER | FOLDER]\n"
@@ -113,7 +113,7 @@ bool ReadRecords(platform::FileSystem& files, Exchanged kind, const std::string&
   }
   if (read != store::StoreStatus::kOk) {
     err << kCommand << ": the " << what << " cannot be read: " << store::StatusText(read) << " ("
-        << static_cast<int>(read) << "); nothing was exported. quillmark-check tells more.\n";
+        << store::StatusNumber(read) << "); nothing was exported. quillmark-check tells more.\n";
     return false;
   }
   return true;
@@ -183,4 +183,4 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   return cli::kExitDone;
 }
 
-}  // namespace qm::tools
+}  // namespace qm::exchange

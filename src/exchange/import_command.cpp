@@ -18,7 +18,7 @@
 #include "platform/file_system.h"
 #include "settings/settings_file.h"
 
-namespace qm::tools {
+namespace qm::exchange {
 
 const char* const kImportUsage =
     "usage: quillmark-import inventory|customers FILE [--dry-run] [--truncate] [--verbose]\n"
@@ -115,7 +115,7 @@ bool RunOnStore(platform::FileSystem& files, Exchanged kind, const std::string& 
   const store::StoreStatus opened = OpenStoreFiles(store, kind);
   if (opened != store::StoreStatus::kOk) {
     err << kCommand << ": the " << what << " cannot be opened: " << store::StatusText(opened)
-        << " (" << static_cast<int>(opened) << "); nothing was changed\n";
+        << " (" << store::StatusNumber(opened) << "); nothing was changed\n";
     return false;
   }
   *report = kind == Exchanged::kInventory ? exchange::ImportInventory(store, csv, options)
@@ -273,4 +273,4 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   return cli::kExitDone;
 }
 
-}  // namespace qm::tools
+}  // namespace qm::exchange

@@ -6,8 +6,8 @@ namespace qm::exchange {
 using store::StoreStatus;
 
 std::string StatusError(StoreStatus status) {
-  return std::string(store::StatusText(status)) + " (" + std::to_string(static_cast<int>(status)) +
-         ")";
+  return std::string(store::StatusText(status)) + " (" +
+         std::to_string(store::StatusNumber(status)) + ")";
 }
 
 int32_t LiveRecords(store::RecordStore& store, int data_slot) {

@@ -12,7 +12,7 @@
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 
-namespace qm::tools {
+namespace qm::exchange {
 
 namespace {
 
@@ -91,4 +91,4 @@ StoreStatus CloseStoreFiles(store::RecordStore& store, Exchanged kind) {
   return first;
 }
 
-}  // namespace qm::tools
+}  // namespace qm::exchange

@@ -10,7 +10,7 @@
 #include "platform/shop_lock.h"
 #include "store/record_store.h"
 
-namespace qm::tools {
+namespace qm::exchange {
 
 // What the commands exchange: the records of a store, or the sales journal (which needs only the
 // shop's configuration file beside it: a shop without a journal has posted nothing yet).
@@ -47,4 +47,4 @@ store::StoreStatus OpenStoreFiles(store::RecordStore& store, Exchanged kind);
 // Closes them (the last close writes the log's changes back to the files).
 store::StoreStatus CloseStoreFiles(store::RecordStore& store, Exchanged kind);
 
-}  // namespace qm::tools
+}  // namespace qm::exchange

@@ -66,9 +66,7 @@ void InventoryEntry(shell::Program& program) {
     state.field = 1;
     store.ForgetShown();
     platform::Key command = WaitForCommand(program);
-    std::string taken;
-    shell::ClassifyKey(program, command, taken);
-    if (taken == "Y") return;
+    if (shell::ClassifyKey(program, command)) return;
 
     switch (Letter(command)) {
       case 'A':

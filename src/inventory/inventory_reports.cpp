@@ -87,9 +87,7 @@ void InventoryReports(shell::Program& program) {
     program.screen.PutField(kOptionPrompt, shell::kPromptLine);
     program.console().SetCursor(24, 64);  // row 25, column 65
     platform::Key key = program.keyboard().ReadKey();
-    std::string taken;
-    shell::ClassifyKey(program, key, taken);
-    if (taken == "Y") return;
+    if (shell::ClassifyKey(program, key)) return;
 
     if (const char c = key.character(); c >= '1' && c <= '5') {
       const InventoryList list = static_cast<InventoryList>(c - '0');

@@ -55,9 +55,7 @@ void PriceUpdates(shell::Program& program) {
     refused = false;
     const IsbnInput input = EditIsbnField(store, "");
     platform::Key key = KeyToClassify(input.key);
-    std::string taken;
-    shell::ClassifyKey(program, key, taken);
-    if (taken == "Y") return;
+    if (shell::ClassifyKey(program, key)) return;
     // After the help screen the item goes on the inventory screen again.
     if (shell::IsHelpKey(key)) screen.ShowScreen(screen::kInventoryScreen);
 

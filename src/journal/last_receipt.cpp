@@ -6,7 +6,7 @@
 
 #include "platform/coding.h"
 
-namespace qm::cash {
+namespace qm::journal {
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr char kSignature[8] = {'Q', 'M', 'K', 'R', 'C', 'P', '\r', '\n'};
 constexpr size_t kInvoiceAt = 8;
 constexpr size_t kLengthAt = 12;
 // The largest file a receipt and the zeros of a longer earlier one can make.
-constexpr uint64_t kMaxFileSize = kReceiptHeaderSize + kMaxReceiptBytes + kReceiptCrcSize;
+constexpr uint64_t kMaxFileSize = kReceiptHeaderSize + kMaxLastReceiptBytes + kReceiptCrcSize;
 
 ReadReceipt Damaged(std::string problem, std::string brief) {
   return {ReceiptOnFile::kDamaged, {}, std::move(problem), std::move(brief)};
@@ -53,7 +53,8 @@ ReadReceipt DecodeLastReceipt(std::string_view file) {
     return Damaged("does not begin with the receipt file's signature", "bad signature");
   }
   const uint32_t length = platform::Get32(file.data() + kLengthAt);
-  if (length > kMaxReceiptBytes || kReceiptHeaderSize + length + kReceiptCrcSize > file.size()) {
+  if (length > kMaxLastReceiptBytes ||
+      kReceiptHeaderSize + length + kReceiptCrcSize > file.size()) {
     return Damaged(
         "names a receipt of " + std::to_string(length) + " bytes, which the file cannot hold",
         "bad length");
@@ -96,7 +97,7 @@ IoStatus LastReceiptFile::Open(platform::FileSystem& files) {
 
 IoStatus LastReceiptFile::Write(const LastReceipt& receipt) {
   if (!file_) return IoStatus::kError;
-  if (receipt.bytes.size() > kMaxReceiptBytes) return IoStatus::kError;
+  if (receipt.bytes.size() > kMaxLastReceiptBytes) return IoStatus::kError;
   std::string bytes = EncodeLastReceipt(receipt);
   uint64_t size = 0;
   if (const IoStatus io = file_->Size(&size); io != IoStatus::kOk) return io;
@@ -119,4 +120,4 @@ std::vector<store::Finding> CheckLastReceipt(platform::FileSystem& files) {
   }
 }
 
-}  // namespace qm::cash
+}  // namespace qm::journal

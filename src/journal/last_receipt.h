@@ -7,7 +7,7 @@
 //   offset  size  meaning
 //   0       8     signature "QMKRCP\r\n"
 //   8       4     invoice number the receipt shows (signed 32-bit)
-//   12      4     length L of the receipt's bytes (at most kMaxReceiptBytes)
+//   12      4     length L of the receipt's bytes (at most kMaxLastReceiptBytes)
 //   16      L     the receipt's bytes exactly as sent to the printer: code page 437 text, each
 //                 line ended by CR LF, the printer's control sequences included (the readiness
 //                 test's blank and backspace are not part of the receipt)
@@ -28,13 +28,13 @@
 #include "platform/file_system.h"
 #include "store/store_checker.h"
 
-namespace qm::cash {
+namespace qm::journal {
 
 inline constexpr const char* kLastReceiptFileName = "QMKRCPT.DAT";
 inline constexpr size_t kReceiptHeaderSize = 16;
 inline constexpr size_t kReceiptCrcSize = 4;
 // Far more than the 34 lines of a receipt take; a larger length is damage.
-inline constexpr size_t kMaxReceiptBytes = 64 * 1024;
+inline constexpr size_t kMaxLastReceiptBytes = 64 * 1024;
 
 struct LastReceipt {
   int32_t invoiceNumber = 0;
@@ -90,4 +90,4 @@ class LastReceiptFile {
 // naming QMKRCPT.DAT and what is wrong when it cannot be read or is damaged.
 std::vector<store::Finding> CheckLastReceipt(platform::FileSystem& files);
 
-}  // namespace qm::cash
+}  // namespace qm::journal

@@ -116,7 +116,7 @@ PackedCustomer PackCustomer(const CustomerFields& fields);
 // of any stored customer.
 std::string CustomerKey(std::string_view record);
 
-// Moves a packed customer on to the next suffix code after its key was refused (status 201): the
+// Moves a packed customer on to the next suffix code after its key was refused (kKeyExists): the
 // suffix at position 31 of both the record and the key becomes the next code; nothing else
 // changes. False, and nothing changes, when the suffix is already 255 (all 130 codes taken).
 bool AdvanceCustomerSuffix(PackedCustomer& customer);

@@ -116,7 +116,7 @@ std::string IsbnKey(std::string_view isbn);
 // The name key of a record text: positions 11 to 61 (name and suffix) upper-cased.
 std::string NameKey(std::string_view record);
 
-// Moves a packed item on to the next suffix code after its name key was refused (status 201):
+// Moves a packed item on to the next suffix code after its name key was refused (kKeyExists):
 // the suffix in both the record (position 61) and the name key (position 51) becomes the next
 // code; nothing else changes. False, and nothing changes, when the suffix is already 255 (all
 // 130 codes taken: the item cannot be stored under this name).

@@ -84,9 +84,7 @@ void ChangeDateTime(Program& program) {
     } else if (ending == platform::Key::Alt('H')) {
       passed = platform::Key::Character('H');
     }
-    std::string taken;
-    ClassifyKey(program, passed, taken);
-    if (taken == "Y") return;
+    if (ClassifyKey(program, passed)) return;
     if (passed == platform::Key::Character('H')) continue;
 
     // Time entry: a blank time returns with F7 still pending, so the page comes back.

@@ -18,18 +18,18 @@ void ShowHelp(Program& program) {
   program.keyboard().ReadKey();
 }
 
-void ClassifyKey(Program& program, platform::Key& key, std::string& taken) {
+bool ClassifyKey(Program& program, platform::Key& key) {
   if (IsFunctionKey(key)) {
     program.PendingKey = key;
-    taken = "Y";
-    return;
+    return true;
   }
   if (key == platform::key::kEsc || key == platform::Key::Alt('Q')) {
     program.PendingKey = QuitRequest();
-    taken = "Y";
+    return true;
   }
   if (key == platform::Key::Alt('H')) key = platform::Key::Character('H');
   if (key.IsLetter('H')) ShowHelp(program);
+  return false;
 }
 
 }  // namespace qm::shell

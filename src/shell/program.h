@@ -73,8 +73,8 @@ class Program {
   int CurrentScreen = 0;
   // The status of the last record-store call.
   store::StoreStatus status = store::StoreStatus::kOk;
-  // Set once the run met status 224 (a damaged file, a failed read or write, a log that cannot
-  // go on): the run then does not end with the status of a clean quit.
+  // Set once the run met an untrusted file (IsUntrusted: a damaged file, a failed read or write, a
+  // log that cannot go on): the run then does not end with the status of a clean quit.
   bool damageMet = false;
 
   // The shared copy of record 1 of QMKCNFG.DAT and the file it comes from.
@@ -102,17 +102,17 @@ class Program {
   int64_t passwordPauseFrom = 0;
 
   // ---- The current customer (CustomerFields name and CustomerBuffer) -------------------------
-  // Added here by the customer work; shared by the cash register and the customer entry screen.
+  // Shared by the cash register and the customer entry screen.
   // The thirteen edit texts of the current customer; field 1 is the customer name the cash
   // register offers. Empty texts until the customer entry screen first runs.
-  records::CustomerFields customerFields;
+  records::CustomerFields CustomerFields;
   // The key and the 196-byte record text last read in data slot 0 (the customer file). Its record
   // is the data slot's current record, which the posting of a sale rewrites.
-  struct CustomerBuffer {
+  struct CustomerKeyAndRecord {
     std::string key;
     std::string record;
   };
-  CustomerBuffer customerBuffer;
+  CustomerKeyAndRecord CustomerBuffer;
 
   screen::ScreenEngine screen;
   store::RecordStore store;

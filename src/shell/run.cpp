@@ -104,7 +104,7 @@ void MainLoop(Program& program) {
     if (!program.PendingKey.is_scan()) program.PendingKey = platform::key::kF5;
     if (const int f = program.PendingKey.function_number(); f != 0) {
       RunActivity(program, f);
-      if (program.status == store::StoreStatus::kFileDamaged) program.damageMet = true;
+      if (store::IsUntrusted(program.status)) program.damageMet = true;
     } else if (program.PendingKey == QuitRequest()) {
       if (QuitPage(program)) return;
     } else {

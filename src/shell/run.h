@@ -9,8 +9,8 @@ namespace qm::shell {
 class Program;
 struct FilesRefused;
 
-// Exit statuses of a run: 0 after Alt-Q on the quit page (7 when status 224 was met); otherwise why
-// the keyboard ended (128 + the signal's number for a hang-up, an interrupt or a termination).
+// Exit statuses of a run: 0 after Alt-Q on the quit page (7 when a file was untrusted); otherwise
+// why the keyboard ended (128 + the signal's number for a hang-up, an interrupt or a termination).
 constexpr int kExitQuit = 0;
 constexpr int kExitScriptUsedUp = 3;
 // The shop's files cannot be used as they are (the store's log could not be written back to them,
@@ -18,8 +18,8 @@ constexpr int kExitScriptUsedUp = 3;
 // would not set up an empty QMKCNFG.DAT anew beside the shop's records, or quillmark.conf holds a
 // setting that is unknown or malformed): nothing was written.
 constexpr int kExitFilesRefused = 5;
-// Alt-Q ended a run that met status 224 on the way (a damaged file, a failed read or write): the
-// files want a look (quillmark-check) before the next day.
+// Alt-Q ended a run that met an untrusted file on the way (a damaged file, a failed read or write):
+// the files want a look (quillmark-check) before the next day.
 constexpr int kExitDamageMet = 7;
 constexpr int kExitHangUp = 128 + 1;
 constexpr int kExitInterrupt = 128 + 2;

@@ -34,7 +34,7 @@ void WaitAndShowAgain(Program& program) {
 }  // namespace
 
 void ShowStoreStatus(Program& program) {
-  if (program.status == store::StoreStatus::kFileDamaged) program.damageMet = true;
+  if (store::IsUntrusted(program.status)) program.damageMet = true;
   PaintMessage(program, std::string(store::StatusLeadingBlanks(program.status), ' ') +
                             std::string(store::StatusText(program.status)));
   // The number as the console prints a positive number: a leading and a trailing blank.

@@ -100,11 +100,11 @@ InvoicesOnFile SetDamagedSideFilesAside(Program& program) {
                     "the next sale starts a new journal.");
   }
 
-  const cash::ReadReceipt receipt = cash::ReadLastReceipt(files);
-  if (receipt.state == cash::ReceiptOnFile::kReceipt) {
-    Raise(&on_file, receipt.receipt.invoiceNumber, cash::kLastReceiptFileName);
-  } else if (receipt.state == cash::ReceiptOnFile::kDamaged) {
-    TellAndSetAside(program, cash::kLastReceiptFileName, "the last receipt", receipt.problem,
+  const journal::ReadReceipt receipt = journal::ReadLastReceipt(files);
+  if (receipt.state == journal::ReceiptOnFile::kReceipt) {
+    Raise(&on_file, receipt.receipt.invoiceNumber, journal::kLastReceiptFileName);
+  } else if (receipt.state == journal::ReceiptOnFile::kDamaged) {
+    TellAndSetAside(program, journal::kLastReceiptFileName, "the last receipt", receipt.problem,
                     "the next sale writes a new one.");
   }
   return on_file;

@@ -44,7 +44,7 @@ constexpr StoreFile kStoreFiles[] = {
 // done, on one page, and the sequence goes on.
 void RebuildLostIndexes(Program& program) {
   const store::RebuildOutcome outcome =
-      store::RebuildLostIndexes(program.files(), program.store, records::ShopStores(),
+      store::RebuildLostIndexes(program.files(), program.store, shop_stores::ShopStores(),
                                 store::DamagedStamp(program.clock().Now()));
   std::vector<std::string> lines = store::DescribeRebuild(outcome);
   if (outcome.status != store::StoreStatus::kOk) {
@@ -106,7 +106,7 @@ bool ConfigAccepted(Program& program, FilesRefused* refused) {
   }
   // Asked only where start-up would go on to the first set-up, which writes a new shop's record.
   if (shape.kind == records::ConfigFileShape::Kind::kNew && program.activities.first_set_up &&
-      records::ShopHasRecords(files)) {
+      shop_stores::ShopHasRecords(files)) {
     if (!ConfirmNewConfig(program)) {
       *refused = NewConfigDeclined();
       return false;
@@ -157,8 +157,8 @@ bool OpenStoredData(Program& program, FilesRefused* refused) {
   if (!config_opened) ShowFileMessage(program, ConfigNotOpenedMessage());
   RebuildLostIndexes(program);
 
-  // A file already there answers 230 and is left alone. A new file that could not be forced to
-  // disk (225) is told: the next open finds it, but a power cut might not.
+  // A file already there answers kFileExists and is left alone. A new file that could not be forced
+  // to disk (kSyncFailed) is told: the next open finds it, but a power cut might not.
   for (const StoreFile& file : kStoreFiles) {
     program.status = file.kind == Kind::kData ? store.CreateDataFile(file.name, file.length)
                                               : store.CreateKeyFile(file.name, file.length);
@@ -184,7 +184,7 @@ void CloseStoredData(Program& program, CloseMessages messages) {
   store::RecordStore& store = program.store;
   const auto closed = [&](store::StoreStatus status) {
     program.status = status;
-    if (status == store::StoreStatus::kFileDamaged) program.damageMet = true;
+    if (store::IsUntrusted(status)) program.damageMet = true;
     // A slot that never opened was reported at start-up and has nothing to write.
     if (messages == CloseMessages::kShown && status != store::StoreStatus::kOk &&
         status != store::StoreStatus::kFileNotOpen) {

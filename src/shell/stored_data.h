@@ -16,9 +16,9 @@ struct FilesRefused;
 // (missing, holding no key, or refused by its open as damaged, its bytes kept beside it) while its
 // data file holds live records, as one transaction, telling the clerk what was rebuilt
 // (store/key_rebuild.h); creates the five
-// record-store files (a file already there answers 230 and is left alone; every create status is
-// stored and ignored); opens them into their fixed slots, showing the message of each open whose
-// status is not 0 and going on with the next file; reads record 1 of QMKCNFG.DAT into
+// record-store files (a file already there answers kFileExists and is left alone; every create
+// status is stored and ignored); opens them into their fixed slots, showing the message of each
+// open whose status is not 0 and going on with the next file; reads record 1 of QMKCNFG.DAT into
 // program.config. When QMKCNFG.DAT cannot be opened or read the clerk is told on the general page
 // (ShowFileMessage), program.configUnread is set and start-up goes on.
 // False when the shop's files cannot be opened at all: one of the refusals above, or the log of an

@@ -11,25 +11,25 @@
 #include "records/inventory_record.h"
 #include "store/data_file.h"
 
-namespace qm::records {
+namespace qm::shop_stores {
 
 std::vector<store::StoreToRebuild> ShopStores() {
   return {
-      {kCustomerDataFileName,
-       {{kCustomerIndexFileName, static_cast<int>(kCustomerKeyLength),
-         [](const std::string& record) { return CustomerKey(record); }}}},
-      {kInventoryDataFileName,
-       {{kIsbnIndexFileName, static_cast<int>(kIsbnKeyLength),
+      {records::kCustomerDataFileName,
+       {{records::kCustomerIndexFileName, static_cast<int>(records::kCustomerKeyLength),
+         [](const std::string& record) { return records::CustomerKey(record); }}}},
+      {records::kInventoryDataFileName,
+       {{records::kIsbnIndexFileName, static_cast<int>(records::kIsbnKeyLength),
          [](const std::string& record) {
-           return IsbnKey(std::string_view(record).substr(0, kIsbnKeyLength));
+           return records::IsbnKey(std::string_view(record).substr(0, records::kIsbnKeyLength));
          }},
-        {kNameIndexFileName, static_cast<int>(kNameKeyLength),
-         [](const std::string& record) { return NameKey(record); }}}},
+        {records::kNameIndexFileName, static_cast<int>(records::kNameKeyLength),
+         [](const std::string& record) { return records::NameKey(record); }}}},
   };
 }
 
 bool ShopHasRecords(platform::FileSystem& files) {
-  for (const char* name : {kCustomerDataFileName, kInventoryDataFileName}) {
+  for (const char* name : {records::kCustomerDataFileName, records::kInventoryDataFileName}) {
     std::unique_ptr<platform::File> file;
     uint64_t size = 0;
     if (files.Exists(name) && files.OpenReadOnly(name, &file) == platform::IoStatus::kOk &&
@@ -40,4 +40,4 @@ bool ShopHasRecords(platform::FileSystem& files) {
   return false;
 }
 
-}  // namespace qm::records
+}  // namespace qm::shop_stores

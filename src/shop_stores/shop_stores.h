@@ -7,7 +7,7 @@
 #include "platform/file_system.h"
 #include "store/key_rebuild.h"
 
-namespace qm::records {
+namespace qm::shop_stores {
 
 // The customers (QMKCUST.DAT with QMKCUST.KEY) and the inventory (QMKINVN.DAT with QMKINVN1.KEY
 // and QMKINVN2.KEY), in that order.
@@ -17,4 +17,4 @@ std::vector<store::StoreToRebuild> ShopStores();
 // or missing beside them is no new shop. It only reads.
 bool ShopHasRecords(platform::FileSystem& files);
 
-}  // namespace qm::records
+}  // namespace qm::shop_stores

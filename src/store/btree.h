@@ -20,27 +20,30 @@ class BTree {
  public:
   explicit BTree(KeyFile& file);
 
-  // Exact search. 0: the position is on the key (found_key/found_record tell it). 200: the
-  // position is in the gap where the key would be. 204 when only the null key is stored
-  // (position reset), 210 deeper than the path stack holds, 224 a damaged node.
+  // Exact search. kOk: the position is on the key (found_key/found_record tell it).
+  // kKeyNotFound: the position is in the gap where the key would be. kEmptyFile when only the
+  // null key is stored (position reset), kStackOverflow deeper than the path stack holds,
+  // kFileDamaged a damaged node.
   StoreStatus Find(const uint8_t* key);
-  // One step forward / backward from the position. 0 with the key reached; 202 past the last
-  // key (the position stays); 203 before the first (position reset); 204 empty.
+  // One step forward / backward from the position. kOk with the key reached; kEndOfFile past
+  // the last key (the position stays); kTopOfFile before the first (position reset); kEmptyFile
+  // empty.
   StoreStatus StepForward();
   StoreStatus StepBackward();
 
   // Called once the new key is known to be absent, before anything changes: the free-space
-  // check and the other refusals (205, 224 ...).
+  // check and the other refusals (kDiskFull, kFileDamaged ...).
   using Precheck = std::function<StoreStatus()>;
   // Gives the record number the new key points at (allocating a record where it must).
   using TakeRecord = std::function<StoreStatus(uint32_t*)>;
-  // Inserts key. 201 when it is stored already (nothing changes); otherwise the statuses of the
-  // search, the precheck and the writes. The position ends on the new key.
+  // Inserts key. kKeyExists when it is stored already (nothing changes); otherwise the statuses of
+  // the search, the precheck and the writes. The position ends on the new key.
   StoreStatus Insert(const uint8_t* key, const Precheck& precheck, const TakeRecord& take_record);
 
   // Checks the record number of the entry about to be removed, before anything changes.
   using CheckRecord = std::function<StoreStatus(uint32_t)>;
-  // Removes key (exact match); *record tells the record it pointed at. 200 absent, 204 empty.
+  // Removes key (exact match); *record tells the record it pointed at. kKeyNotFound absent,
+  // kEmptyFile empty.
   // The position ends in the gap where the key was.
   StoreStatus Delete(const uint8_t* key, const CheckRecord& check_record, uint32_t* record);
 
@@ -73,7 +76,8 @@ class BTree {
     uint16_t right_no = 0;
     NodeBytes right{};
   };
-  // Finds key's entry: node_ then holds its node and *index the entry. 200 when it is absent.
+  // Finds key's entry: node_ then holds its node and *index the entry. kKeyNotFound when
+  // it is absent.
   StoreStatus FindEntry(const uint8_t* key, int* index);
   // An inner entry takes the key and record number of its successor (the first key of the
   // subtree on its right, in a leaf); node_, node_no_ and *index then name the successor,

@@ -41,23 +41,26 @@ class DataFile {
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 
-  // Creates the file with its header only. 230 when it exists, 220 for a record length below 3
-  // (or beyond 16 bits), 226 when the free space cannot be queried, 205 when it is below one
-  // record rounded up to whole blocks. A failed write removes the new file again.
+  // Creates the file with its header only. kFileExists when it exists, kRecordLengthInvalid for
+  // a record length below 3 (or beyond 16 bits), kVolumeNotFound when the free space cannot be
+  // queried, kDiskFull when it is below one record rounded up to whole blocks. A failed write
+  // removes the new file again.
   static StoreStatus Create(platform::FileSystem& files, const std::string& name,
                             int record_length);
 
-  // Opens the file and reads its header. 231 no file, 228 first byte not "S", 224 a header cut
-  // short or with a record length below 3. On failure nothing stays open. A header that lags
-  // behind the records the file holds has its next new number raised past them; a free list that
-  // loops or leaves the file, or a file shorter than its header says, marks the file damaged.
-  // cache_bytes: the read cache keeps records 1..cache_bytes / record length once read or
-  // written; 0 reads every record from the file. The file's bytes are the same either way.
+  // Opens the file and reads its header. kFileNotFound no file, kWrongSignature first byte not
+  // "S", kFileDamaged a header cut short or with a record length below 3. On failure nothing stays
+  // open. A header that lags behind the records the file holds has its next new number raised past
+  // them; a free list that loops or leaves the file, or a file shorter than its header says, marks
+  // the file damaged. cache_bytes: the read cache keeps records 1..cache_bytes / record length once
+  // read or written; 0 reads every record from the file. The file's bytes are the same either way.
   StoreStatus Open(platform::FileSystem& files, const std::string& name,
                    int64_t cache_bytes = kDefaultRecordCacheBytes);
-  // Writes the header to the start of the file; with commit, forces the file to disk (225).
+  // Writes the header to the start of the file; with commit, forces the file to disk (kSyncFailed
+  // when that fails).
   StoreStatus Flush(bool commit);
-  // Writes the header (unless damaged) and closes. Answers 224 when the header was held back.
+  // Writes the header (unless damaged) and closes. Answers kFileDamaged when the header was held
+  // back.
   StoreStatus Close();
   // Closes without writing anything.
   void Release();
@@ -77,7 +80,7 @@ class DataFile {
   const DataFileHeader& header() const { return header_; }
   int record_length() const { return header_.record_length; }
 
-  // A damaged file answers 224 to every change and never writes its header again.
+  // A damaged file answers kFileDamaged to every change and never writes its header again.
   bool is_damaged() const { return damaged_; }
   // Marks the file damaged and answers `answer`, as KeyFile::MarkDamaged does.
   StoreStatus MarkDamaged(StoreStatus answer = StoreStatus::kFileDamaged) {
@@ -88,8 +91,9 @@ class DataFile {
   // True when n names a record that has been handed out (1 .. next new - 1).
   bool IsRecordNumber(uint32_t n) const { return n >= 1 && n < header_.next_new; }
 
-  // Reads record n into *out (record length bytes); record 0 reads as zero bytes. 224 when n is
-  // past the records handed out or the file ends before it (the file is then marked damaged).
+  // Reads record n into *out (record length bytes); record 0 reads as zero bytes.
+  // kInvalidRecordNumber when n is past the records handed out, kFileDamaged when the file ends
+  // before it (the file is then marked damaged).
   StoreStatus ReadRecord(uint32_t n, std::string* out);
   // Writes bytes at offset 0 of record n.
   StoreStatus WriteRecord(uint32_t n, const std::string& bytes);

@@ -17,7 +17,7 @@ struct Clusters {
   uint64_t For(uint64_t n) const { return (n + size - 1) / size; }
 };
 
-// 226 when the free space cannot be queried (or reports no cluster size).
+// kVolumeNotFound when the free space cannot be queried (or reports no cluster size).
 inline StoreStatus QueryClusters(platform::FileSystem& files, const std::string& name,
                                  Clusters* out) {
   platform::FreeSpace space;

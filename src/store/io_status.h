@@ -1,6 +1,6 @@
-// How the store answers an operating-system failure: a full disk is 205, any other failed read
-// or write is 224 (the file can no longer be trusted, so the slot stops writing). The one place
-// where the file interface's answers become the store's.
+// How the store answers an operating-system failure: a full disk is kDiskFull, any other failed
+// read or write kIoFailed (the file can no longer be trusted, so the slot stops writing). The one
+// place where the file interface's answers become the store's.
 #pragma once
 
 #include "platform/file_system.h"

@@ -20,17 +20,18 @@ class KeyFile {
   KeyFile(const KeyFile&) = delete;
   KeyFile& operator=(const KeyFile&) = delete;
 
-  // Creates the header block and node 1 holding the null key (1024 bytes). 230 exists, 221 key
-  // length outside 1-64, 226 free space unknown, 205 fewer than two free blocks. A failed write
+  // Creates the header block and node 1 holding the null key (1024 bytes). kFileExists exists,
+  // kKeyLengthInvalid key length outside 1-64, kVolumeNotFound free space unknown, kDiskFull fewer
+  // than two free blocks. A failed write
   // removes the new file again.
   static StoreStatus Create(platform::FileSystem& files, const std::string& name, int key_length);
 
-  // Opens and reads the header. 231 no file, 227 first byte "K", 228 anything else but "*",
-  // 224 a header cut short or with a key length or M that cannot be. Resets the working fields.
-  // The next new node number is raised past the blocks the file holds; a free node list that
-  // loops or leaves the file, or a file shorter than its header says, marks the file damaged.
-  // cache_nodes: nodes 1..cache_nodes are kept in the read cache once read or written; 0 reads
-  // every node but the one in the node buffer from the file.
+  // Opens and reads the header. kFileNotFound no file, kNeedsConversion first byte "K",
+  // kWrongSignature anything else but "*", kFileDamaged a header cut short or with a key length or
+  // M that cannot be. Resets the working fields. The next new node number is raised past the blocks
+  // the file holds; a free node list that loops or leaves the file, or a file shorter than its
+  // header says, marks the file damaged. cache_nodes: nodes 1..cache_nodes are kept in the read
+  // cache once read or written; 0 reads every node but the one in the node buffer from the file.
   StoreStatus Open(platform::FileSystem& files, const std::string& name,
                    int cache_nodes = kDefaultNodeCacheNodes);
   StoreStatus Flush(bool commit);
@@ -55,11 +56,11 @@ class KeyFile {
   int max_entries() const { return header_.max_entries; }
   const NodeLayout& layout() const { return layout_; }
 
-  // A damaged file never writes its header again (Flush answers 224), and the record store
+  // A damaged file never writes its header again (Flush answers kFileDamaged), and the record store
   // refuses every change to it.
   bool is_damaged() const { return damaged_; }
-  // Marks the file damaged and answers `answer`: 224 for damage found in the file, or the status
-  // of an operation that stopped half-way and left the tree unfinished.
+  // Marks the file damaged and answers `answer`: kFileDamaged for damage found in the file, or the
+  // status of an operation that stopped half-way and left the tree unfinished.
   StoreStatus MarkDamaged(StoreStatus answer = StoreStatus::kFileDamaged) {
     damaged_ = true;
     return answer;
@@ -70,7 +71,7 @@ class KeyFile {
 
   // Reads node n through the node buffer (or the read cache) and checks it: 1..M entries,
   // children within the file, keys in ascending order, the null key only as entry 0 of node 1.
-  // 224 when it fails. A node from the read cache was checked when it was first read.
+  // kFileDamaged when it fails. A node from the read cache was checked when it was first read.
   StoreStatus ReadNode(uint16_t n, NodeBytes* node);
   // Writes the first 512 bytes of node to block n; the node buffer then holds it.
   StoreStatus WriteNode(uint16_t n, const NodeBytes& node);

@@ -24,9 +24,10 @@ struct StoreToRebuild {
 struct RebuiltIndex {
   std::string file;
   std::string data_file;
-  // Why it was rebuilt: 231 missing (or zero bytes alone, a create cut short), 204 it held no key
-  // beside live records (what an index created anew over a full data file holds), or what its
-  // open answered (228, 224): then its bytes were kept under kept_as.
+  // Why it was rebuilt: kFileNotFound missing (or zero bytes alone, a create cut short),
+  // kEmptyFile it held no key beside live records (what an index created anew over a full data
+  // file holds), or what its open answered (kWrongSignature, kFileDamaged): then its bytes were
+  // kept under kept_as.
   StoreStatus found = StoreStatus::kOk;
   std::string kept_as;
   uint32_t keys = 0;      // records reached by the new file
@@ -50,17 +51,16 @@ bool KeepCopy(platform::FileSystem& files, const std::string& name, const std::s
 
 // Finds every key file of `stores` that is missing (or holds zero bytes alone, as a create cut
 // short leaves it), that
-// holds no key, or that its open refuses as not a key file (228) or with a header it cannot use
-// (224), while its data file opens and holds live records (records handed out and not on the
-// free list), and writes
-// each anew holding the key of every live record (the key of record n points at n). A damaged
-// file's bytes are first copied to KeptDamagedName(file, stamp) in `files` (the shop folder as it
-// is, outside the store's log) and forced to disk before the file is removed; an empty one is
-// removed as it is. All new key files are written as one transaction of `store`, which must have
-// no file open, and written back to the files at once (a checkpoint): either every one of them is
-// there whole or, after a failure, none is (a removed file is then missing, and the next rebuild
-// finds it so). Keys that cannot be stored (a key already taken by an earlier
-// record, a key starting with byte 0 or 255) are counted in left_out.
+// holds no key, or that its open refuses as not a key file (kWrongSignature) or with a header it
+// cannot use (kFileDamaged), while its data file opens and holds live records (records handed out
+// and not on the free list), and writes each anew holding the key of every live record (the key of
+// record n points at n). A damaged file's bytes are first copied to KeptDamagedName(file, stamp) in
+// `files` (the shop folder as it is, outside the store's log) and forced to disk before the file is
+// removed; an empty one is removed as it is. All new key files are written as one transaction of
+// `store`, which must have no file open, and written back to the files at once (a checkpoint):
+// either every one of them is there whole or, after a failure, none is (a removed file is then
+// missing, and the next rebuild finds it so). Keys that cannot be stored (a key already taken by an
+// earlier record, a key starting with byte 0 or 255) are counted in left_out.
 RebuildOutcome RebuildLostIndexes(platform::FileSystem& files, RecordStore& store,
                                   const std::vector<StoreToRebuild>& stores,
                                   const std::string& stamp);

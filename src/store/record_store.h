@@ -2,23 +2,24 @@
 // the operations the program calls on them. Every operation answers a StoreStatus.
 //
 // Slot numbers are signed: the absolute value is used, and a negative one skips the free-space
-// check of AddRecord and AddKey. A slot number outside 0..9, or a slot with no file, answers 222.
+// check of AddRecord and AddKey. A slot number outside 0..9, or a slot with no file, answers
+// kFileNotOpen.
 // Key and record texts are first made exactly the key length / record length of their file
 // (blank-filled or cut) and written back into the caller's variable.
 //
 // A file found damaged (a node, record number or free list that cannot be, a read that fails)
-// answers 224 and is written no more: changes, flushes and closes of that slot answer 224 and
-// leave the file as it is.
+// answers kFileDamaged (kInvalidRecordNumber, kIoFailed for its causes) and is written no more:
+// changes, flushes and closes of that slot answer kFileDamaged and leave the file as it is.
 //
 // Every operation that writes (add, delete, update, flush, close) is all or nothing: its writes
 // are a transaction of the redo log (store/redo_log.h), or part of the transaction the caller
 // opened. A transaction's writes reach the log only when it commits; one that fails (a full disk,
-// a failed write of the log, damage found) leaves the files exactly as before it, answers 205 or
-// 224, and the slots it used take further operations (so that a caller can undo its own earlier
-// steps). A flush with commit on is durable when it returns. When the program ends half way, the
-// next run finds every committed transaction whole and nothing of one that did not commit. A
-// commit that failed and could not be taken back stops every further write of the run; so does
-// damage found by an operation, for the slots it used.
+// a failed write of the log, damage found) leaves the files exactly as before it, answers kDiskFull
+// or an untrusted status (IsUntrusted), and the slots it used take further operations (so that a
+// caller can undo its own earlier steps). A flush with commit on is durable when it returns. When
+// the program ends half way, the next run finds every committed transaction whole and nothing of
+// one that did not commit. A commit that failed and could not be taken back stops every further
+// write of the run; so does damage found by an operation, for the slots it used.
 #pragma once
 
 #include <array>
@@ -53,7 +54,7 @@ class RecordStore {
 
   StoreStatus CreateDataFile(const std::string& name, int record_length);
   StoreStatus CreateKeyFile(const std::string& name, int key_length);
-  // Opening into a slot that already holds a file answers 225 and changes nothing.
+  // Opening into a slot that already holds a file answers kSlotInUse and changes nothing.
   StoreStatus OpenDataFile(const std::string& name, int data_slot);
   StoreStatus OpenKeyFile(const std::string& name, int key_slot);
   StoreStatus CloseDataFile(int data_slot);
@@ -61,7 +62,8 @@ class RecordStore {
   StoreStatus FlushDataFile(int data_slot, int commit);
   StoreStatus FlushKeyFile(int key_slot, int commit);
   StoreStatus AddRecord(int key_slot, int data_slot, std::string& key, std::string& record);
-  // Refuses with 206 when the data slot has no current record (a key must point at a record).
+  // Refuses with kDataPointerInvalid when the data slot has no current record (a key must point at
+  // a record).
   StoreStatus AddKey(int key_slot, int data_slot, std::string& key);
   StoreStatus DeleteRecord(int key_slot, int data_slot, std::string& key);
   StoreStatus DeleteKey(int key_slot, std::string& key);
@@ -70,7 +72,7 @@ class RecordStore {
   StoreStatus GetLast(int key_slot, int data_slot, std::string& key, std::string& record);
   StoreStatus GetNext(int key_slot, int data_slot, std::string& key, std::string& record);
   StoreStatus GetPrev(int key_slot, int data_slot, std::string& key, std::string& record);
-  // Refuses with 206 when there is no current record, or when it was just freed.
+  // Refuses with kDataPointerInvalid when there is no current record, or when it was just freed.
   StoreStatus UpdateRecord(int data_slot, std::string& record);
   StoreStatus DataFileInfo(int data_slot, int& record_length, int32_t& record_count, int& handle);
   StoreStatus KeyFileInfo(int key_slot, int& key_length, int32_t& key_count, int& handle);
@@ -82,10 +84,10 @@ class RecordStore {
   // damage found), the whole transaction is undone at once and its later operations answer the
   // same status without running. CommitTransaction returns when the transaction is on the disk
   // (one sync of the log) and answers 0, or the status of the failure that undid it.
-  // BeginTransaction answers 224 when no write may run (a commit that could not be taken back),
-  // 225 when a transaction is open already. RollbackTransaction undoes every write of the
-  // transaction (a caller's step refused for a reason of its own) and ends it. Slots and
-  // positions go back with the files; an undone transaction seals nothing unless damage was
+  // BeginTransaction answers kLogStuck when no write may run (a commit that could not be taken
+  // back), kTransactionOpen when a transaction is open already. RollbackTransaction undoes every
+  // write of the transaction (a caller's step refused for a reason of its own) and ends it. Slots
+  // and positions go back with the files; an undone transaction seals nothing unless damage was
   // found.
   StoreStatus BeginTransaction();
   StoreStatus CommitTransaction();
@@ -97,7 +99,8 @@ class RecordStore {
   platform::FileSystem& files() { return logged_; }
 
   // Writes back what the log of an earlier run holds (see store/redo_log.h); the first open does
-  // it too. 224 when that failed: recovery_problem() then says why, and nothing opens.
+  // it too. kLogStuck or kIoFailed when that failed: recovery_problem() then says why, and nothing
+  // opens.
   StoreStatus Recover();
   const std::string& recovery_problem() const { return log_.problem(); }
   // Writes every committed change back to the shop's files and starts the log anew (closing the
@@ -117,7 +120,7 @@ class RecordStore {
     std::string name;
     int handle = 0;
   };
-  // The open slot named by a slot number, or nullptr (222). Notes a negative number.
+  // The open slot named by a slot number, or nullptr (kFileNotOpen). Notes a negative number.
   DataSlot* Data(int slot, bool* negative = nullptr);
   KeySlot* Key(int slot, bool* negative = nullptr);
   int NewHandle() const;

@@ -37,14 +37,12 @@ constexpr StatusMessage kMessages[] = {
 
 const StatusMessage* MessageOf(StoreStatus s) {
   for (const StatusMessage& m : kMessages) {
-    if (m.status == s) return &m;
+    if (SameNumber(m.status, s)) return &m;
   }
   return nullptr;
 }
 
 }  // namespace
-
-int StatusNumber(StoreStatus s) { return static_cast<int>(s); }
 
 std::string_view StatusText(StoreStatus s) {
   const StatusMessage* m = MessageOf(s);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "closing_shop.h"
+#include "doubles/faulty_file_system.h"
 #include "platform/folders.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::backup::testing {
 

@@ -12,8 +12,8 @@
 
 #include "backup/backup.h"
 #include "backup_shop.h"
+#include "doubles/peak_memory.h"
 #include "platform/file_system.h"
-#include "testing/peak_memory.h"
 
 namespace qm::backup::testing {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "backup/backup.h"
 #include "backup_shop.h"
+#include "doubles/peak_memory.h"
 #include "journal/sales_journal.h"
-#include "testing/peak_memory.h"
 
 namespace qm::backup::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The program's own backups through the headless shop: before F6 clears totals, before the
 // utilities zero or correct them, and at the day's first start; a clearing undone by restoring
 // the backup taken before it; a backup that fails asked about before the clearing.
-#include "closing/program_backups.h"
+#include "program_backups/program_backups.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,7 @@
 #include "backup/backup.h"
 #include "backup/restore.h"
 #include "backup_shop.h"
-#include "closing/closing.h"
-#include "closing/config_screen.h"
+#include "configuration/config_screen.h"
 #include "records/config_record.h"
 #include "records/text.h"
 
@@ -64,8 +63,9 @@ TEST_F(ProgramBackupTest, AClearingUndoneByRestoringTheBackupTakenBeforeIt) {
   EXPECT_EQ(shop.StoredConfig().DailyTotalSales, totals.DailyTotalSales);
   EXPECT_EQ(shop.StoredConfig().YearlyTotalSales, totals.YearlyTotalSales);
   shop.Type("F6", "Y", "P", "D", "C");
-  shop.Then(
-      [&] { EXPECT_EQ(shop.Field(closing::DailyField(1)), std::string(9, ' ')) << shop.Screen(); });
+  shop.Then([&] {
+    EXPECT_EQ(shop.Field(configuration::DailyField(1)), std::string(9, ' ')) << shop.Screen();
+  });
   shop.Run();
   EXPECT_EQ(shop.StoredConfig().MonthlyTotalSales, totals.MonthlyTotalSales);
   EXPECT_EQ(shop.CheckFiles(), "");
@@ -107,7 +107,7 @@ TEST_F(ProgramBackupTest, EachUtilityThatZeroesOrCorrectsTakesOneFirst) {
 }
 
 TEST_F(ProgramBackupTest, TheFirstStartOfEachDayTakesOne) {
-  shop.activities().day_backup = closing::DayBackup;
+  shop.activities().day_backup = program_backups::DayBackup;
   shop.Run();
   EXPECT_EQ(Taken(), std::vector<std::string>{"20240315-103000-day-start"});
   EXPECT_EQ(Files(Backups() + "/20240315-103000-day-start"), before);
@@ -123,7 +123,7 @@ TEST_F(ProgramBackupTest, TheFirstStartOfEachDayTakesOne) {
 TEST_F(ProgramBackupTest, AFailedBackupAtStartIsToldAndTheProgramGoesOn) {
   FullDiskFolders full;
   shop.UseFolders(full);
-  shop.activities().day_backup = closing::DayBackup;
+  shop.activities().day_backup = program_backups::DayBackup;
   shop.Then([&] {
     EXPECT_EQ(shop.Row(kBottomRow),
               records::FitText("Backup failed (disk full).  Press any key", 80));

@@ -17,12 +17,12 @@ run_check() {  # folder -> output in $work/out, status in $status, the stamp in 
 }
 
 tree=$work/tree
-mkdir -p "$tree/src/platform" "$tree/src/store" "$tree/src/shell" "$tree/src/testing" "$tree/tools"
+mkdir -p "$tree/src/platform" "$tree/src/store" "$tree/src/shell" "$tree/src/doubles" "$tree/tools"
 printf '#pragma once\n' >"$tree/src/platform/file_system.h"
 printf '#pragma once\n#include "platform/file_system.h"\n' >"$tree/src/store/data_file.h"
 printf '#pragma once\n#include "store/data_file.h"\n#include "beside.h"\n' >"$tree/src/shell/program.h"
 printf '#pragma once\n' >"$tree/src/shell/beside.h"
-printf '#pragma once\n#include "platform/file_system.h"\n' >"$tree/src/testing/testing.h"
+printf '#pragma once\n#include "platform/file_system.h"\n' >"$tree/src/doubles/doubles.h"
 printf '#include "check/shop_check.h"\n#include "shop_check.h"\n' >"$tree/tools/shop_check.cpp"
 printf '#pragma once\n' >"$tree/tools/shop_check.h"
 mkdir -p "$tree/src/check"
@@ -44,8 +44,8 @@ check_refused() {
 }
 check_refused src/store/up.cpp '// up\n#include "store/data_file.h"\n#include "shell/program.h"\n' \
   'src/store/up.cpp:3: error: layer store may not include "shell/program.h" (shell); store uses only platform.'
-check_refused src/shell/double.cpp '#include "testing/testing.h"\n' \
-  'src/shell/double.cpp:1: error: layer shell may not include "testing/testing.h" (testing)'
+check_refused src/shell/double.cpp '#include "doubles/doubles.h"\n' \
+  'src/shell/double.cpp:1: error: layer shell may not include "doubles/doubles.h" (doubles)'
 check_refused src/platform/tool.cpp '\n\n#include "shop_check.h"\n' \
   'src/platform/tool.cpp:3: error: layer platform may not include "shop_check.h" (tools); platform uses only nothing else.'
 check_refused src/shell/checks.cpp '#include "check/shop_check.h"\n' \

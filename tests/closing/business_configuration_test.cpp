@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "closing/closing.h"
-#include "closing/config_screen.h"
-#include "closing/password.h"
 #include "closing_shop.h"
+#include "configuration/config_screen.h"
+#include "configuration/configuration.h"
+#include "doubles/faulty_file_system.h"
+#include "password/password.h"
 #include "records/config_record.h"
 #include "shell/program.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::closing::testing {
 namespace {
@@ -29,37 +29,42 @@ TEST_F(ConfigScreenTest, FillsEveryFieldFromTheRecordRowByRow) {
   OpenScreen();
   shop.Then([&] {
     const ConfigRecord& c = shop.config();
-    EXPECT_EQ(shop.Field(kBusinessNameField), records::FitText("Quill Books", 40));
-    EXPECT_EQ(shop.Field(kAddressField), records::FitText("12 Market Street", 36));
-    EXPECT_EQ(shop.Field(kPasswordField), "**********");
-    EXPECT_EQ(shop.Field(kCityField), records::FitText("Riverton", 13));
-    EXPECT_EQ(shop.Field(kStateField), "OR");
-    EXPECT_EQ(shop.Field(kZipField), "97000");
-    EXPECT_EQ(shop.Field(kPhoneField), "503-555-0100");
-    EXPECT_EQ(shop.Field(kTaxRateField), "0775");
-    EXPECT_EQ(shop.Field(kInventoryValueField), c.InventoryValue + " ");
-    EXPECT_EQ(shop.Field(kTodayField), kToday);
-    EXPECT_EQ(shop.Field(kBusinessDateField), kTodayYymmdd);
-    for (int row = 1; row <= kTotalRowCount; ++row) {
-      if (row == kGrossMarginRow) continue;
-      const TotalRow& members = kTotalRows[row - 1];
-      EXPECT_EQ(shop.Field(DailyField(row)), records::FitText(c.*members.daily, 9)) << row;
+    EXPECT_EQ(shop.Field(configuration::kBusinessNameField), records::FitText("Quill Books", 40));
+    EXPECT_EQ(shop.Field(configuration::kAddressField), records::FitText("12 Market Street", 36));
+    EXPECT_EQ(shop.Field(configuration::kPasswordField), "**********");
+    EXPECT_EQ(shop.Field(configuration::kCityField), records::FitText("Riverton", 13));
+    EXPECT_EQ(shop.Field(configuration::kStateField), "OR");
+    EXPECT_EQ(shop.Field(configuration::kZipField), "97000");
+    EXPECT_EQ(shop.Field(configuration::kPhoneField), "503-555-0100");
+    EXPECT_EQ(shop.Field(configuration::kTaxRateField), "0775");
+    EXPECT_EQ(shop.Field(configuration::kInventoryValueField), c.InventoryValue + " ");
+    EXPECT_EQ(shop.Field(configuration::kTodayField), kToday);
+    EXPECT_EQ(shop.Field(configuration::kBusinessDateField), kTodayYymmdd);
+    for (int row = 1; row <= configuration::kTotalRowCount; ++row) {
+      if (row == configuration::kGrossMarginRow) continue;
+      const configuration::TotalRow& members = configuration::kTotalRows[row - 1];
+      EXPECT_EQ(shop.Field(configuration::DailyField(row)), records::FitText(c.*members.daily, 9))
+          << row;
       if (members.monthly == nullptr) {
-        EXPECT_EQ(shop.Field(MonthlyField(row)), std::string(9, ' '));
-        EXPECT_EQ(shop.Field(YearlyField(row)), std::string(9, ' '));
+        EXPECT_EQ(shop.Field(configuration::MonthlyField(row)), std::string(9, ' '));
+        EXPECT_EQ(shop.Field(configuration::YearlyField(row)), std::string(9, ' '));
         continue;
       }
-      EXPECT_EQ(shop.Field(MonthlyField(row)), c.*members.monthly) << row;
-      EXPECT_EQ(shop.Field(YearlyField(row)), c.*members.yearly) << row;
+      EXPECT_EQ(shop.Field(configuration::MonthlyField(row)), c.*members.monthly) << row;
+      EXPECT_EQ(shop.Field(configuration::YearlyField(row)), c.*members.yearly) << row;
     }
     // Each column's margin comes from its own sales and cost.
-    EXPECT_EQ(shop.Field(DailyField(kGrossMarginRow)),
-              GrossMarginText(GrossMargin(c.DailyTotalSales, c.DailyCostOfSales)));
-    EXPECT_EQ(shop.Field(MonthlyField(kGrossMarginRow)),
-              GrossMarginText(GrossMargin(c.MonthlyTotalSales, c.MonthlyCostOfSales)));
-    EXPECT_EQ(shop.Field(YearlyField(kGrossMarginRow)),
-              GrossMarginText(GrossMargin(c.YearlyTotalSales, c.YearlyCostOfSales)));
-    EXPECT_NE(shop.Field(DailyField(kGrossMarginRow)), shop.Field(YearlyField(kGrossMarginRow)));
+    EXPECT_EQ(shop.Field(configuration::DailyField(configuration::kGrossMarginRow)),
+              configuration::GrossMarginText(
+                  configuration::GrossMargin(c.DailyTotalSales, c.DailyCostOfSales)));
+    EXPECT_EQ(shop.Field(configuration::MonthlyField(configuration::kGrossMarginRow)),
+              configuration::GrossMarginText(
+                  configuration::GrossMargin(c.MonthlyTotalSales, c.MonthlyCostOfSales)));
+    EXPECT_EQ(shop.Field(configuration::YearlyField(configuration::kGrossMarginRow)),
+              configuration::GrossMarginText(
+                  configuration::GrossMargin(c.YearlyTotalSales, c.YearlyCostOfSales)));
+    EXPECT_NE(shop.Field(configuration::DailyField(configuration::kGrossMarginRow)),
+              shop.Field(configuration::YearlyField(configuration::kGrossMarginRow)));
   });
   shop.Run();
 }
@@ -75,9 +80,9 @@ TEST_F(ConfigScreenTest, GrossMarginsOfEachColumnFromItsOwnSalesAndCost) {
   shop.StoreConfig();
   OpenScreen();
   shop.Then([&] {
-    EXPECT_EQ(shop.Field(DailyField(kGrossMarginRow)), "     25.0");
-    EXPECT_EQ(shop.Field(MonthlyField(kGrossMarginRow)), "     12.5");
-    EXPECT_EQ(shop.Field(YearlyField(kGrossMarginRow)), "       .0");
+    EXPECT_EQ(shop.Field(configuration::DailyField(configuration::kGrossMarginRow)), "     25.0");
+    EXPECT_EQ(shop.Field(configuration::MonthlyField(configuration::kGrossMarginRow)), "     12.5");
+    EXPECT_EQ(shop.Field(configuration::YearlyField(configuration::kGrossMarginRow)), "       .0");
   });
   shop.Run();
 }
@@ -121,9 +126,9 @@ TEST_F(ConfigScreenTest, HelpKeepsTheUnsavedChanges) {
   shop.Then([&] { EXPECT_EQ(shop.ScreenNumber(), 1); });
   shop.Type("Space");
   shop.Then([&] {
-    EXPECT_EQ(shop.ScreenNumber(), kConfigScreen);
-    EXPECT_EQ(shop.Field(kStateField), "WA");
-    EXPECT_EQ(shop.Field(kBusinessNameField), records::FitText("Quill Books", 40));
+    EXPECT_EQ(shop.ScreenNumber(), configuration::kConfigScreen);
+    EXPECT_EQ(shop.Field(configuration::kStateField), "WA");
+    EXPECT_EQ(shop.Field(configuration::kBusinessNameField), records::FitText("Quill Books", 40));
     EXPECT_EQ(shop.CursorRow(), 24);
     EXPECT_EQ(shop.CursorColumn(), 33);
   });
@@ -145,36 +150,36 @@ TEST_F(ConfigScreenTest, ThePasswordIsStoredOnlyAsASaltedHash) {
   shop.Type("1", "Enter", "3", "opensesame", "Enter");
   shop.Then([&] {
     // Once the edit ends the typed secret is no longer on the screen.
-    EXPECT_EQ(shop.Field(kPasswordField), "**********");
+    EXPECT_EQ(shop.Field(configuration::kPasswordField), "**********");
   });
   // With the password set, the way back in asks for it.
   shop.Type("Alt-S", "1", "Enter", "opensesame", "Enter");
-  shop.Then([&] { EXPECT_EQ(shop.Field(kPasswordField), "**********"); });
+  shop.Then([&] { EXPECT_EQ(shop.Field(configuration::kPasswordField), "**********"); });
   shop.Run();
 
   const std::string stored = shop.StoredConfig().Password;
-  EXPECT_EQ(stored.size(), kPasswordWidth);
+  EXPECT_EQ(stored.size(), password::kPasswordWidth);
   EXPECT_EQ(stored.find("opensesame"), std::string::npos);
-  EXPECT_TRUE(PasswordMatches(stored, "opensesame"));
-  EXPECT_FALSE(PasswordMatches(stored, "**********"));
+  EXPECT_TRUE(password::PasswordMatches(stored, "opensesame"));
+  EXPECT_FALSE(password::PasswordMatches(stored, "**********"));
 }
 
 TEST_F(ConfigScreenTest, ThreeAndEnterStoresTheHashOfTenAsterisks) {
   OpenScreen();
   shop.Type("3", "Enter", "Alt-S");
   shop.Run();
-  EXPECT_TRUE(PasswordMatches(shop.StoredConfig().Password, "**********"));
+  EXPECT_TRUE(password::PasswordMatches(shop.StoredConfig().Password, "**********"));
 }
 
 TEST_F(ConfigScreenTest, ViewOnlyShowsTheTotalsAndReturnsAtOnce) {
   bool returned = false;
   shop.RunActivity([&](shell::Program& program) {
     program.ViewOnly = true;
-    BusinessConfiguration(program);
+    configuration::BusinessConfiguration(program);
     returned = true;
     EXPECT_FALSE(program.ViewOnly);
-    EXPECT_EQ(program.screen.CurrentScreen(), kConfigScreen);
-    EXPECT_EQ(shop.Field(kBusinessNameField), records::FitText("Quill Books", 40));
+    EXPECT_EQ(program.screen.CurrentScreen(), configuration::kConfigScreen);
+    EXPECT_EQ(shop.Field(configuration::kBusinessNameField), records::FitText("Quill Books", 40));
   });
   EXPECT_TRUE(returned);  // with no key typed at all
 }
@@ -184,8 +189,8 @@ TEST_F(ConfigScreenTest, TheNextCallWithTheFlagClearedWaitsForKeysAgain) {
   int calls = 0;
   shop.RunActivity([&](shell::Program& program) {
     program.ViewOnly = true;
-    BusinessConfiguration(program);
-    BusinessConfiguration(program);  // reads Alt-S
+    configuration::BusinessConfiguration(program);
+    configuration::BusinessConfiguration(program);  // reads Alt-S
     calls = 2;
   });
   EXPECT_EQ(calls, 2);
@@ -204,7 +209,7 @@ TEST_F(ConfigScreenTest, EntryReadsRecordOneAfreshDroppingUnsavedChanges) {
   });
   shop.Type("1", "Enter");
   shop.Then([&] {
-    EXPECT_EQ(shop.Field(kAddressField), records::FitText("12 Market Street", 36));
+    EXPECT_EQ(shop.Field(configuration::kAddressField), records::FitText("12 Market Street", 36));
     EXPECT_EQ(shop.program().config.Address, records::FitText("12 Market Street", 36));
     EXPECT_EQ(shop.program().config.City, "Riverton  ");
   });
@@ -223,7 +228,7 @@ class GrossMarginTest : public ::testing::TestWithParam<MarginCase> {};
 
 TEST_P(GrossMarginTest, RoundsOnceToTenthsOfAPerCentWithHalvesToEven) {
   const MarginCase& c = GetParam();
-  EXPECT_EQ(GrossMarginText(GrossMargin(c.sales, c.cost)), c.shown)
+  EXPECT_EQ(configuration::GrossMarginText(configuration::GrossMargin(c.sales, c.cost)), c.shown)
       << c.sales << " at cost " << c.cost;
 }
 
@@ -248,15 +253,15 @@ INSTANTIATE_TEST_SUITE_P(
                       MarginCase{"     1e99", "     .00", "    100.0"}));  // beyond whole cents
 
 TEST(GrossMarginText, PutsThePointBeforeTheLastDigit) {
-  EXPECT_EQ(GrossMarginText(253), "     25.3");
-  EXPECT_EQ(GrossMarginText(0), "       .0");
-  EXPECT_EQ(GrossMarginText(5), "       .5");
-  EXPECT_EQ(GrossMarginText(-5), "      -.5");
-  EXPECT_EQ(GrossMarginText(1000), "    100.0");
-  EXPECT_EQ(GrossMarginText(99'999'999), "9999999.9");
-  EXPECT_EQ(GrossMarginText(1e12), "9999999.9");
-  EXPECT_EQ(GrossMarginText(-9'999'999), "-999999.9");
-  EXPECT_EQ(GrossMarginText(-1e12), "-999999.9");  // the sign is never cut off
+  EXPECT_EQ(configuration::GrossMarginText(253), "     25.3");
+  EXPECT_EQ(configuration::GrossMarginText(0), "       .0");
+  EXPECT_EQ(configuration::GrossMarginText(5), "       .5");
+  EXPECT_EQ(configuration::GrossMarginText(-5), "      -.5");
+  EXPECT_EQ(configuration::GrossMarginText(1000), "    100.0");
+  EXPECT_EQ(configuration::GrossMarginText(99'999'999), "9999999.9");
+  EXPECT_EQ(configuration::GrossMarginText(1e12), "9999999.9");
+  EXPECT_EQ(configuration::GrossMarginText(-9'999'999), "-999999.9");
+  EXPECT_EQ(configuration::GrossMarginText(-1e12), "-999999.9");  // the sign is never cut off
 }
 
 }  // namespace
@@ -279,8 +284,8 @@ TEST(ConfigWriteFailure, AltSThatCannotWriteTellsTheClerkAndKeepsTheScreen) {
   shop.Type("Space");
   shop.Then([&] {
     // Still on the configuration screen with the change, waiting for a line number.
-    EXPECT_EQ(shop.ScreenNumber(), kConfigScreen);
-    EXPECT_EQ(shop.Field(kStateField), "WA");
+    EXPECT_EQ(shop.ScreenNumber(), configuration::kConfigScreen);
+    EXPECT_EQ(shop.Field(configuration::kStateField), "WA");
     EXPECT_EQ(shop.CursorColumn(), 33);
   });
   shop.Run();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "closing_shop.h"
+#include "doubles/faulty_file_system.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
@@ -17,7 +18,6 @@
 #include "shell/stored_config.h"
 #include "store/redo_log.h"
 #include "store/store_status.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::closing::testing {
 namespace {
@@ -62,7 +62,7 @@ bool Told(const ClosingShop& shop) {
 
 // The current customer the cash register and the customer screen share: its key and record.
 std::string CurrentCustomer(ClosingShop& shop) {
-  const shell::Program::CustomerBuffer& buffer = shop.program().customerBuffer;
+  const shell::Program::CustomerKeyAndRecord& buffer = shop.program().CustomerBuffer;
   return buffer.key + buffer.record;
 }
 

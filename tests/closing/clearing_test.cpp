@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "closing/config_screen.h"
 #include "closing_shop.h"
+#include "configuration/config_screen.h"
+#include "doubles/faulty_file_system.h"
 #include "records/config_record.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::closing::testing {
 namespace {
@@ -76,9 +76,9 @@ TEST_F(ClearingTest, DThenCClearsTheDailyTotalsAndTheBusinessDate) {
   shop.Type("C");
   shop.Then([&] {
     // The activity starts over with the cleared figures.
-    EXPECT_EQ(shop.Field(DailyField(1)), std::string(9, ' '));
-    EXPECT_EQ(shop.Field(kBusinessDateField), std::string(6, ' '));
-    EXPECT_EQ(shop.Field(MonthlyField(1)), before.MonthlyTotalSales);
+    EXPECT_EQ(shop.Field(configuration::DailyField(1)), std::string(9, ' '));
+    EXPECT_EQ(shop.Field(configuration::kBusinessDateField), std::string(6, ' '));
+    EXPECT_EQ(shop.Field(configuration::MonthlyField(1)), before.MonthlyTotalSales);
     EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kPrintQuestion, 20));
   });
   shop.Run();
@@ -103,7 +103,7 @@ TEST_F(ClearingTest, AClearingThatCannotBeWrittenIsToldAndNotLogged) {
   shop.Then([&] {
     faulty.Heal();
     // The report starts over from record 1 as it stands: nothing was cleared.
-    EXPECT_EQ(shop.Field(DailyField(1)), before.DailyTotalSales.substr(0, 8) + " ");
+    EXPECT_EQ(shop.Field(configuration::DailyField(1)), before.DailyTotalSales.substr(0, 8) + " ");
   });
   shop.Run();
   EXPECT_EQ(shop.FileBytes(records::kConfigFileName), records::PackConfig(before));

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "closing/config_screen.h"
 #include "closing_shop.h"
+#include "configuration/config_screen.h"
 #include "records/config_record.h"
 #include "shell/general_page.h"
 
@@ -59,8 +59,8 @@ TEST(ClosingCheck, AnEarlierOpenDayIsReportedThenTheDailyReportRuns) {
   });
   shop.Type("x");  // any key, discarded
   shop.Then([&] {
-    EXPECT_EQ(shop.ScreenNumber(), kConfigScreen);
-    EXPECT_EQ(shop.Field(kBusinessDateField), "240314");
+    EXPECT_EQ(shop.ScreenNumber(), configuration::kConfigScreen);
+    EXPECT_EQ(shop.Field(configuration::kBusinessDateField), "240314");
     EXPECT_NE(shop.Row(kBottomRow).find("Do you want to PRINT Sales Report"), std::string::npos);
   });
   shop.Type("N");

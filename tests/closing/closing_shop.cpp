@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "closing/closing.h"
+#include "configuration/configuration.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "records/text.h"
@@ -23,7 +24,7 @@ using store::StoreStatus;
 
 ClosingShop::ClosingShop() {
   // The start-up steps under test, whatever the harness's table holds.
-  activities().first_set_up = BusinessConfiguration;
+  activities().first_set_up = configuration::BusinessConfiguration;
   activities().closing_check = ClosingCheck;
   config_ = records::UnpackConfig(std::string(records::kConfigRecordLength, ' '));
   config_.Password = "";

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "closing/config_screen.h"
 #include "closing_shop.h"
+#include "configuration/config_screen.h"
 
 namespace qm::closing::testing {
 namespace {
@@ -33,9 +33,9 @@ class DailyReportTest : public ::testing::Test {
 TEST_F(DailyReportTest, ShowsTheTotalsThenAsksWhetherToPrint) {
   shop.Type("F6");
   shop.Then([&] {
-    EXPECT_EQ(shop.ScreenNumber(), kConfigScreen);
-    EXPECT_EQ(shop.Field(DailyField(1)), "  200.00 ");
-    EXPECT_EQ(shop.Field(DailyField(kGrossMarginRow)), "     25.0");
+    EXPECT_EQ(shop.ScreenNumber(), configuration::kConfigScreen);
+    EXPECT_EQ(shop.Field(configuration::DailyField(1)), "  200.00 ");
+    EXPECT_EQ(shop.Field(configuration::DailyField(configuration::kGrossMarginRow)), "     25.0");
     EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kPrintQuestion, 20));
     EXPECT_EQ(shop.CursorRow(), kBottomRow);
     EXPECT_EQ(shop.CursorColumn(), 59);
@@ -134,7 +134,7 @@ TEST_F(DailyReportTest, HelpOrAnyOtherKeyAtThePrintQuestionStartsOver) {
   shop.Then([&] { EXPECT_EQ(shop.ScreenNumber(), 1); });
   shop.Type("Space");
   shop.Then([&] {
-    EXPECT_EQ(shop.ScreenNumber(), kConfigScreen);
+    EXPECT_EQ(shop.ScreenNumber(), configuration::kConfigScreen);
     EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kPrintQuestion, 20));
   });
   shop.Type("q");
@@ -149,7 +149,7 @@ TEST_F(DailyReportTest, AtTheClearingQuestionAFunctionKeyLeavesAndHelpShowsTheTo
   shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kClearingQuestion, 11)); });
   shop.Type("Alt-H", "Space");
   shop.Then([&] {
-    EXPECT_EQ(shop.Field(DailyField(1)), "  200.00 ");
+    EXPECT_EQ(shop.Field(configuration::DailyField(1)), "  200.00 ");
     EXPECT_EQ(shop.Row(kBottomRow), BottomLine(kClearingQuestion, 11));
   });
   shop.Type("Esc");

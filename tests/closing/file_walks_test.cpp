@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "closing_shop.h"
+#include "doubles/faulty_file_system.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::closing::testing {
 namespace {

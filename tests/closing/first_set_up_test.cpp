@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "closing/config_screen.h"
 #include "closing_shop.h"
+#include "configuration/config_screen.h"
 #include "records/config_record.h"
 
 namespace qm::closing::testing {
@@ -29,8 +29,8 @@ class FirstStartTest : public ::testing::Test {
 
 TEST_F(FirstStartTest, AsksForTheSevenParticularsThenWritesTheRecordOnY) {
   shop.Then([&] {
-    EXPECT_EQ(shop.ScreenNumber(), kConfigScreen);
-    EXPECT_EQ(shop.Field(kTodayField), kToday);
+    EXPECT_EQ(shop.ScreenNumber(), configuration::kConfigScreen);
+    EXPECT_EQ(shop.Field(configuration::kTodayField), kToday);
     // The edit starts in field 1, on its first cell.
     EXPECT_EQ(shop.CursorRow(), 5);
     EXPECT_EQ(shop.CursorColumn(), 21);
@@ -43,10 +43,11 @@ TEST_F(FirstStartTest, AsksForTheSevenParticularsThenWritesTheRecordOnY) {
   shop.Type("y");
   shop.Then([&] {
     // The screen again, filled: the totals are still zero bytes and show blank.
-    EXPECT_EQ(shop.Field(kBusinessNameField), "Quill Books" + std::string(29, ' '));
-    EXPECT_EQ(shop.Field(kPasswordField), "**********");
-    EXPECT_EQ(shop.Field(DailyField(1)), std::string(9, ' '));
-    for (int field : {DailyField(3), MonthlyField(3), YearlyField(3)}) {
+    EXPECT_EQ(shop.Field(configuration::kBusinessNameField), "Quill Books" + std::string(29, ' '));
+    EXPECT_EQ(shop.Field(configuration::kPasswordField), "**********");
+    EXPECT_EQ(shop.Field(configuration::DailyField(1)), std::string(9, ' '));
+    for (int field : {configuration::DailyField(3), configuration::MonthlyField(3),
+                      configuration::YearlyField(3)}) {
       EXPECT_EQ(shop.Field(field), "       .0");
     }
     EXPECT_EQ(shop.CursorRow(), 24);  // waiting for a line number in "[.]"
@@ -80,7 +81,7 @@ TEST_F(FirstStartTest, AnythingButYOffersTheSameSevenFieldsAgainWithTheValuesTyp
   shop.Then([&] {
     // The question stays; the first field is edited again from what was typed.
     EXPECT_EQ(shop.Text(9, 19, static_cast<int>(kQuestion.size())), kQuestion);
-    EXPECT_EQ(shop.Field(kBusinessNameField), "Quill Books" + std::string(29, ' '));
+    EXPECT_EQ(shop.Field(configuration::kBusinessNameField), "Quill Books" + std::string(29, ' '));
     EXPECT_EQ(shop.CursorRow(), 5);
     EXPECT_EQ(shop.CursorColumn(), 21);
   });

@@ -1,7 +1,7 @@
 // The owner's password before the guarded changes: no question without a password, the change
 // made after the right one, nothing changed after a wrong one or Esc, the pause after three wrong
 // answers, and the password found in no file of the shop and nowhere in the printer's bytes.
-#include "closing/owner_password.h"
+#include "configuration/owner_password.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "closing/config_screen.h"
-#include "closing/password.h"
 #include "closing_shop.h"
+#include "configuration/config_screen.h"
+#include "password/password.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
@@ -27,7 +27,7 @@ namespace {
 
 // The owner's password as typed at the question, and as the field holds it (blank-filled).
 constexpr const char* kSecret = "Heron42";
-const std::string kStoredSecret = records::FitText(kSecret, kPasswordWidth);
+const std::string kStoredSecret = records::FitText(kSecret, password::kPasswordWidth);
 
 // A guarded action: the keys that reach the question, the keys that finish the action once it
 // goes on, and what is true of the shop when it was done.
@@ -129,14 +129,16 @@ class OwnerPasswordTest : public ::testing::TestWithParam<Guarded> {
     shop.AddCustomer("Ada Lovelace", "  125.00");
   }
   void SetPassword() {
-    shop.config().Password = HashPassword(kStoredSecret);
+    shop.config().Password = password::HashPassword(kStoredSecret);
     shop.StoreConfig();
   }
   template <typename Keys>
   void TypeAll(const Keys& keys) {
     for (const std::string& key : keys) shop.Type(key);
   }
-  bool Asked() { return shop.Row(kBottomRow).find(kPasswordQuestion) != std::string::npos; }
+  bool Asked() {
+    return shop.Row(kBottomRow).find(configuration::kPasswordQuestion) != std::string::npos;
+  }
   ClosingShop shop;
 };
 
@@ -157,7 +159,7 @@ TEST_P(OwnerPasswordTest, TheRightPasswordLetsTheChangeGoOn) {
   shop.Type(kSecret);
   shop.Then([&] {
     // Only asterisks show, one per character typed.
-    EXPECT_NE(shop.Row(kBottomRow).find(std::string(kPasswordQuestion) + "*******"),
+    EXPECT_NE(shop.Row(kBottomRow).find(std::string(configuration::kPasswordQuestion) + "*******"),
               std::string::npos);
     EXPECT_EQ(shop.Row(kBottomRow).find(kSecret), std::string::npos);
   });
@@ -193,7 +195,8 @@ TEST_P(OwnerPasswordTest, AWrongPasswordOrEscChangesNothing) {
     for (size_t i = 0; i + 1 < answer.keys.size(); ++i) shop.Type(answer.keys[i]);
     shop.Then([&, told = answer.told_wrong] {
       if (!told) return;
-      EXPECT_NE(shop.Row(kBottomRow).find(kWrongPassword.substr(1)), std::string::npos)
+      EXPECT_NE(shop.Row(kBottomRow).find(configuration::kWrongPassword.substr(1)),
+                std::string::npos)
           << shop.Row(kBottomRow);
     });
     shop.Type(answer.keys.back());
@@ -213,28 +216,34 @@ INSTANTIATE_TEST_SUITE_P(Guarded, OwnerPasswordTest, ::testing::ValuesIn(Guarded
 TEST(OwnerPassword, ThreeWrongAnswersPauseTheQuestionForThirtySeconds) {
   ClosingShop shop;
   shop.AddCustomer("Ada Lovelace", "  125.00");
-  shop.config().Password = HashPassword(kStoredSecret);
+  shop.config().Password = password::HashPassword(kStoredSecret);
   shop.StoreConfig();
   shop.Type("F9");
   for (int wrong = 1; wrong <= 3; ++wrong) {
     if (wrong > 1) shop.Type("Space");
     shop.Type("4", "Enter", "x", "Enter");
   }
-  shop.Then(
-      [&] { EXPECT_NE(shop.Row(kBottomRow).find(kPasswordPaused.substr(1)), std::string::npos); });
+  shop.Then([&] {
+    EXPECT_NE(shop.Row(kBottomRow).find(configuration::kPasswordPaused.substr(1)),
+              std::string::npos);
+  });
   shop.Type("Space", "4", "Enter");
   shop.Then([&] {
-    EXPECT_NE(shop.Row(kBottomRow).find(PasswordWaitMessage(30).substr(1)), std::string::npos);
+    EXPECT_NE(shop.Row(kBottomRow).find(configuration::PasswordWaitMessage(30).substr(1)),
+              std::string::npos);
     shop.clock().Advance(29);
   });
   // Everything else goes on meanwhile: option 7 asks nothing.
   shop.Type("Space", "7", "Enter", "4", "Enter");
   shop.Then([&] {
-    EXPECT_NE(shop.Row(kBottomRow).find(PasswordWaitMessage(1).substr(1)), std::string::npos);
+    EXPECT_NE(shop.Row(kBottomRow).find(configuration::PasswordWaitMessage(1).substr(1)),
+              std::string::npos);
     shop.clock().Advance(1);
   });
   shop.Type("Space", "4", "Enter");
-  shop.Then([&] { EXPECT_NE(shop.Row(kBottomRow).find(kPasswordQuestion), std::string::npos); });
+  shop.Then([&] {
+    EXPECT_NE(shop.Row(kBottomRow).find(configuration::kPasswordQuestion), std::string::npos);
+  });
   shop.Type(kSecret, "Enter");
   shop.Run();
   EXPECT_EQ(CustomerMember(shop, &records::CustomerRecord::totalPurchases), std::string(8, ' '));
@@ -244,26 +253,34 @@ TEST(OwnerPassword, ThreeWrongAnswersPauseTheQuestionForThirtySeconds) {
 TEST(OwnerPassword, ARightAnswerStartsTheCountOfWrongOnesAgain) {
   ClosingShop shop;
   shop.AddCustomer("Ada Lovelace", "  125.00");
-  shop.config().Password = HashPassword(kStoredSecret);
+  shop.config().Password = password::HashPassword(kStoredSecret);
   shop.StoreConfig();
   shop.Type("F9", "4", "Enter", "x", "Enter", "Space", "4", "Enter", "x", "Enter", "Space");
   shop.Type("4", "Enter", kSecret, "Enter");
   shop.Type("4", "Enter", "x", "Enter");
-  shop.Then(
-      [&] { EXPECT_NE(shop.Row(kBottomRow).find(kWrongPassword.substr(1)), std::string::npos); });
+  shop.Then([&] {
+    EXPECT_NE(shop.Row(kBottomRow).find(configuration::kWrongPassword.substr(1)),
+              std::string::npos);
+  });
   shop.Run();
 }
 
 TEST(OwnerPassword, ThePriceUpdatesTheInventoryValueAndTheDailyClearingAskNothing) {
   ClosingShop shop;
-  shop.config().Password = HashPassword(kStoredSecret);
+  shop.config().Password = password::HashPassword(kStoredSecret);
   shop.StoreConfig();
   shop.Type("F9", "7", "Enter");
-  shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow).find(kPasswordQuestion), std::string::npos); });
+  shop.Then([&] {
+    EXPECT_EQ(shop.Row(kBottomRow).find(configuration::kPasswordQuestion), std::string::npos);
+  });
   shop.Type("3", "Enter");
-  shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow).find(kPasswordQuestion), std::string::npos); });
+  shop.Then([&] {
+    EXPECT_EQ(shop.Row(kBottomRow).find(configuration::kPasswordQuestion), std::string::npos);
+  });
   shop.Type("Esc", "F6", "Y", "P", "D");
-  shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow).find(kPasswordQuestion), std::string::npos); });
+  shop.Then([&] {
+    EXPECT_EQ(shop.Row(kBottomRow).find(configuration::kPasswordQuestion), std::string::npos);
+  });
   shop.Type("C");
   shop.Run();
   EXPECT_EQ(shop.StoredConfig().BusinessDate, records::FitText("", 6));
@@ -277,14 +294,15 @@ TEST(OwnerPassword, IsSetChangedAndRemovedOnFieldThree) {
   shop.Type("1", "Enter", kSecret, "Enter", "3", "Wren", "Enter", "Alt-S");
   shop.Then([&] {
     const std::string stored = shop.StoredConfig().Password;
-    EXPECT_TRUE(PasswordMatches(stored, records::FitText("Wren", kPasswordWidth)));
+    EXPECT_TRUE(
+        password::PasswordMatches(stored, records::FitText("Wren", password::kPasswordWidth)));
   });
   // Removed: field 3 left as offered, ten asterisks.
   shop.Type("1", "Enter", "Wren", "Enter", "3", "Enter", "Alt-S");
-  shop.Then([&] { EXPECT_FALSE(PasswordIsSet(shop.StoredConfig().Password)); });
+  shop.Then([&] { EXPECT_FALSE(password::PasswordIsSet(shop.StoredConfig().Password)); });
   // And nothing is asked any more.
   shop.Type("1", "Enter");
-  shop.Then([&] { EXPECT_EQ(shop.ScreenNumber(), kConfigScreen); });
+  shop.Then([&] { EXPECT_EQ(shop.ScreenNumber(), configuration::kConfigScreen); });
   shop.Run();
 }
 
@@ -298,7 +316,7 @@ TEST(OwnerPassword, ThePasswordIsInNoFileOfTheShopAndNotInThePrintersBytes) {
   shop.Type("PgDn", "4", "Enter", kSecret, "Enter", "x", "Enter", "Space");
   shop.Type("F6", "Y", "P", "Y", kSecret, "Enter", "C", "C", "C");
   shop.Run();
-  ASSERT_TRUE(PasswordIsSet(shop.StoredConfig().Password));
+  ASSERT_TRUE(password::PasswordIsSet(shop.StoredConfig().Password));
   for (const auto& [name, bytes] : FolderBytes(shop)) {
     EXPECT_EQ(bytes.find(kSecret), std::string::npos) << name;
   }
@@ -315,20 +333,24 @@ TEST(OwnerPassword, APasswordStoredInTheClearIsTakenAsTypedThenKeptAsItsHash) {
   shop.config().Password = "OWNER2024X";
   shop.StoreConfig();
   shop.Type("F9", "4", "Enter");
-  shop.Then([&] { EXPECT_NE(shop.Row(kBottomRow).find(kPasswordQuestion), std::string::npos); });
+  shop.Then([&] {
+    EXPECT_NE(shop.Row(kBottomRow).find(configuration::kPasswordQuestion), std::string::npos);
+  });
   shop.Type("OWNER2024", "Enter");  // one short: refused
   shop.Then([&] {
-    EXPECT_NE(shop.Row(kBottomRow).find(kWrongPassword.substr(1)), std::string::npos);
+    EXPECT_NE(shop.Row(kBottomRow).find(configuration::kWrongPassword.substr(1)),
+              std::string::npos);
     EXPECT_EQ(shop.StoredConfig().Password, "OWNER2024X");
   });
   shop.Type("Space", "4", "Enter", "OWNER2024X", "Enter");
   shop.Then([&] {
     const std::string stored = shop.StoredConfig().Password;
-    EXPECT_TRUE(IsMarkedHash(stored));
-    EXPECT_TRUE(PasswordMatches(stored, "OWNER2024X"));
+    EXPECT_TRUE(password::IsMarkedHash(stored));
+    EXPECT_TRUE(password::PasswordMatches(stored, "OWNER2024X"));
   });
   shop.Type("1", "Enter", "OWNER2024X", "Enter");
-  shop.Then([&] { EXPECT_EQ(shop.ScreenNumber(), kConfigScreen); });  // asked, and let in
+  shop.Then(
+      [&] { EXPECT_EQ(shop.ScreenNumber(), configuration::kConfigScreen); });  // asked, and let in
   shop.Run();
   EXPECT_EQ(CustomerMember(shop, &records::CustomerRecord::totalPurchases), std::string(8, ' '));
   for (const auto& [name, bytes] : FolderBytes(shop)) {
@@ -351,8 +373,8 @@ TEST(OwnerPassword, OlderStoredFormsOpenWithThePasswordAlone) {
     shop.Run();
     EXPECT_EQ(CustomerMember(shop, &records::CustomerRecord::totalPurchases), std::string(8, ' '))
         << stored;
-    EXPECT_TRUE(IsMarkedHash(shop.StoredConfig().Password)) << stored;
-    EXPECT_TRUE(PasswordMatches(shop.StoredConfig().Password, kStoredSecret)) << stored;
+    EXPECT_TRUE(password::IsMarkedHash(shop.StoredConfig().Password)) << stored;
+    EXPECT_TRUE(password::PasswordMatches(shop.StoredConfig().Password, kStoredSecret)) << stored;
   }
 }
 
@@ -365,14 +387,14 @@ TEST(Password, OnlyTheHashOfARealPasswordCountsAsSet) {
       {std::string(10, ' '), false},
       {std::string(10, '\0'), false},
       {"**********", false},
-      {HashPassword("**********"), false},
-      {HashPassword(std::string(10, ' ')), false},
-      {HashPassword(kStoredSecret), true},
+      {password::HashPassword("**********"), false},
+      {password::HashPassword(std::string(10, ' ')), false},
+      {password::HashPassword(kStoredSecret), true},
       {"OWNER2024X", true},  // in the clear, as an earlier program kept it
       {"Heron42***", true},
       {"***       ", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(PasswordIsSet(c.stored), c.set) << c.stored;
+  for (const Case& c : cases) EXPECT_EQ(password::PasswordIsSet(c.stored), c.set) << c.stored;
 }
 
 TEST(Password, TheTextComparedLeavesOutTheAsterisksAndBlanksAtItsEnd) {
@@ -385,7 +407,7 @@ TEST(Password, TheTextComparedLeavesOutTheAsterisksAndBlanksAtItsEnd) {
       {"**********", ""},           {"          ", ""},           {"", ""},
       {"0123456789", "0123456789"}, {"  lead    ", "  lead    "},
   };
-  for (const Case& c : cases) EXPECT_EQ(PasswordText(c.typed), c.text) << c.typed;
+  for (const Case& c : cases) EXPECT_EQ(password::PasswordText(c.typed), c.text) << c.typed;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The stored form of the configuration password.
-#include "closing/password.h"
+#include "password/password.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@ bool Printable(std::string_view text) {
 }
 
 TEST(Password, TheStoredFormIsTheMarkAndNinePrintableCharactersThatNeverHoldThePassword) {
-  const std::string stored = HashPassword("opensesame");
-  EXPECT_EQ(stored.size(), kPasswordWidth);
+  const std::string stored = password::HashPassword("opensesame");
+  EXPECT_EQ(stored.size(), password::kPasswordWidth);
   EXPECT_EQ(stored[0], '\x7f');  // the mark: no typed password holds it
   EXPECT_TRUE(Printable(std::string_view(stored).substr(1))) << stored;
-  EXPECT_TRUE(IsMarkedHash(stored));
+  EXPECT_TRUE(password::IsMarkedHash(stored));
   EXPECT_EQ(stored.find("open"), std::string::npos);
 }
 
@@ -31,12 +31,12 @@ const std::string kUnmarkedHeron = "79mGUukMN.";      // of "Heron42   "
 const std::string kUnmarkedAsterisks = "P2rFqu6z7A";  // of ten asterisks, no password
 
 TEST(Password, HashesStoredBeforeTheMarkAreStillRead) {
-  EXPECT_FALSE(IsMarkedHash(kUnmarkedHeron));
-  EXPECT_TRUE(PasswordMatches(kUnmarkedHeron, "Heron42   "));
-  EXPECT_FALSE(PasswordMatches(kUnmarkedHeron, "heron42   "));
-  EXPECT_TRUE(PasswordIsSet(kUnmarkedHeron));
-  EXPECT_TRUE(PasswordMatches(kUnmarkedAsterisks, "**********"));
-  EXPECT_FALSE(PasswordIsSet(kUnmarkedAsterisks));
+  EXPECT_FALSE(password::IsMarkedHash(kUnmarkedHeron));
+  EXPECT_TRUE(password::PasswordMatches(kUnmarkedHeron, "Heron42   "));
+  EXPECT_FALSE(password::PasswordMatches(kUnmarkedHeron, "heron42   "));
+  EXPECT_TRUE(password::PasswordIsSet(kUnmarkedHeron));
+  EXPECT_TRUE(password::PasswordMatches(kUnmarkedAsterisks, "**********"));
+  EXPECT_FALSE(password::PasswordIsSet(kUnmarkedAsterisks));
 }
 
 TEST(Password, APasswordStoredInTheClearMatchesAsStored) {
@@ -56,34 +56,35 @@ TEST(Password, APasswordStoredInTheClearMatchesAsStored) {
       {"OWNER2024X", "OWNER2024X ", false},                        // another length
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PasswordMatches(c.stored, c.typed), c.matches) << c.stored << " / " << c.typed;
-    EXPECT_TRUE(PasswordIsSet(c.stored)) << c.stored;
+    EXPECT_EQ(password::PasswordMatches(c.stored, c.typed), c.matches)
+        << c.stored << " / " << c.typed;
+    EXPECT_TRUE(password::PasswordIsSet(c.stored)) << c.stored;
   }
 }
 
 TEST(Password, EachHashHasItsOwnSalt) {
-  const std::string first = HashPassword("**********");
-  const std::string second = HashPassword("**********");
+  const std::string first = password::HashPassword("**********");
+  const std::string second = password::HashPassword("**********");
   EXPECT_NE(first, second);
-  EXPECT_TRUE(PasswordMatches(first, "**********"));
-  EXPECT_TRUE(PasswordMatches(second, "**********"));
+  EXPECT_TRUE(password::PasswordMatches(first, "**********"));
+  EXPECT_TRUE(password::PasswordMatches(second, "**********"));
 }
 
 TEST(Password, MatchesOnlyTheTextTypedExactly) {
-  const std::string stored = HashPassword("secret    ");
-  EXPECT_TRUE(PasswordMatches(stored, "secret    "));
+  const std::string stored = password::HashPassword("secret    ");
+  EXPECT_TRUE(password::PasswordMatches(stored, "secret    "));
   for (const char* other : {"secret", "Secret    ", "secret   x", "", "**********"}) {
-    EXPECT_FALSE(PasswordMatches(stored, other)) << other;
+    EXPECT_FALSE(password::PasswordMatches(stored, other)) << other;
   }
 }
 
 TEST(Password, ABlankTextADamagedHashOrAnotherLengthNeverMatches) {
-  std::string damaged = HashPassword("opensesame");
+  std::string damaged = password::HashPassword("opensesame");
   damaged[5] = ' ';
   for (const std::string& stored : {std::string(10, ' '), std::string(10, '\0'),
                                     std::string("short"), std::string(11, 'a'), damaged}) {
-    EXPECT_FALSE(PasswordMatches(stored, stored)) << stored;
-    EXPECT_FALSE(PasswordMatches(stored, "")) << stored;
+    EXPECT_FALSE(password::PasswordMatches(stored, stored)) << stored;
+    EXPECT_FALSE(password::PasswordMatches(stored, "")) << stored;
   }
 }
 

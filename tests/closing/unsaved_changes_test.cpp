@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "closing/config_screen.h"
-#include "closing/owner_password.h"
-#include "closing/password.h"
+#include "cash_register/register_screen.h"
 #include "closing_shop.h"
+#include "configuration/config_screen.h"
+#include "configuration/owner_password.h"
+#include "password/password.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/text.h"
-#include "register/register_screen.h"
 #include "shell/program.h"
 
 namespace qm::closing::testing {
@@ -42,12 +42,13 @@ TEST_F(UnsavedChangesTest, ATaxRateAndNameLeftUnsavedAreNotUsedByTheRegister) {
   shop.Type("1", "Corner Books", "Ctrl-End", "Enter");
   shop.Type("F5", "Esc");  // without Alt-S, back at the menu, which gives way to the register
   shop.Then([&] {
-    EXPECT_EQ(shop.ScreenNumber(), cash::kInvoiceScreen);
+    EXPECT_EQ(shop.ScreenNumber(), cash_register::kInvoiceScreen);
     EXPECT_EQ(shop.program().config.TaxRate, "0775");
     EXPECT_EQ(shop.program().config.BusinessName, before.BusinessName);
   });
   RingOneCopy();
-  shop.Then([&] { EXPECT_EQ(shop.Field(cash::kTaxField), "    1.55"); });  // 7.75% of 19.95
+  shop.Then(
+      [&] { EXPECT_EQ(shop.Field(cash_register::kTaxField), "    1.55"); });  // 7.75% of 19.95
   FinishSale();
   shop.Run();
 
@@ -63,11 +64,13 @@ TEST_F(UnsavedChangesTest, APasswordTypedAndNotSavedIsNeverAskedFor) {
   shop.AddCustomer("Ada Lovelace", "  125.00");
   shop.Type("F9", "1", "Enter", "3", "Wren", "Enter", "F9");  // left with F9, not saved
   shop.Then([&] {
-    EXPECT_FALSE(PasswordIsSet(shop.program().config.Password));
+    EXPECT_FALSE(password::PasswordIsSet(shop.program().config.Password));
     EXPECT_EQ(shop.StoredConfig().Password, before.Password);
   });
   shop.Type("4", "Enter");  // a guarded option: nothing is asked
-  shop.Then([&] { EXPECT_EQ(shop.Row(kBottomRow).find(kPasswordQuestion), std::string::npos); });
+  shop.Then([&] {
+    EXPECT_EQ(shop.Row(kBottomRow).find(configuration::kPasswordQuestion), std::string::npos);
+  });
   shop.Run();
   EXPECT_EQ(shop.StoredConfig().Password, before.Password);
 }
@@ -75,7 +78,7 @@ TEST_F(UnsavedChangesTest, APasswordTypedAndNotSavedIsNeverAskedFor) {
 TEST_F(UnsavedChangesTest, HelpKeepsTheEditsUntilTheScreenIsLeft) {
   shop.Type("F9", "1", "Enter", "5", "WA", "Enter", "Alt-H", "Space");
   shop.Then([&] {
-    EXPECT_EQ(shop.Field(kStateField), "WA");
+    EXPECT_EQ(shop.Field(configuration::kStateField), "WA");
     EXPECT_EQ(shop.program().config.State, "WA");
   });
   shop.Type("Esc");  // the quit page: the screen is left unsaved
@@ -104,18 +107,19 @@ TEST_F(UnsavedChangesTest, CorrectionsLeftWithEscAreNotWrittenByTheNextSale) {
 TEST_F(UnsavedChangesTest, FieldThreeShowsOnlyAsterisksWhileThePasswordIsTyped) {
   shop.Type("F9", "1", "Enter", "3", "Secret1");
   shop.Then([&] {
-    EXPECT_EQ(shop.Field(kPasswordField), "**********");
+    EXPECT_EQ(shop.Field(configuration::kPasswordField), "**********");
     EXPECT_EQ(shop.Screen().find("Secret"), std::string::npos);
     // The cursor shows how far the typing went.
-    const int start = shop.program().screen.Field(kPasswordField).column;
+    const int start = shop.program().screen.Field(configuration::kPasswordField).column;
     EXPECT_EQ(shop.CursorColumn(), start + 7);
   });
   shop.Type("Backspace", "Backspace");
-  shop.Then([&] { EXPECT_EQ(shop.Field(kPasswordField), "*****  ***"); });
+  shop.Then([&] { EXPECT_EQ(shop.Field(configuration::kPasswordField), "*****  ***"); });
   shop.Type("t1", "Enter", "Alt-S");
   shop.Run();
   const std::string stored = shop.StoredConfig().Password;
-  EXPECT_TRUE(PasswordMatches(stored, records::FitText("Secret1", kPasswordWidth)));
+  EXPECT_TRUE(
+      password::PasswordMatches(stored, records::FitText("Secret1", password::kPasswordWidth)));
 }
 
 }  // namespace

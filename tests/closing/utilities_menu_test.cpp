@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "closing/closing.h"
-#include "closing/config_screen.h"
 #include "closing_shop.h"
+#include "configuration/config_screen.h"
+#include "doubles/faulty_file_system.h"
 #include "records/config_record.h"
 #include "shell/general_page.h"
-#include "testing/faulty_file_system.h"
+#include "utilities/utilities.h"
 
 namespace qm::closing::testing {
 namespace {
@@ -31,13 +31,14 @@ struct Edited {
   int field;
 };
 std::vector<Edited> EditOrder() {
-  std::vector<Edited> order = {{&ConfigRecord::InventoryValue, kInventoryValueField}};
-  for (int row = 1; row <= kTotalRowCount; ++row) {
-    if (row == kGrossMarginRow) continue;
-    const TotalRow& members = kTotalRows[row - 1];
-    order.push_back({members.daily, DailyField(row)});
-    if (members.monthly) order.push_back({members.monthly, MonthlyField(row)});
-    if (members.yearly) order.push_back({members.yearly, YearlyField(row)});
+  std::vector<Edited> order = {
+      {&ConfigRecord::InventoryValue, configuration::kInventoryValueField}};
+  for (int row = 1; row <= configuration::kTotalRowCount; ++row) {
+    if (row == configuration::kGrossMarginRow) continue;
+    const configuration::TotalRow& members = configuration::kTotalRows[row - 1];
+    order.push_back({members.daily, configuration::DailyField(row)});
+    if (members.monthly) order.push_back({members.monthly, configuration::MonthlyField(row)});
+    if (members.yearly) order.push_back({members.yearly, configuration::YearlyField(row)});
   }
   return order;
 }
@@ -63,7 +64,7 @@ TEST(UtilitiesMenu, EscEndsItWithThePendingKeyAsItWas) {
   shop.Type("Esc");
   shop.RunActivity([&](shell::Program& program) {
     program.PendingKey = platform::key::F(9);
-    UtilitiesMenu(program);
+    utilities::UtilitiesMenu(program);
     EXPECT_EQ(program.PendingKey, platform::key::F(9));
   });
   EXPECT_EQ(shop.KeysLeft(), 0u);
@@ -94,7 +95,7 @@ TEST(UtilitiesMenu, HelpAndUnknownCharactersComeBackToTheMenu) {
 TEST(UtilitiesMenu, OptionOneShowsTheConfigurationScreenAndTheMenuAfterIt) {
   ClosingShop shop;
   shop.Type("F9", "1", "Enter");
-  shop.Then([&] { EXPECT_EQ(shop.ScreenNumber(), kConfigScreen); });
+  shop.Then([&] { EXPECT_EQ(shop.ScreenNumber(), configuration::kConfigScreen); });
   shop.Type("Alt-S");
   shop.Then([&] { EXPECT_EQ(shop.Field(3), records::FitText(kOptionTexts[0], 54)); });
   shop.Run();
@@ -128,14 +129,14 @@ TEST_F(CorrectTotalsTest, ShowsTheParticularsAndEditsTheThirtyTwoMembersInOrder)
   const std::vector<Edited> order = EditOrder();
   ASSERT_EQ(order.size(), 32u);
   shop.Then([&] {
-    EXPECT_EQ(shop.ScreenNumber(), kConfigScreen);
-    EXPECT_EQ(shop.Field(kBusinessNameField), records::FitText("Quill Books", 40));
-    EXPECT_EQ(shop.Field(kPasswordField), "**********");
-    EXPECT_EQ(shop.Field(kTodayField), kToday);
-    EXPECT_EQ(shop.Field(kBusinessDateField), kTodayYymmdd);
+    EXPECT_EQ(shop.ScreenNumber(), configuration::kConfigScreen);
+    EXPECT_EQ(shop.Field(configuration::kBusinessNameField), records::FitText("Quill Books", 40));
+    EXPECT_EQ(shop.Field(configuration::kPasswordField), "**********");
+    EXPECT_EQ(shop.Field(configuration::kTodayField), kToday);
+    EXPECT_EQ(shop.Field(configuration::kBusinessDateField), kTodayYymmdd);
     // The gross margin row and the missing cash-in-drawer columns keep the picture's dots.
-    EXPECT_EQ(shop.Field(DailyField(kGrossMarginRow)), ".........");
-    EXPECT_EQ(shop.Field(MonthlyField(12)), ".........");
+    EXPECT_EQ(shop.Field(configuration::DailyField(configuration::kGrossMarginRow)), ".........");
+    EXPECT_EQ(shop.Field(configuration::MonthlyField(12)), ".........");
   });
   // Each edit gets its own number, ended with a different key each time, Esc included.
   const char* endings[] = {"Enter", "Esc", "Tab", "F5", "Up", "PgDn"};
@@ -198,7 +199,7 @@ TEST_F(CorrectTotalsTest, EscAtTheEndPutsBackWhatIsStoredSoOptionSevenWritesNoEd
 // A figure typed over a preset is the new figure alone, as in every money field of the register:
 // "100" over 1.01 is 100, not 10001; after a moving key typing overwrites in place.
 TEST_F(CorrectTotalsTest, TheFirstKeyTypedReplacesTheFigureShown) {
-  shop.Then([&] { EXPECT_EQ(shop.Field(kInventoryValueField), "     1.01 "); });
+  shop.Then([&] { EXPECT_EQ(shop.Field(configuration::kInventoryValueField), "     1.01 "); });
   shop.Type("100", "Enter");  // InventoryValue
   // DailyTotalSales "    4.04" in its nine cells: End, two cells back, and 9 gives 4.09.
   shop.Type("End", "Backspace", "Backspace", "9", "Enter");
@@ -229,10 +230,10 @@ TEST_F(CorrectTotalsTest, APgDnThatCannotWriteIsToldAndOffersTheSaveAgain) {
     // Nothing reached the file; the edits are on the screen again with the save prompt.
     faulty.Heal();
     EXPECT_EQ(shop.FileBytes(records::kConfigFileName), records::PackConfig(before));
-    EXPECT_EQ(shop.ScreenNumber(), kConfigScreen);
-    EXPECT_EQ(shop.Field(DailyField(1)), "   50.00 ");
-    EXPECT_EQ(shop.Field(MonthlyField(1)), before.MonthlyTotalSales);
-    EXPECT_EQ(shop.Field(DailyField(kGrossMarginRow)), ".........");
+    EXPECT_EQ(shop.ScreenNumber(), configuration::kConfigScreen);
+    EXPECT_EQ(shop.Field(configuration::DailyField(1)), "   50.00 ");
+    EXPECT_EQ(shop.Field(configuration::MonthlyField(1)), before.MonthlyTotalSales);
+    EXPECT_EQ(shop.Field(configuration::DailyField(configuration::kGrossMarginRow)), ".........");
     EXPECT_EQ(shop.Row(kBottomRow).substr(0, 78),
               std::string(27, ' ') + "Press [PgDn] key to Save" + std::string(27, ' '));
   });
@@ -249,7 +250,8 @@ TEST_F(CorrectTotalsTest, TheNextReadOfRecordOneDropsEditsLeftWithEsc) {
   for (int i = 2; i < 32; ++i) shop.Type("Enter");
   shop.Type("Esc", "2", "Enter", "Enter");  // option 2 again, past the inventory value
   shop.Then([&] {
-    EXPECT_EQ(shop.Field(DailyField(1)), before.DailyTotalSales + " ");  // preset as stored
+    EXPECT_EQ(shop.Field(configuration::DailyField(1)),
+              before.DailyTotalSales + " ");  // preset as stored
     EXPECT_EQ(shop.program().config.DailyTotalSales, before.DailyTotalSales);
   });
   shop.Run();

@@ -9,9 +9,9 @@
 
 #include "customer_shop.h"
 #include "customers/customer_file.h"
+#include "doubles/faulty_file_system.h"
 #include "platform/keys.h"
 #include "records/customer_record.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::customers {
 namespace {
@@ -438,8 +438,8 @@ TEST_F(CustomerEntryTest, AHandedOverNameIsFoundOnceAndMarkedOK) {
   });
   shell::Program& p = shop.program();
   EXPECT_EQ(p.PendingKey, platform::key::F(5));
-  EXPECT_EQ(Trim(p.customerFields.Field(1)), "Taylor");
-  EXPECT_EQ(p.customerBuffer.key, NameKey("Taylor"));
+  EXPECT_EQ(Trim(p.CustomerFields.Field(1)), "Taylor");
+  EXPECT_EQ(p.CustomerBuffer.key, NameKey("Taylor"));
 }
 
 TEST_F(CustomerEntryTest, AHandedOverBlankNameShowsTheFirstCustomer) {

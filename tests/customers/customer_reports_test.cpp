@@ -249,9 +249,9 @@ TEST_F(CustomerReportsTest, AReportLeavesTheCurrentCustomerCurrentForTheRegister
   shop.Type("F3", "Down", "F4", "1");
   shop.Then([&] {
     shell::Program& p = shop.program();
-    ASSERT_EQ(testing::Trim(p.customerFields.Field(1)), "Baker");
+    ASSERT_EQ(testing::Trim(p.CustomerFields.Field(1)), "Baker");
     // The posting of a sale rewrites the current record of the customer file.
-    std::string record = p.customerBuffer.record;
+    std::string record = p.CustomerBuffer.record;
     EXPECT_EQ(p.store.UpdateRecord(records::kCustomerDataSlot, record), store::StoreStatus::kOk);
   });
   shop.Run();

@@ -25,7 +25,7 @@ Ran ExportFrom(const std::string& folder, std::vector<std::string> args) {
   args.insert(args.begin(), {"--shop", folder});
   std::ostringstream out, err;
   Ran ran;
-  ran.status = tools::RunExport(args, out, err);
+  ran.status = exchange::RunExport(args, out, err);
   ran.out = out.str();
   ran.err = err.str();
   return ran;
@@ -34,11 +34,11 @@ Ran ExportFrom(const std::string& folder, std::vector<std::string> args) {
 Ran ExchangeShop::Export(std::vector<std::string> args) { return ExportFrom(folder(), args); }
 
 Ran ExchangeShop::Import(std::vector<std::string> args,
-                         std::optional<tools::ExchangeLimits> limits) {
+                         std::optional<exchange::ExchangeLimits> limits) {
   args.insert(args.begin(), {"--shop", folder()});
   std::ostringstream out, err;
   Ran ran;
-  ran.status = tools::RunImport(args, out, err, limits);
+  ran.status = exchange::RunImport(args, out, err, limits);
   ran.out = out.str();
   ran.err = err.str();
   return ran;

@@ -28,7 +28,7 @@ class ExchangeShop : public harness::Shop {
   // The commands with these arguments, the shop's folder given first (--shop).
   Ran Export(std::vector<std::string> args);
   Ran Import(std::vector<std::string> args,
-             std::optional<tools::ExchangeLimits> limits = std::nullopt);
+             std::optional<exchange::ExchangeLimits> limits = std::nullopt);
   // Writes a CSV file into the shop's folder and answers its path.
   std::string WriteCsv(const std::string& name, const std::string& text);
   // The path of a file in the shop's folder.

@@ -95,7 +95,7 @@ TEST(ImportCustomers, BadRowsAndTheLimitChangeNothing) {
                                               "Bob,97001,100000.00,3\n"
                                               "Cy,97001,1.00,4\n"
                                               "Di,97001,1.00,5\n")},
-                  tools::ExchangeLimits{1000, 4});
+                  exchange::ExchangeLimits{1000, 4});
   EXPECT_EQ(ran.status, 1);
   const std::string file = shop.PathOf("bad.csv") + ": ";
   EXPECT_EQ(

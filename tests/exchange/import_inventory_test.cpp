@@ -194,7 +194,7 @@ TEST(ImportInventory, TheAddLimitRefusesTheRowsBeyondIt) {
   ExchangeShop shop;
   // A limit of 2: an add is refused once the file holds more than 2 items, so 3 fit.
   const Ran ran = shop.Import({"inventory", shop.WriteCsv("in.csv", kCatalogue)},
-                              tools::ExchangeLimits{2, 500});
+                              exchange::ExchangeLimits{2, 500});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err, shop.PathOf("in.csv") +
                          ": line 6: no room: the file is full at 3 items (item_limit in "
@@ -230,7 +230,7 @@ TEST(ExchangeCommands, RefuseWhileTheProgramHoldsTheShop) {
   ASSERT_EQ(held.outcome, platform::ShopLock::Outcome::kLocked);
   for (const Ran& ran : {shop.Import({"inventory", csv}), shop.Export({"customers"}),
                          shop.Export({"inventory", "--out", shop.PathOf("out.csv")})}) {
-    EXPECT_EQ(ran.status, tools::kExchangeShopInUse);
+    EXPECT_EQ(ran.status, exchange::kExchangeShopInUse);
     EXPECT_NE(ran.err.find("are in use by another copy of the program"), std::string::npos)
         << ran.err;
     EXPECT_EQ(ran.out, "");

@@ -17,10 +17,10 @@
 namespace qm::exchange::testing {
 namespace {
 
-using cash::testing::ChooseCash;
-using cash::testing::Item;
-using cash::testing::RegisterShop;
-using cash::testing::RingItem;
+using cash_register::testing::ChooseCash;
+using cash_register::testing::Item;
+using cash_register::testing::RegisterShop;
+using cash_register::testing::RingItem;
 
 const Item kAtlas{"1111111111", "Atlas of Rivers", "20.00", "30.00", "25.00"};
 
@@ -45,19 +45,19 @@ class SalesDayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shop.clock().Set({2026, 12, 23, 9, 30, 15});
-    shop.AddItem(cash::testing::LongWinter());
+    shop.AddItem(cash_register::testing::LongWinter());
     shop.AddItem(kAtlas);
     // 12: cash, two copies and one at its sale price; 13: check with a discount of 1.95;
     // 14: a charge; 15: a paid-out; 16: a payment received on account.
     ChooseCash(shop);
-    RingItem(shop, cash::testing::kIsbn, "2");
+    RingItem(shop, cash_register::testing::kIsbn, "2");
     RingItem(shop, kAtlas.isbn);
     shop.Type("F10", "Enter", "Enter", "Alt-C", "60", "Enter", "F10");
     ChooseCash(shop);
-    RingItem(shop, cash::testing::kIsbn);
+    RingItem(shop, cash_register::testing::kIsbn);
     shop.Type("F10", "CHE", "Enter", "1.95", "Enter", "Alt-C", "20", "Enter", "F10");
     ChooseCash(shop);
-    RingItem(shop, cash::testing::kIsbn);
+    RingItem(shop, cash_register::testing::kIsbn);
     shop.Type("F10", "CHA", "Enter", "Enter", "Enter", "F10");
     shop.Type("=PO", "Enter", "Delivery, van", "Enter", "25", "Enter", "F10");
     shop.Type("=RA", "Enter", "Jones account", "Enter", "40", "Enter", "Enter", "F10");
@@ -111,7 +111,7 @@ TEST_F(SalesDayTest, EveryLineOfTheDayIsARowWithItsInvoicesColumns) {
   EXPECT_EQ(shop.FileBytes("sales.csv"), exported.out);
   platform::ShopLock::Result held = platform::ShopLock::Acquire(shop.folder());
   ASSERT_EQ(held.outcome, platform::ShopLock::Outcome::kLocked);
-  EXPECT_EQ(ExportSalesOf(shop.folder(), {}).status, tools::kExchangeShopInUse);
+  EXPECT_EQ(ExportSalesOf(shop.folder(), {}).status, exchange::kExchangeShopInUse);
 }
 
 TEST_F(SalesDayTest, ADamagedJournalIsRefusedWholeInTheCheckersWords) {

@@ -59,7 +59,7 @@ Shop::Shop()
       files_(platform::MakePosixFileSystem(folder_)),
       program_files_(files_.get()),
       keyboard_(std::make_unique<Keyboard>()),
-      activities_(shell::StandardActivities()) {
+      activities_(app::StandardActivities()) {
   // A scenario starts in a shop that is already set up and whose day is open: the first set-up
   // and the closing check would otherwise take the first keys of every script. Their own tests
   // put them back with WithStartUpSteps().
@@ -69,7 +69,7 @@ Shop::Shop()
 }
 
 Shop& Shop::WithStartUpSteps() {
-  const shell::Activities standard = shell::StandardActivities();
+  const shell::Activities standard = app::StandardActivities();
   activities_.first_set_up = standard.first_set_up;
   activities_.closing_check = standard.closing_check;
   return *this;

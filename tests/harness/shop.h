@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "app/activities.h"
+#include "doubles/doubles.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "shell/program.h"
 #include "stored_records.h"
-#include "testing/testing.h"
 
 namespace qm::harness {
 

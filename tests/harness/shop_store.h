@@ -7,8 +7,8 @@
 
 namespace qm::harness {
 
-// Expects the answer of a create of a store file: the file made, or one already there (230),
-// which the create leaves alone.
+// Expects the answer of a create of a store file: the file made, or one already there
+// (kFileExists), which the create leaves alone.
 void ExpectCreated(store::StoreStatus s);
 
 class ShopStore {

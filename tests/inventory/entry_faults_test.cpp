@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "doubles/faulty_file_system.h"
 #include "inventory_shop.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::inventory::testing {
 namespace {

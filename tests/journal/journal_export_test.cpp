@@ -62,7 +62,7 @@ Exported ExportOf(const std::vector<JournalEntry>& entries, const std::string& t
   args.insert(args.begin(), {"sales", "--shop", name});
   std::ostringstream out, err;
   Exported ran;
-  ran.status = tools::RunExport(args, out, err);
+  ran.status = exchange::RunExport(args, out, err);
   ran.out = out.str();
   ran.err = err.str();
   std::error_code ignored;

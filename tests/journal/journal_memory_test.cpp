@@ -16,13 +16,13 @@
 
 #include "check/config_journal_check.h"
 #include "check/shop_check.h"
+#include "doubles/peak_memory.h"
 #include "journal/journal_check.h"
 #include "journal/sales_journal.h"
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
 #include "settings/settings_file.h"
-#include "testing/peak_memory.h"
 
 namespace qm::journal {
 namespace {

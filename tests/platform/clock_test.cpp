@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "doubles/manual_clock.h"
 #include "platform/system_clock.h"
-#include "testing/manual_clock.h"
 
 namespace qm::platform {
 namespace {

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <functional>
 
+#include "doubles/faulty_file_system.h"
+#include "doubles/power_cut_file_system.h"
 #include "platform/memory_file_system.h"
-#include "testing/faulty_file_system.h"
-#include "testing/power_cut_file_system.h"
 
 namespace qm::platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/scripted_keyboard.h"
+#include "doubles/scripted_keyboard.h"
 
 namespace qm::platform {
 namespace {

@@ -1,6 +1,6 @@
 // The power-cut file system: a plain file system until the cut, dead after it, and a disk after
 // it that holds the synced bytes with each later write kept, lost or kept in part by sector.
-#include "testing/power_cut_file_system.h"
+#include "doubles/power_cut_file_system.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The scripted keyboard and the capturing printer that other layers' tests rely on.
 #include <gtest/gtest.h>
 
-#include "testing/testing.h"
+#include "doubles/doubles.h"
 
 namespace qm::platform {
 namespace {

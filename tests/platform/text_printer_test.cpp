@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/capturing_printer.h"
+#include "doubles/capturing_printer.h"
 
 namespace qm::platform {
 namespace {

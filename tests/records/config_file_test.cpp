@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "doubles/faulty_file_system.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::records {
 namespace {

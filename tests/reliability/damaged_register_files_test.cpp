@@ -20,13 +20,13 @@
 namespace qm::reliability {
 namespace {
 
-using cash::testing::RegisterShop;
+using cash_register::testing::RegisterShop;
 
 // Rings one cash sale of the shop's item.
 void RingCashSale(RegisterShop& shop) {
-  shop.AddItem(cash::testing::LongWinter());
-  cash::testing::ChooseCash(shop);
-  cash::testing::RingItem(shop, cash::testing::kIsbn);
+  shop.AddItem(cash_register::testing::LongWinter());
+  cash_register::testing::ChooseCash(shop);
+  cash_register::testing::RingItem(shop, cash_register::testing::kIsbn);
   shop.Type("F10", "Enter", "Enter", "Enter", "F10");
 }
 
@@ -88,7 +88,7 @@ TEST(DamagedRegisterFiles, AConfigurationBehindTheJournalNeverNumbersASaleTwice)
   EXPECT_EQ(invoices, (std::vector<int32_t>{3, 4, 5, 6, 7}));
   EXPECT_EQ(std::set<int32_t>(invoices.begin(), invoices.end()).size(), invoices.size());
   EXPECT_EQ(shop.StoredConfig().LastInvoiceNumber, 7);
-  EXPECT_EQ(cash::ReadLastReceipt(shop.files()).receipt.invoiceNumber, 7);
+  EXPECT_EQ(journal::ReadLastReceipt(shop.files()).receipt.invoiceNumber, 7);
   EXPECT_EQ(Check(shop.folder(), &output), 0) << output;
 }
 
@@ -117,7 +117,7 @@ TEST(DamagedRegisterFiles, TheCheckerNamesEveryMisformedNumberMember) {
 
 TEST(DamagedRegisterFiles, AJournalMissingBesideItsReceiptIsAWarning) {
   RegisterShop shop;
-  shop.WriteFile(cash::kLastReceiptFileName, cash::EncodeLastReceipt({11, "Receipt 11\r\n"}));
+  shop.WriteFile(journal::kLastReceiptFileName, journal::EncodeLastReceipt({11, "Receipt 11\r\n"}));
   std::string output;
   EXPECT_EQ(Check(shop.folder(), &output), 0) << output;
   EXPECT_NE(output.find("warning: QMKSALES.DAT: is missing beside QMKRCPT.DAT (the receipt of "
@@ -128,7 +128,7 @@ TEST(DamagedRegisterFiles, AJournalMissingBesideItsReceiptIsAWarning) {
 
 TEST(DamagedRegisterFiles, APartialBlockIsAnErrorForTheChecker) {
   RegisterShop shop;
-  shop.AddItem(cash::testing::LongWinter());
+  shop.AddItem(cash_register::testing::LongWinter());
   shop.WriteFile("QMKINVN1.KEY", shop.FileBytes("QMKINVN1.KEY") + "junk");
   std::string output;
   EXPECT_EQ(Check(shop.folder(), &output), 1) << output;

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "check/shop_check.h"
+#include "doubles/faulty_file_system.h"
 #include "headless_program.h"
 #include "platform/memory_file_system.h"
 #include "scripted_day.h"
 #include "shell/run.h"
 #include "store/store_status.h"
 #include "stored_counts.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::reliability {
 namespace {

@@ -7,7 +7,7 @@
 namespace qm::reliability {
 
 HeadlessProgram::HeadlessProgram(platform::FileSystem& files)
-    : files_(files), activities_(shell::StandardActivities()) {}
+    : files_(files), activities_(app::StandardActivities()) {}
 
 int HeadlessProgram::Run(const std::vector<platform::Key>& keys) {
   doubles::ScriptedKeyboard keyboard;

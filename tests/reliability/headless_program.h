@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/activities.h"
+#include "doubles/doubles.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
-#include "testing/testing.h"
 
 namespace qm::reliability {
 

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "app/activities.h"
+#include "doubles/doubles.h"
 #include "platform/console.h"
 #include "platform/shop_lock.h"
 #include "records/config_record.h"
 #include "scripted_day.h"
 #include "shell/program.h"
 #include "shell/run.h"
-#include "testing/testing.h"
 
 namespace {
 
@@ -102,6 +102,6 @@ int main(int argc, char** argv) {
   doubles::CapturingPrinter printer;
   FileKeyboard keyboard(std::move(lines), progress_fd);
   shell::Program program(shell::Machine{console, keyboard, clock, printer, *files},
-                         shell::StandardActivities());
+                         app::StandardActivities());
   return shell::Run(program);
 }

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "closing/password.h"
+#include "password/password.h"
 #include "platform/shop_lock.h"
 #include "process.h"
 #include "records/config_record.h"
@@ -23,7 +23,7 @@ class PasswordToolTest : public ::testing::Test {
         records::UnpackConfig(std::string(records::kConfigRecordLength, ' '));
     config.BusinessName = "Quill Books";
     config.TaxRate = "0775";
-    config.Password = closing::HashPassword(closing::PasswordText("Heron42"));
+    config.Password = password::HashPassword(password::PasswordText("Heron42"));
     Write(records::kConfigFileName, records::PackConfig(config));
   }
   ~PasswordToolTest() override { RemoveFolder(folder_); }
@@ -109,12 +109,12 @@ TEST_F(PasswordToolTest, RefusesWhileTheShopIsInUse) {
 
 TEST_F(PasswordToolTest, YesRemovesThePasswordAndKeepsEveryOtherByte) {
   records::ConfigRecord expected = Stored();
-  expected.Password = std::string(closing::kPasswordWidth, ' ');
+  expected.Password = std::string(password::kPasswordWidth, ' ');
   std::string output;
   EXPECT_EQ(Run("--clear .", "YES\n", &output), 0) << output;
   EXPECT_NE(output.find("The owner's password is removed."), std::string::npos) << output;
   EXPECT_EQ(Read(records::kConfigFileName), records::PackConfig(expected));
-  EXPECT_FALSE(closing::PasswordIsSet(Stored().Password));
+  EXPECT_FALSE(password::PasswordIsSet(Stored().Password));
   // A second run finds none and says so.
   EXPECT_EQ(Run("--clear", "YES\n", &output), 0);
   EXPECT_NE(output.find("No owner's password was set"), std::string::npos) << output;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/power_cut_file_system.h"
+#include "doubles/power_cut_file_system.h"
 
 namespace qm::reliability {
 

@@ -79,8 +79,8 @@ void DumpWalk(store::RecordStore& store, int key_slot, int data_slot, const char
     out += std::string(what) + " " + Escaped(key) + ": " + Escaped(record) + "\n";
   }
   if (s != StoreStatus::kEndOfFile && s != StoreStatus::kEmptyFile) {
-    out +=
-        std::string(what) + " walk ends with status " + std::to_string(static_cast<int>(s)) + "\n";
+    out += std::string(what) + " walk ends with status " + std::to_string(store::StatusNumber(s)) +
+           "\n";
   }
 }
 
@@ -127,8 +127,8 @@ std::string DumpShop(platform::FileSystem& files) {
                                     : store.OpenKeyFile(file.name, file.slot);
     file.there = s == StoreStatus::kOk;
     if (s != StoreStatus::kOk && s != StoreStatus::kFileNotFound) {
-      out += std::string(file.name) + " opens with status " + std::to_string(static_cast<int>(s)) +
-             "\n";
+      out += std::string(file.name) + " opens with status " +
+             std::to_string(store::StatusNumber(s)) + "\n";
     }
   }
   DumpConfig(store.files(), out);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "doubles/scripted_keyboard.h"
 #include "platform/keys.h"
 #include "screen_test_util.h"
 #include "shell/screen/screen_engine.h"
-#include "testing/scripted_keyboard.h"
 
 namespace qm::screen {
 namespace {

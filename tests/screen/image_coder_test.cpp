@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "doubles/scripted_keyboard.h"
 #include "shell/screen/screen_engine.h"
-#include "testing/scripted_keyboard.h"
 
 namespace qm::screen {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "doubles/scripted_keyboard.h"
 #include "screen_test_util.h"
-#include "testing/scripted_keyboard.h"
 
 namespace qm::screen {
 namespace {

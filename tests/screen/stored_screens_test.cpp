@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "doubles/scripted_keyboard.h"
 #include "platform/cp437.h"
 #include "screen_test_util.h"
 #include "shell/screen/image_coder.h"
 #include "shell/screen/picture_source.h"
 #include "shell/screen/screen_engine.h"
 #include "shell/screen/screen_images.h"
-#include "testing/scripted_keyboard.h"
 
 namespace qm::screen {
 namespace {

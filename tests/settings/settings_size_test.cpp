@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "check/shop_check.h"
+#include "doubles/peak_memory.h"
 #include "platform/memory_file_system.h"
 #include "process.h"
 #include "settings/settings_file.h"
 #include "shell/run.h"
 #include "shop.h"
-#include "testing/peak_memory.h"
 
 namespace qm::settings {
 namespace {

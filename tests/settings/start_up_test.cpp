@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "doubles/faulty_file_system.h"
 #include "platform/keys.h"
 #include "process.h"
 #include "shell/run.h"
 #include "shop.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::settings {
 namespace {

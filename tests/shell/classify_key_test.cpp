@@ -19,7 +19,7 @@ using platform::KeyText;
 
 struct Classified {
   Key pending;
-  std::string taken;
+  bool taken = false;
   Key key_after;
   int screen = 0;  // the screen up when the classifier returned
 };
@@ -32,7 +32,7 @@ Classified Classify(Shop& shop, Key key) {
     program.PendingKey = platform::key::kF5;
     program.screen.ShowScreen(3);
     result.key_after = key;
-    ClassifyKey(program, result.key_after, result.taken);
+    result.taken = ClassifyKey(program, result.key_after);
     result.pending = program.PendingKey;
     result.screen = program.screen.CurrentScreen();
   });
@@ -45,7 +45,7 @@ TEST(ClassifyKey, FunctionKeysBecomeThePendingKey) {
     Shop shop;
     const Classified c = Classify(shop, platform::key::F(n));
     EXPECT_EQ(c.pending, platform::key::F(n));
-    EXPECT_EQ(c.taken, "Y");
+    EXPECT_TRUE(c.taken);
     EXPECT_EQ(c.screen, 3);
     EXPECT_EQ(shop.KeysLeft(), 1u);
   }
@@ -57,7 +57,7 @@ TEST(ClassifyKey, EscAndAltQAskToQuitAlike) {
     const Classified c = Classify(shop, key);
     EXPECT_EQ(c.pending, QuitRequest());
     EXPECT_EQ(QuitRequest(), KeyText("\0c", 2));
-    EXPECT_EQ(c.taken, "Y");
+    EXPECT_TRUE(c.taken);
     EXPECT_EQ(c.key_after, key);
   }
 }
@@ -74,7 +74,7 @@ TEST(ClassifyKey, HelpKeysShowTheHelpScreenAndWaitForAKey) {
     Shop shop;
     const Classified c = Classify(shop, test.key);
     EXPECT_EQ(c.screen, 1);  // help stays up: the caller puts its screen back
-    EXPECT_EQ(c.taken, "");
+    EXPECT_FALSE(c.taken);
     EXPECT_EQ(c.pending, platform::key::kF5);
     EXPECT_EQ(c.key_after, test.key_after);
     EXPECT_EQ(shop.KeysLeft(), 0u);  // the key read on the help screen is discarded
@@ -89,7 +89,7 @@ TEST(ClassifyKey, OtherKeysChangeNothing) {
     const Key key = Key::Named(name);
     const Classified c = Classify(shop, key);
     EXPECT_EQ(c.pending, platform::key::kF5);
-    EXPECT_EQ(c.taken, "");
+    EXPECT_FALSE(c.taken);
     EXPECT_EQ(c.key_after, key);
     EXPECT_EQ(c.screen, 3);
     EXPECT_EQ(shop.KeysLeft(), 1u);

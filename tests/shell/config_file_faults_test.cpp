@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "doubles/faulty_file_system.h"
 #include "records/config_record.h"
 #include "shell/classify_key.h"
 #include "shell/program.h"
 #include "shell/run.h"
 #include "shop.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::shell {
 namespace {
@@ -120,8 +120,7 @@ void AddOneCustomer(Shop& shop) {
     std::string record = "PARKER DOT";
     program.status = program.store.AddRecord(0, 0, key, record);
     platform::Key next = program.keyboard().ReadKey();
-    std::string taken;
-    ClassifyKey(program, next, taken);
+    ClassifyKey(program, next);
   });
 }
 

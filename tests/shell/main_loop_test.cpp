@@ -25,8 +25,7 @@ struct Recorder {
       shop.SetActivity(n, [this, n](Program& program) {
         runs.push_back(n);
         platform::Key key = program.keyboard().ReadKey();
-        std::string taken;
-        ClassifyKey(program, key, taken);
+        ClassifyKey(program, key);
       });
     }
   }

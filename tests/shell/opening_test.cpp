@@ -129,8 +129,7 @@ TEST(Closing, TheHeadersReachTheFilesWhenTheRunEnds) {
       std::string record = "PARKER DOT";
       program.status = program.store.AddRecord(0, 0, key, record);
       platform::Key next = program.keyboard().ReadKey();
-      std::string taken;
-      ClassifyKey(program, next, taken);
+      ClassifyKey(program, next);
     });
     if (by_alt_q) shop.Type("Esc", "Alt-Q");
     shop.Run();

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "doubles/capturing_printer.h"
 #include "platform/console.h"
 #include "shell/program.h"
 #include "shop.h"
-#include "testing/capturing_printer.h"
 
 namespace qm::shell {
 namespace {

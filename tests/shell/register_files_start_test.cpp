@@ -65,7 +65,7 @@ std::string JournalWithAFlippedByte() {
   return bytes;
 }
 std::string OverwrittenReceipt() {
-  std::string bytes = cash::EncodeLastReceipt({11, "Receipt 11\r\n"});
+  std::string bytes = journal::EncodeLastReceipt({11, "Receipt 11\r\n"});
   bytes.replace(0, 8, "GARBAGE!");
   return bytes;
 }
@@ -147,7 +147,7 @@ TEST(InvoiceCatchUpTest, AJournalAheadOfTheConfigurationNamesBothAndTheNextInvoi
 TEST(InvoiceCatchUpTest, ALastReceiptAheadCountsToo) {
   Shop shop;
   shop.WriteFile(records::kConfigFileName, records::PackConfig(SetUpConfig(7)));
-  shop.WriteFile(cash::kLastReceiptFileName, cash::EncodeLastReceipt({9, "Receipt 9\r\n"}));
+  shop.WriteFile(journal::kLastReceiptFileName, journal::EncodeLastReceipt({9, "Receipt 9\r\n"}));
   shop.Then([&] {
         EXPECT_TRUE(shop.ScreenHas("QMKRCPT.DAT already holds invoice 9")) << shop.Screen();
       })

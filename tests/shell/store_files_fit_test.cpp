@@ -1,7 +1,7 @@
 // Data files and key files that do not fit each other (a data file emptied or cut short beside
 // the index naming its records, a partial record or block): start-up names the file, points to
-// the backups, writes nothing and ends with status 5. And a run that met status 224 does not end
-// as a clean quit.
+// the backups, writes nothing and ends with status 5. And a run that met an untrusted file does not
+// end as a clean quit.
 #include "shell/store_files_fit.h"
 
 #include <gtest/gtest.h>
@@ -167,7 +167,7 @@ TEST(StoreFilesFitTest, AQuitAfterStatus224DoesNotEndAsACleanQuit) {
   Shop shop;
   StockShop(shop);
   // A free list that leaves the file: the store writes that file no more, and its close at the
-  // quit answers 224.
+  // quit answers kFileDamaged.
   std::string bytes = shop.FileBytes("QMKCUST.DAT");
   bytes[6] = 99;
   shop.WriteFile("QMKCUST.DAT", bytes);

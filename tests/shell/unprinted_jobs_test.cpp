@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "doubles/capturing_printer.h"
 #include "platform/console.h"
 #include "platform/printer.h"
 #include "shell/printer_output.h"
 #include "shell/program.h"
 #include "shop.h"
-#include "testing/capturing_printer.h"
 
 namespace qm::shell {
 namespace {

@@ -1,4 +1,4 @@
-// Hand-damaged files: every operation answers a status (224 for damage, or the open's status),
+// Hand-damaged files: every operation answers a status (kFileDamaged, or the open's status),
 // none crashes or hangs, and once damage is found the files are written no more.
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "doubles/faulty_file_system.h"
 #include "platform/memory_file_system.h"
 #include "store/key_file.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::store {
 namespace {

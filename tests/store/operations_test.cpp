@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "doubles/faulty_file_system.h"
 #include "store_fixture.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::store {
 namespace {

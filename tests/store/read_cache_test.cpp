@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "doubles/faulty_file_system.h"
 #include "platform/memory_file_system.h"
 #include "store/node_cache.h"
 #include "store/record_cache.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
-#include "testing/faulty_file_system.h"
 
 namespace qm::store {
 namespace {
@@ -98,8 +98,8 @@ void RunStep(Shop& shop, std::mt19937& random, int step, std::string* transcript
     shop.Close();
     shop.Open();
   }
-  *transcript += std::to_string(op) + ":" + std::to_string(static_cast<int>(status)) + ":" + key +
-                 "|" + record + "\n";
+  *transcript += std::to_string(op) + ":" + std::to_string(StatusNumber(status)) + ":" + key + "|" +
+                 record + "\n";
 }
 
 struct Shape {

@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "doubles/faulty_file_system.h"
+#include "doubles/power_cut_file_system.h"
 #include "logical_bytes.h"
 #include "planned_writes.h"
 #include "platform/memory_file_system.h"
 #include "store/record_store.h"
 #include "store/store_checker.h"
-#include "testing/faulty_file_system.h"
-#include "testing/power_cut_file_system.h"
 
 namespace qm::store {
 namespace {

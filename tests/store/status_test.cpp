@@ -1,6 +1,8 @@
 // Status numbers, texts and leading blanks as shown to the clerk.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "store/store_status.h"
 
 namespace qm::store {
@@ -48,6 +50,25 @@ TEST(StatusText, EveryCodeHasItsTextAndBlanks) {
     EXPECT_EQ(StatusText(row.status), row.text) << row.number;
     EXPECT_EQ(StatusLeadingBlanks(row.status), row.blanks) << row.number;
   }
+}
+
+// The causes of one number are told apart, and each still has that number.
+TEST(StatusCause, EachCauseIsItsOwnStatusWithItsNumber) {
+  const std::vector<std::vector<StoreStatus>> numbers = {
+      {StoreStatus::kInvalidRecordNumber, StoreStatus::kFileDamaged, StoreStatus::kIoFailed,
+       StoreStatus::kLogStuck},
+      {StoreStatus::kNoMoreHandles, StoreStatus::kSlotInUse, StoreStatus::kTransactionOpen,
+       StoreStatus::kSyncFailed},
+  };
+  for (const std::vector<StoreStatus>& causes : numbers) {
+    for (size_t i = 0; i < causes.size(); ++i) {
+      for (size_t j = i + 1; j < causes.size(); ++j) {
+        EXPECT_NE(causes[i], causes[j]) << StatusNumber(causes[i]);
+        EXPECT_TRUE(SameNumber(causes[i], causes[j]));
+      }
+    }
+  }
+  EXPECT_FALSE(SameNumber(StoreStatus::kFileDamaged, StoreStatus::kSyncFailed));
 }
 
 // Every cause of 224 leaves the file untrusted; no other answer does.

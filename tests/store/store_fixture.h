@@ -86,7 +86,7 @@ class StoreTest : public ::testing::Test {
 
   // Flushes the open slots and checks the files; no errors, and no warnings unless allowed.
   void ExpectSoundFiles(bool allow_warnings = false) {
-    // Closed slots (222) have written their headers already.
+    // Closed slots (kFileNotOpen) have written their headers already.
     for (StoreStatus s : {store_.FlushKeyFile(0, 0), store_.FlushDataFile(0, 0)}) {
       EXPECT_TRUE(s == StoreStatus::kOk || s == StoreStatus::kFileNotOpen) << StatusNumber(s);
     }

@@ -56,7 +56,7 @@ TEST(TornKeyFile, NodeOneZeroedAtTheFirstStartIsDamageAndIsMadeAnew) {
 
     RecordStore store(memory);
     const RebuildOutcome outcome =
-        RebuildLostIndexes(memory, store, records::ShopStores(), "20260101-120000");
+        RebuildLostIndexes(memory, store, shop_stores::ShopStores(), "20260101-120000");
     ASSERT_EQ(outcome.status, StoreStatus::kOk) << outcome.problem;
     ASSERT_EQ(outcome.rebuilt.size(), 1u);
     EXPECT_EQ(outcome.rebuilt[0].file, name);
@@ -65,7 +65,7 @@ TEST(TornKeyFile, NodeOneZeroedAtTheFirstStartIsDamageAndIsMadeAnew) {
     EXPECT_FALSE(HasErrors(check::CheckShop(memory))) << FormatFindings(check::CheckShop(memory));
     // A second rebuild finds nothing to do.
     RecordStore again(memory);
-    EXPECT_TRUE(RebuildLostIndexes(memory, again, records::ShopStores(), "20260101-120001")
+    EXPECT_TRUE(RebuildLostIndexes(memory, again, shop_stores::ShopStores(), "20260101-120001")
                     .rebuilt.empty());
   }
 }
