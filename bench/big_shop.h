@@ -33,17 +33,17 @@ inline std::string TitleOf(int i) {
 
 // Adds titles 0..count-1 (plenty on hand, so that repeated sales never run out); false when the
 // store refused one.
-inline bool FillTitles(cash::testing::RegisterShop& shop, int count) {
+inline bool FillTitles(cash_register::testing::RegisterShop& shop, int count) {
   harness::ShopStore files(shop.files());
   for (int i = 0; i < count; ++i) {
-    cash::testing::Item item;
+    cash_register::testing::Item item;
     item.isbn = IsbnOf(i);
     item.name = TitleOf(i);
     item.cost = "8.00";
     item.sellPrice = "12.95";
     item.qtyOnHand = "9000";
     records::PackedItem packed =
-        records::PackItem(records::UnpackItem(cash::testing::ItemRecord(item)));
+        records::PackItem(records::UnpackItem(cash_register::testing::ItemRecord(item)));
     for (;;) {
       std::string key = packed.nameKey;
       std::string record = packed.record;

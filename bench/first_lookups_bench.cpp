@@ -22,8 +22,8 @@
 namespace qm::bench {
 namespace {
 
-using cash::testing::ChooseCash;
-using cash::testing::RegisterShop;
+using cash_register::testing::ChooseCash;
+using cash_register::testing::RegisterShop;
 
 // A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
 double StatusMiB(const std::string& name) {

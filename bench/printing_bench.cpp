@@ -19,9 +19,9 @@
 namespace qm::bench {
 namespace {
 
-using cash::testing::ChooseCash;
-using cash::testing::RegisterShop;
-using cash::testing::RingItem;
+using cash_register::testing::ChooseCash;
+using cash_register::testing::RegisterShop;
+using cash_register::testing::RingItem;
 
 struct Printers {
   const char* name;
