@@ -163,6 +163,7 @@
 // back: the next start finds them mixed as a cut checkpoint leaves them and writes them back again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qm::store {
@@ -172,6 +173,9 @@ constexpr int kLogHeaderSize = 32;
 constexpr int kPageSize = 512;
 // A checkpoint runs once the log holds this many bytes after a commit.
 constexpr uint64_t kCheckpointBytes = 16u << 20;
+// A slice of a checkpoint writes back at most this many pages (256 KiB: well within a frame,
+// even as many small writes).
+constexpr size_t kSlicePages = 512;
 // The log file grows by at least this much at a time (zero bytes, which end the records), so
 // that a commit's sync rarely has to write the file's size too. When the disk has not that much
 // room the log grows by what the record needs alone.

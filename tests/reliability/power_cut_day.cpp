@@ -2,6 +2,7 @@
 #include "power_cut_day.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "check/shop_check.h"
@@ -9,6 +10,8 @@
 #include "platform/keyboard.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
+#include "records/customer_record.h"
+#include "records/inventory_record.h"
 #include "scripted_day.h"
 #include "shell/run.h"
 #include "shop_dump.h"
@@ -50,24 +53,53 @@ std::string Unsound(const std::map<std::string, std::pair<int, int>>& groups) {
 
 }  // namespace
 
-ReferenceDay::ReferenceDay() {
+std::string SixFiles(MemoryFileSystem& disk) {
+  std::string all;
+  for (const char* name :
+       {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
+        records::kInventoryDataFileName, records::kIsbnIndexFileName,
+        records::kNameIndexFileName}) {
+    const std::optional<std::string> bytes = disk.Contents(name);
+    all += std::string(name) + " " + (bytes ? std::to_string(bytes->size()) : "absent") + "\n";
+    if (bytes) all += *bytes;
+  }
+  return all;
+}
+
+std::string FirstByteDifference(const std::string& expected, const std::string& found) {
+  size_t at = 0;
+  while (at < expected.size() && at < found.size() && expected[at] == found[at]) ++at;
+  // The file is the last name before the place.
+  const size_t line = expected.rfind("QMK", at);
+  return "at byte " + std::to_string(at) + " (" +
+         expected.substr(line == std::string::npos ? 0 : line, 12) + "...): expected " +
+         std::to_string(static_cast<unsigned char>(at < expected.size() ? expected[at] : 0)) +
+         ", found " + std::to_string(static_cast<unsigned char>(at < found.size() ? found[at] : 0));
+}
+
+ReferenceDay::ReferenceDay(uint64_t checkpoint_bytes) : checkpoint_bytes_(checkpoint_bytes) {
   for (const DayStep& step : ScriptedDay()) {
     key_steps_.insert(key_steps_.end(), NamedKeys(step.keys).size(), step.what);
   }
   PowerCutFileSystem files;
   PutSetUpShop(files);
-  std::vector<std::string> dumps;
+  std::vector<std::string> dumps, bytes;
   auto note = [&] {
     MemoryFileSystem disk;
     files.Materialize(CutPolicy::AllKept(), &disk);
     dumps.push_back(DumpShop(disk));
+    bytes.push_back(SixFiles(disk));
     moments_.push_back({0, files.writes(), files.syncs()});
   };
   note();
   {
     HeadlessProgram program(files);
     program.clock().Set(DayDate());
-    program.OnKeyWait(note);
+    program.SetCheckpointBytes(checkpoint_bytes_);
+    program.OnKeyWait([&] {
+      note();
+      checkpoints_ = std::max(checkpoints_, program.checkpoints());
+    });
     exit_status_ = program.Run(DayKeys());
     keys_read_ = program.keys_read();
   }
@@ -76,8 +108,10 @@ ReferenceDay::ReferenceDay() {
   for (size_t i = 0; i < dumps.size(); ++i) {
     if (states_.empty() || states_.back() != dumps[i]) {
       states_.push_back(dumps[i]);
+      state_bytes_.emplace_back();
       first_moment_.push_back(static_cast<int>(i));
     }
+    state_bytes_.back().insert(bytes[i]);
     moments_[i].state = static_cast<int>(states_.size()) - 1;
   }
 }
@@ -118,7 +152,7 @@ std::string CutPoint::Name() const {
   return (kind == Kind::kWrite ? "write " : "sync ") + std::to_string(n);
 }
 
-CutDay WorkTheDayCutAt(const CutPoint& point) {
+CutDay WorkTheDayCutAt(const CutPoint& point, uint64_t checkpoint_bytes) {
   CutDay day;
   day.files = std::make_unique<PowerCutFileSystem>();
   PutSetUpShop(*day.files);
@@ -129,6 +163,7 @@ CutDay WorkTheDayCutAt(const CutPoint& point) {
   }
   HeadlessProgram program(*day.files);
   program.clock().Set(DayDate());
+  program.SetCheckpointBytes(checkpoint_bytes);
   // Nothing the program does after the cut reaches the disk: the run ends at the next wait.
   program.OnKeyWait([&] {
     if (day.files->cut()) throw platform::InputEnded(platform::InputEnded::Reason::kScriptUsedUp);
@@ -147,6 +182,7 @@ Verdict Judge(const ReferenceDay& day, const CutDay& cut, const CutPolicy& polic
   // The check as quillmark-check makes it on the disk as found, then once the store recovered.
   std::string errors = CheckErrors(disk);
   const std::string found = DumpShop(disk);
+  const std::string found_bytes = SixFiles(disk);
   if (errors.empty()) errors = CheckErrors(disk);
   // A second open, and the next start of the program, find the same.
   if (DumpShop(disk) != found) {
@@ -177,7 +213,16 @@ Verdict Judge(const ReferenceDay& day, const CutDay& cut, const CutPolicy& polic
   const std::vector<std::string>& states = day.states();
   const int at = moments[cut.waits].state;
   const int next = moments[std::min<size_t>(cut.waits + 1, moments.size() - 1)].state;
-  if (found == states[at] || found == states[next]) return verdict;
+  if (found == states[at] || found == states[next]) {
+    // The files themselves, not only the records they give, are as the day left them.
+    const int state = found == states[at] ? at : next;
+    if (day.StateBytes(state).count(found_bytes) == 0) {
+      verdict.kind = Verdict::Kind::kInPart;
+      verdict.detail += "  the records of " + day.StateName(state) + ", but other bytes: " +
+                        FirstByteDifference(*day.StateBytes(state).begin(), found_bytes) + "\n";
+    }
+    return verdict;
+  }
   int equal = -1;
   for (size_t i = 0; i < states.size() && equal < 0; ++i) {
     if (states[i] == found) equal = static_cast<int>(i);
@@ -242,7 +287,7 @@ std::string CutTally::ByStep() const {
 void CutAndJudge(const ReferenceDay& day, const std::vector<CutPoint>& points,
                  const std::vector<CutPolicy>& policies, CutTally& tally) {
   for (const CutPoint& point : points) {
-    const CutDay cut = WorkTheDayCutAt(point);
+    const CutDay cut = WorkTheDayCutAt(point, day.checkpoint_bytes());
     tally.CountCutPoint();
     if (!cut.cut) {
       tally.CountUnreached();
