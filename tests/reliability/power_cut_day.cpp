@@ -15,6 +15,8 @@
 #include "scripted_day.h"
 #include "shell/run.h"
 #include "shop_dump.h"
+#include "store/data_file.h"
+#include "store/key_layout.h"
 
 namespace qm::reliability {
 namespace {
@@ -53,29 +55,39 @@ std::string Unsound(const std::map<std::string, std::pair<int, int>>& groups) {
 
 }  // namespace
 
-std::string SixFiles(MemoryFileSystem& disk) {
-  std::string all;
-  for (const char* name :
-       {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
-        records::kInventoryDataFileName, records::kIsbnIndexFileName,
-        records::kNameIndexFileName}) {
+SixFiles SixFilesOf(MemoryFileSystem& disk) {
+  SixFiles six;
+  for (size_t i = 0; i < kSixFileNames.size(); ++i) {
+    const char* name = kSixFileNames[i];
     const std::optional<std::string> bytes = disk.Contents(name);
-    all += std::string(name) + " " + (bytes ? std::to_string(bytes->size()) : "absent") + "\n";
-    if (bytes) all += *bytes;
+    // A create cut short holds nothing and is made anew by the next start: as if not there (as
+    // the dump takes it).
+    const bool data =
+        name == records::kCustomerDataFileName || name == records::kInventoryDataFileName;
+    if (!bytes || (name != records::kConfigFileName &&
+                   store::LeftByCreateCutShort(
+                       disk, name, data ? store::kDataHeaderSize : 2 * store::kBlockSize))) {
+      six[i] = "absent";
+    } else {
+      six[i] = std::to_string(bytes->size()) + "\n" + *bytes;
+    }
   }
-  return all;
+  return six;
 }
 
-std::string FirstByteDifference(const std::string& expected, const std::string& found) {
+namespace {
+
+// Where the bytes of one file differ from the nearest the day left there.
+std::string ByteDifference(const char* name, const std::set<std::string>& expected,
+                           const std::string& found) {
+  const std::string& nearest = *expected.begin();
   size_t at = 0;
-  while (at < expected.size() && at < found.size() && expected[at] == found[at]) ++at;
-  // The file is the last name before the place.
-  const size_t line = expected.rfind("QMK", at);
-  return "at byte " + std::to_string(at) + " (" +
-         expected.substr(line == std::string::npos ? 0 : line, 12) + "...): expected " +
-         std::to_string(static_cast<unsigned char>(at < expected.size() ? expected[at] : 0)) +
-         ", found " + std::to_string(static_cast<unsigned char>(at < found.size() ? found[at] : 0));
+  while (at < nearest.size() && at < found.size() && nearest[at] == found[at]) ++at;
+  return std::string(name) + " at byte " + std::to_string(at) + " of its size line and bytes (" +
+         std::to_string(expected.size()) + " versions in the day)";
 }
+
+}  // namespace
 
 ReferenceDay::ReferenceDay(uint64_t checkpoint_bytes) : checkpoint_bytes_(checkpoint_bytes) {
   for (const DayStep& step : ScriptedDay()) {
@@ -83,12 +95,13 @@ ReferenceDay::ReferenceDay(uint64_t checkpoint_bytes) : checkpoint_bytes_(checkp
   }
   PowerCutFileSystem files;
   PutSetUpShop(files);
-  std::vector<std::string> dumps, bytes;
+  std::vector<std::string> dumps;
+  std::vector<SixFiles> bytes;
   auto note = [&] {
     MemoryFileSystem disk;
     files.Materialize(CutPolicy::AllKept(), &disk);
     dumps.push_back(DumpShop(disk));
-    bytes.push_back(SixFiles(disk));
+    bytes.push_back(SixFilesOf(disk));
     moments_.push_back({0, files.writes(), files.syncs()});
   };
   note();
@@ -111,7 +124,7 @@ ReferenceDay::ReferenceDay(uint64_t checkpoint_bytes) : checkpoint_bytes_(checkp
       state_bytes_.emplace_back();
       first_moment_.push_back(static_cast<int>(i));
     }
-    state_bytes_.back().insert(bytes[i]);
+    for (size_t f = 0; f < kSixFileNames.size(); ++f) state_bytes_.back()[f].insert(bytes[i][f]);
     moments_[i].state = static_cast<int>(states_.size()) - 1;
   }
 }
@@ -182,7 +195,7 @@ Verdict Judge(const ReferenceDay& day, const CutDay& cut, const CutPolicy& polic
   // The check as quillmark-check makes it on the disk as found, then once the store recovered.
   std::string errors = CheckErrors(disk);
   const std::string found = DumpShop(disk);
-  const std::string found_bytes = SixFiles(disk);
+  const SixFiles found_bytes = SixFilesOf(disk);
   if (errors.empty()) errors = CheckErrors(disk);
   // A second open, and the next start of the program, find the same.
   if (DumpShop(disk) != found) {
@@ -216,10 +229,12 @@ Verdict Judge(const ReferenceDay& day, const CutDay& cut, const CutPolicy& polic
   if (found == states[at] || found == states[next]) {
     // The files themselves, not only the records they give, are as the day left them.
     const int state = found == states[at] ? at : next;
-    if (day.StateBytes(state).count(found_bytes) == 0) {
+    for (size_t f = 0; f < kSixFileNames.size(); ++f) {
+      const std::set<std::string>& seen = day.StateBytes(state)[f];
+      if (seen.count(found_bytes[f]) != 0) continue;
       verdict.kind = Verdict::Kind::kInPart;
       verdict.detail += "  the records of " + day.StateName(state) + ", but other bytes: " +
-                        FirstByteDifference(*day.StateBytes(state).begin(), found_bytes) + "\n";
+                        ByteDifference(kSixFileNames[f], seen, found_bytes[f]) + "\n";
     }
     return verdict;
   }

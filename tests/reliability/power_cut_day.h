@@ -6,6 +6,7 @@
 // files the store keeps beside the six.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -15,6 +16,9 @@
 #include <vector>
 
 #include "platform/memory_file_system.h"
+#include "records/config_record.h"
+#include "records/customer_record.h"
+#include "records/inventory_record.h"
 #include "testing/power_cut_file_system.h"
 
 namespace qm::reliability {
@@ -34,9 +38,13 @@ class ReferenceDay {
   // checkpoint at that size (the day then runs checkpoints in slices); 0 keeps the program's.
   explicit ReferenceDay(uint64_t checkpoint_bytes = 0);
   uint64_t checkpoint_bytes() const { return checkpoint_bytes_; }
-  // The bytes of the six files at the moments of a state, once a start has written the log back
-  // (SixFiles).
-  const std::set<std::string>& StateBytes(int state) const { return state_bytes_[state]; }
+  // Of each of the six files, its bytes at the moments of a state, once a start has written the
+  // log back (SixFilesOf). Each file is judged on its own: the closes of the quit, say, are
+  // transactions one after another, so a cut between them leaves some files closed and others
+  // not, and a start-up cut short leaves some files made and others not.
+  const std::array<std::set<std::string>, 6>& StateBytes(int state) const {
+    return state_bytes_[state];
+  }
   // The log's checkpoints the day made.
   int64_t checkpoints() const { return checkpoints_; }
 
@@ -59,7 +67,7 @@ class ReferenceDay {
  private:
   std::vector<Moment> moments_;
   std::vector<std::string> states_;
-  std::vector<std::set<std::string>> state_bytes_;
+  std::vector<std::array<std::set<std::string>, 6>> state_bytes_;
   std::vector<int> first_moment_;       // of each state
   std::vector<std::string> key_steps_;  // the step of each key of the day
   int exit_status_ = -1;
@@ -68,8 +76,14 @@ class ReferenceDay {
   int64_t checkpoints_ = 0;
 };
 
-// The six stored files' bytes one after another, each after its name and size.
-std::string SixFiles(platform::MemoryFileSystem& disk);
+// The six stored files in the order below, each its size and bytes, or "absent" (also for a
+// create cut short, which the next start makes anew).
+inline constexpr std::array<const char*, 6> kSixFileNames = {
+    records::kConfigFileName,        records::kCustomerDataFileName,
+    records::kCustomerIndexFileName, records::kInventoryDataFileName,
+    records::kIsbnIndexFileName,     records::kNameIndexFileName};
+using SixFiles = std::array<std::string, 6>;
+SixFiles SixFilesOf(platform::MemoryFileSystem& disk);
 
 // Just before which write or sync of the day the power goes.
 struct CutPoint {
