@@ -70,7 +70,7 @@ struct LoggedFileState {
   // file's last sync.
   std::set<uint32_t> unwritten;
   size_t unsynced = 0;
-  int index = 0;         // position in the log's file list
+  int index = 0;  // position in the log's file list
 };
 
 // The log of one run of the program. Its roles, each in a file of its own: the transaction
@@ -156,13 +156,13 @@ class RedoLog {
   // transactions were promised nothing against a power cut (the program asks for every clerk
   // change to be durable, so it never runs that way).
   StoreStatus Checkpoint(bool tidy = false);
-  // One slice of a checkpoint, so that no commit waits for all of it: up to `pages` committed
-  // pages written back and then, while pages remain, the one file with the most pages written
-  // since its last sync synced; once none remain, every file written since its last sync synced
-  // (a few pages each) and the log started anew. Nothing in the states where Checkpoint does nothing. Once the
-  // log holds checkpoint_bytes(), each commit does a slice (at least twice the pages it
-  // committed, so that the slices catch up) until the log starts anew; the program also runs
-  // slices while the clerk is idle (WriteBackPending).
+  // One slice of a checkpoint, so that no commit waits for all of it: the log synced, up to
+  // `pages` committed pages written back and, while pages remain, the one file with the most
+  // pages written since its last sync synced; once none remain, every file written since its
+  // last sync synced (a few pages each) and the log started anew. Nothing in the states where
+  // Checkpoint does nothing. Once the log holds checkpoint_bytes(), each commit does a slice (at
+  // least twice the pages it committed, so that the slices catch up) until the log starts anew; the
+  // program also runs slices while the clerk is idle (RecordStore::WriteBackSlice).
   StoreStatus CheckpointSlice(size_t pages = kSlicePages);
   // True when a slice would have something to do: pages to write back, a file to sync, or a
   // log to start anew.
