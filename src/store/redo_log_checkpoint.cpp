@@ -42,7 +42,11 @@ bool RedoLog::has_pending_write_back() const {
     return false;
   }
   // After a failed checkpoint the slices wait until the log has grown (or the store closes).
-  return !writer_.empty() && writer_.end() >= retry_checkpoint_at_;
+  // Idle time writes back once the log holds a sixteenth of the checkpoint size (about a
+  // hundred sales): each checkpoint costs a few syncs, so not one after every change, and a
+  // quit never finds more than that to write back.
+  return !writer_.empty() && writer_.end() >= retry_checkpoint_at_ &&
+         (slicing_ || writer_.end() >= checkpoint_bytes_ / 16);
 }
 
 void RedoLog::NoteFailedCheckpoint() {

@@ -113,8 +113,9 @@
 // A checkpoint runs all at once when the store closes its last file and before a backup; in
 // slices once the log holds kCheckpointBytes (each commit then carries one, writing back at least
 // twice the pages it added, so that the slices catch up) and while the program waits for a key
-// with none waiting. A generation in which no transaction was durable (a bulk load) is written
-// back all at once: a slice would sync the log at each commit.
+// with none waiting, once the log holds a sixteenth of kCheckpointBytes. A generation in which no
+// transaction was durable (a bulk load) is written back all at once: a slice would sync the log at
+// each commit.
 //   1. None inside a transaction, on a stuck log, or while the log is not open or holds no
 //      record.
 //   2. The log is synced: every page the write-back will write is in the log on the disk first.
