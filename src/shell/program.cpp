@@ -15,9 +15,17 @@ Program::Program(Machine machine_services, Activities program_activities)
   // A print job ends whenever the program next waits for a key, and a job that did not print is
   // told there. `telling` lives in the hook itself: the keys its messages wait for run the same
   // hook, which then only ends the job.
+  //
+  // While no key is waiting, the store writes its log back a slice at a time (a few
+  // milliseconds each, and a key that arrives waits for the slice under way only), so that the
+  // log stays short: no posting has much of a checkpoint to do, nor the quit.
   Machine* services = &machine;
-  machine.keyboard.SetBeforeWait([services, telling = false]() mutable {
+  store::RecordStore* stored = &store;
+  machine.keyboard.SetBeforeWait([services, stored, telling = false]() mutable {
     BeforeKeyWait(services->console, services->keyboard, services->printer, telling);
+    while (stored->write_back_pending() && !services->keyboard.KeyPressed()) {
+      if (stored->WriteBackSlice() != store::StoreStatus::kOk) break;
+    }
   });
 }
 

@@ -88,6 +88,11 @@ StoreStatus RecordStore::Checkpoint() {
   return log_.Checkpoint(/*tidy=*/true);
 }
 
+StoreStatus RecordStore::WriteBackSlice() {
+  if (group_open_) return StoreStatus::kOk;
+  return log_.CheckpointSlice();
+}
+
 StoreStatus RecordStore::CheckpointIfLastClosed(StoreStatus closed) {
   for (int i = 0; i < kSlotCount; ++i) {
     if (data_[i] || keys_[i]) return closed;

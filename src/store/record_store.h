@@ -106,6 +106,13 @@ class RecordStore {
   // Writes every committed change back to the shop's files and starts the log anew (closing the
   // last open file does it too). Inside a transaction it does nothing.
   StoreStatus Checkpoint();
+  // A slice of the checkpoint (RedoLog::CheckpointSlice) for the program's idle time, so that
+  // the log stays short and no posting or quit has much to write back; nothing inside a
+  // transaction. True from write_back_pending() when a slice has something to do.
+  StoreStatus WriteBackSlice();
+  bool write_back_pending() const { return !group_open_ && log_.has_pending_write_back(); }
+  // Where the log's checkpoint begins (tests and benchmarks make it small).
+  void set_checkpoint_bytes(uint64_t bytes) { log_.set_checkpoint_bytes(bytes); }
   const RedoLog& log() const { return log_; }
 
  private:

@@ -237,8 +237,13 @@ RedoLog::Outcome RedoLog::End(bool undo, bool sync) {
 
 void RedoLog::KeepCommitted(const std::string& record, bool sync) {
   // The pages join those that the next checkpoint writes back.
+  size_t pages = 0;
   for (LoggedFileState* f : touched_) {
-    for (auto& [number, pending] : f->pending) f->committed[number] = std::move(pending.page);
+    for (auto& [number, pending] : f->pending) {
+      f->committed[number] = std::move(pending.page);
+      f->unwritten.insert(number);
+    }
+    pages += f->pending.size();
     f->pending.clear();
     f->size = f->pending_size;
     f->touched = false;
@@ -246,10 +251,18 @@ void RedoLog::KeepCommitted(const std::string& record, bool sync) {
   touched_.clear();
   writer_.Keep(record, sync);
   if (sync) durable_in_generation_ = true;
-  if (writer_.end() >= kCheckpointBytes && writer_.end() >= retry_checkpoint_at_) {
-    // A checkpoint that fails leaves everything in the log and in memory: nothing is lost, and
-    // it is tried again once the log has grown some more.
-    if (Checkpoint() != StoreStatus::kOk) retry_checkpoint_at_ = writer_.end() + kCheckpointBytes;
+  if (!slicing_ && writer_.end() >= checkpoint_bytes_ && writer_.end() >= retry_checkpoint_at_) {
+    slicing_ = true;
+  }
+  if (!slicing_) return;
+  // A slice writes back more pages than the commit added, so that the checkpoint ends after a
+  // bounded number of commits. A generation that no transaction asked to be durable (a bulk
+  // load, which no clerk waits for) is written back at once instead: slices would sync the log
+  // at each commit.
+  if (durable_in_generation_) {
+    static_cast<void>(CheckpointSlice(std::max(kSlicePages, 2 * pages)));
+  } else if (Checkpoint() != StoreStatus::kOk) {
+    NoteFailedCheckpoint();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -64,7 +65,12 @@ struct LoggedFileState {
   std::map<uint32_t, Pending> pending;  // in page order, as the record lists them
   uint64_t pending_size = 0;
   bool touched = false;  // the transaction under way wrote this file
-  int index = 0;         // position in the log's file list
+  // Of the committed pages, those whose last image the file does not hold yet (a checkpoint in
+  // slices writes them back a few at a time), and how many pages were written back since the
+  // file's last sync.
+  std::set<uint32_t> unwritten;
+  size_t unsynced = 0;
+  int index = 0;  // position in the log's file list
 };
 
 // The log of one run of the program. Its roles, each in a file of its own: the transaction
@@ -93,7 +99,8 @@ struct LoggedFileState {
 //   - the failure of the transaction that ended last (none, a write, the log's sync) with the
 //     status of its first failed step, kept from End to the next Begin for the caller to read;
 //   - of the generation since the last checkpoint: whether any transaction in it was durable
-//     (the checkpoint then syncs the files), and where a failed checkpoint is tried again.
+//     (the checkpoint then syncs the files), whether a checkpoint in slices is under way (each
+//     commit then does a slice of it), and where a failed checkpoint is tried again.
 class RedoLog {
  public:
   enum class State { kIdle, kInTransaction, kRefusing, kStuck };
@@ -149,6 +156,20 @@ class RedoLog {
   // transactions were promised nothing against a power cut (the program asks for every clerk
   // change to be durable, so it never runs that way).
   StoreStatus Checkpoint(bool tidy = false);
+  // One slice of a checkpoint, so that no commit waits for all of it: the log synced, up to
+  // `pages` committed pages written back and, while pages remain, the one file with the most
+  // pages written since its last sync synced; once none remain, every file written since its
+  // last sync synced (a few pages each) and the log started anew. Nothing in the states where
+  // Checkpoint does nothing. Once the log holds checkpoint_bytes(), each commit does a slice (at
+  // least twice the pages it committed, so that the slices catch up) until the log starts anew; the
+  // program also runs slices while the clerk is idle (RecordStore::WriteBackSlice).
+  StoreStatus CheckpointSlice(size_t pages = kSlicePages);
+  // True when a slice would have something to do: pages to write back, a file to sync, or a
+  // log to start anew.
+  bool has_pending_write_back() const;
+  // The log's size at which the slices begin (kCheckpointBytes; tests and benchmarks set less).
+  void set_checkpoint_bytes(uint64_t bytes) { checkpoint_bytes_ = bytes; }
+  uint64_t checkpoint_bytes() const { return checkpoint_bytes_; }
   // Set: the caller's transaction failed and is still open, so every write of a logged file fails
   // (kIdle to kRefusing); cleared when the caller ends it (back to kIdle). Called outside a
   // transaction; a stuck log stays stuck.
@@ -188,6 +209,21 @@ class RedoLog {
   // After the record of the operation is in the log: its pages join the committed ones, the
   // log's end moves past it, and a checkpoint runs once the log has grown long enough.
   void KeepCommitted(const std::string& record, bool sync);
+  // What one slice may still do.
+  struct SliceBudget {
+    size_t pages = 0;
+    int syncs = 0;
+  };
+  // The checkpoint's steps within the budget (see store/redo_log_rules.h); kOk also when the
+  // budget ran out first.
+  StoreStatus CheckpointSteps(SliceBudget budget, bool tidy);
+  // Writes back up to budget->pages of the file's unwritten pages, in page order, each run of
+  // neighbours in one write.
+  platform::IoStatus WriteBackSome(LoggedFileState& f, SliceBudget* budget);
+  // A checkpoint failed: the slices stop until the log has grown checkpoint_bytes() more.
+  void NoteFailedCheckpoint();
+  // The files hold every change: the log starts its next generation.
+  StoreStatus StartNextGeneration(bool tidy);
 
   platform::FileSystem& files_;
   LogWriter writer_;
@@ -205,6 +241,8 @@ class RedoLog {
   // The generation since the last checkpoint.
   bool durable_in_generation_ = false;  // a transaction in it asked for sync
   uint64_t retry_checkpoint_at_ = 0;    // 0, or where a failed checkpoint is tried again
+  bool slicing_ = false;                // a checkpoint in slices is under way
+  uint64_t checkpoint_bytes_ = kCheckpointBytes;
   int64_t checkpoints_ = 0;
 };
 

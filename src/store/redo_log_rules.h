@@ -78,9 +78,12 @@
 //   1. Nothing is written for a transaction that is undone or one of whose writes failed (its
 //      pages are forgotten), nor on a stuck log (see the states in store/redo_log.h).
 //   2. The run's first commit opens the log (making it, and syncing the folder so that its name
-//      survives, when there is none) and writes a header of a new generation with a new salt,
-//      not synced: the log holds nothing the files lack at that time, so the old header that a
-//      power cut may bring back replays only pages the files hold already.
+//      survives, when there is none) and writes a header of a new generation with a new salt:
+//      the log holds nothing the files lack at that time, so the old header that a power cut may
+//      bring back replays only pages the files hold already, as long as its records are whole.
+//      So when the file holds anything past the header (records of an earlier generation, which
+//      this one's records overwrite), the header is synced before any record is written (see a
+//      checkpoint, step 5); a log cut back to its header, or a new one, is not synced here.
 //   3. The record: every file the transaction changed (its pages or its size), and each changed
 //      page with its pre-image when this generation of the log had not changed it before (the
 //      bytes the file holds there, read at the page's first write). A transaction that changed
@@ -98,36 +101,61 @@
 //      undone. When that fails too, the log may hold the record or not, and only the next start
 //      can tell: the log is stuck.
 //   8. The pages join the committed ones (which reads see) and the log's end moves past the
-//      record. A checkpoint follows once the log holds kCheckpointBytes; when it fails it is tried
-//      again once the log has grown kCheckpointBytes more.
+//      record. Once the log holds kCheckpointBytes, the commit carries a slice of a checkpoint
+//      (below) until the log starts anew; when a slice fails, the slices wait until the log has
+//      grown kCheckpointBytes more.
 // A power cut before step 6's sync returns leaves the record absent, torn or whole, and the
 // records before it whole (step 4): the next start either drops the record (the transaction never
 // returned as committed) or writes it back. A commit that is not durable is lost with the last
 // record when the power fails before the next commit's step 4 or a sync; the records before it
 // stand.
 //
-// A CHECKPOINT (RedoLog::Checkpoint)
+// A CHECKPOINT (RedoLog::Checkpoint all at once; RedoLog::CheckpointSlice a slice at a time)
+// A checkpoint runs all at once when the store closes its last file and before a backup; in
+// slices once the log holds kCheckpointBytes (each commit then carries one, writing back at least
+// twice the pages it added, so that the slices catch up) and while the program waits for a key
+// with none waiting, once the log holds a sixteenth of kCheckpointBytes. A generation in which no
+// transaction was durable (a bulk load) is written back all at once: a slice would sync the log at
+// each commit.
 //   1. None inside a transaction, on a stuck log, or while the log is not open or holds no
 //      record.
 //   2. The log is synced: every page the write-back will write is in the log on the disk first.
-//   3. Each file with committed pages (or a new size) gets them back, in page order, each run of
-//      neighbouring pages in one write, within the file's size after the log; then the file is
-//      synced. A generation in which no transaction was durable (a bulk load that never syncs) is
-//      written back without the syncs, unless the log is tidied: its transactions were promised
-//      nothing against a power cut.
-//   4. A header of the next generation with a new salt is written, not synced. From here the
-//      records past the header carry an old salt and count for nothing.
-//   5. The committed pages are forgotten: the files hold them now.
-//   6. Tidied (when the store closes its last file), the log is cut back to its header.
-// A power cut in step 3 leaves some pages written back and some not (a failed write, one page in
-// part besides); the log on the disk holds them all (step 2), so the next start writes them all
-// again (the pre-image rule of recovery, step 5, allows that one page). After step 3 the files hold
-// every change and the old header still says so: writing the same bytes again changes nothing.
-// A power cut after step 4 leaves the new header (an empty log) or the old one with its records
-// (writing back what the files hold already); in a generation written back without the syncs,
-// the new header may reach the disk before the pages do, losing what was promised nothing. A
-// failed write or sync stops the checkpoint with everything still in the log and in memory:
-// nothing is lost, and a later one writes it again.
+//      Each slice does it again, for the records that commits added since the last one.
+//   3. The committed pages whose last image a file does not hold yet are written back, file by
+//      file, in page order, each run of neighbouring pages in one write, within the file's size
+//      after the log: all of them, or up to a slice's number of pages. A page that a commit
+//      changes again after its write-back is written again by a later slice. A slice that leaves
+//      pages for later ends by syncing the one file with the most pages written since its last
+//      sync, so that the last slice has little to sync.
+//   4. Once the files hold every committed page, each file written since its last sync is synced
+//      (a few pages each, in the last slice), in a generation without a durable transaction too:
+//      the next generation takes its pre-images from the files, and a pre-image that a power cut
+//      could take back would tie the log to bytes that the disk lacks.
+//   5. A header of the next generation with a new salt is written. When the
+//   file holds anything
+//      past it (this generation's records, which the next one's overwrite), the header is synced
+//      before any record of the next generation is written: here, or when that sync fails, at the
+//      next commit's append. From here the records past the header carry an old salt and count
+//      for nothing.
+//   6. The committed pages are forgotten: the files hold them now.
+//   7. Tidied (when the store closes its last file), the log is cut back to its header.
+// A power cut in steps 3 and 4, in any slice or any commit between two slices, leaves each page
+// of the files holding the bytes of its file's last sync or of one of the page's writes since
+// (a page is one sector: never a mix of two). The first are its pre-image, or an image written
+// back and synced by an earlier slice; the others are images of the log, synced before they were
+// written (step 2). So every page holds its pre-image or one of its images in the log, the log
+// belongs to the files (recovery, step 5), and the next start writes every last image again. A
+// page that the write-back added past a file's end on the disk, lost while a later page stayed,
+// reads as zero bytes: its pre-image, of length 0. A commit between slices that first changes a
+// page takes its pre-image from the file, which holds there what it held when the generation
+// began (a write-back writes only pages that the generation changed). After step 4 the files
+// hold every change, and the old header with its whole records still says so: writing the same
+// bytes again changes nothing. After step 5 the new header stands. Without the sync of step 5,
+// the old header brought back with its records part overwritten (some sectors of the next
+// generation's first record kept) would end its records early and write back images that later
+// records of its generation had replaced: the files would go back in time. A failed write or
+// sync stops the checkpoint with everything still in the log and in memory: nothing is lost, and
+// a later one writes it again.
 //
 // A RECOVERY (RedoLog::Recover, at the first file opened in a run; InspectLog judges the same way
 // and writes nothing)
@@ -159,11 +187,13 @@
 //      cannot be read stops the start the same way.
 //   6. Every page gets its last image from the log, in runs, within the file's size after the
 //      log; each file is synced.
-//   7. The log starts anew: a header of the next generation, not synced (as at a commit's step 2).
+//   7. The log starts anew: a header of the next generation, synced before the next record is
+//      written over the old ones (as at a commit's step 2).
 // A power cut during recovery leaves the log as it was until step 7, and the files part written
 // back: the next start finds them mixed as a cut checkpoint leaves them and writes them back again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qm::store {
@@ -171,8 +201,11 @@ namespace qm::store {
 constexpr const char* kLogFileName = "QMKSTORE.LOG";
 constexpr int kLogHeaderSize = 32;
 constexpr int kPageSize = 512;
-// A checkpoint runs once the log holds this many bytes after a commit.
+// Once the log holds this many bytes after a commit, each commit carries a slice of a checkpoint.
 constexpr uint64_t kCheckpointBytes = 16u << 20;
+// A slice of a checkpoint writes back at most this many pages (256 KiB: well within a frame,
+// even as many small writes).
+constexpr size_t kSlicePages = 512;
 // The log file grows by at least this much at a time (zero bytes, which end the records), so
 // that a commit's sync rarely has to write the file's size too. When the disk has not that much
 // room the log grows by what the record needs alone.

@@ -13,14 +13,30 @@ IoStatus LogWriter::StartGeneration() {
   generation_++;
   salt_ = NewSalt(generation_);
   const std::string header = EncodeHeader(salt_, generation_);
-  // Not synced on its own: a header is written only when the log holds nothing the files lack,
-  // so an old header that a power cut brings back replays only what the files hold already; the
-  // next commit's sync takes the new one to the disk with its record.
+  // A header is written only when the log holds nothing the files lack, so an old header that a
+  // power cut brings back replays only what the files hold already, as long as the records
+  // after it are whole. The new generation's records are written over the old ones, though: an
+  // old header with its records part overwritten would write back images that later records of
+  // its generation had replaced. So when the file holds anything past the header, the new header
+  // is on the disk before any record of its generation is written (here, or else at the next
+  // append); a log cut back to its header, or a new one, needs no sync.
   IoStatus io = log_->WriteAt(0, header.data(), header.size());
   if (io != IoStatus::kOk) return io;
   chain_crc_ = static_cast<uint32_t>(GetField(header.data(), header::kCrc));
   sequence_ = 0;
   end_ = synced_end_ = kLogHeaderSize;
+  uint64_t size = 0;
+  io = log_->Size(&size);
+  header_unsynced_ = io != IoStatus::kOk || size > kLogHeaderSize;
+  // The generation has begun either way: a sync that fails here is tried again before the
+  // first record is written, and that commit fails when it fails again.
+  if (header_unsynced_) static_cast<void>(SyncHeader());
+  return IoStatus::kOk;
+}
+
+IoStatus LogWriter::SyncHeader() {
+  if (IoStatus io = log_->Sync(); io != IoStatus::kOk) return io;
+  header_unsynced_ = false;
   return IoStatus::kOk;
 }
 
@@ -59,6 +75,9 @@ IoStatus LogWriter::Append(const std::string& record) {
     io = log_->Sync();
     if (io == IoStatus::kOk) synced_end_ = end_;
   }
+  // Nor is a record written over those of the generation before while its header may not be on
+  // the disk (see StartGeneration).
+  if (io == IoStatus::kOk && header_unsynced_) io = SyncHeader();
   if (io == IoStatus::kOk && at + record.size() > allocated_) {
     // Room for the record and the growth ahead; on a disk that has not that much left, room for
     // the record alone (a sale needs a few kilobytes).

@@ -33,8 +33,9 @@ class LogWriter {
   }
   // The generation of the log an earlier run left; the next one counts on from it.
   void ContinueGeneration(uint64_t generation) { generation_ = generation; }
-  // Writes a header with the next generation and a new salt, not synced, and ends the records
-  // there.
+  // Writes a header with the next generation and a new salt and ends the records there; the
+  // header is synced when the file holds anything past it (records of an earlier generation,
+  // which the new records overwrite).
   platform::IoStatus StartGeneration();
 
   // The record that would follow the last one: its salt, sequence number and the CRC its check
@@ -62,6 +63,8 @@ class LogWriter {
  private:
   // True when the disk has not room for the log's usual growth (twice it, to leave some).
   bool ShortOfRoom();
+  // Syncs the log for the header that StartGeneration wrote.
+  platform::IoStatus SyncHeader();
 
   platform::FileSystem& files_;
   std::unique_ptr<platform::File> log_;
@@ -71,7 +74,8 @@ class LogWriter {
   uint64_t sequence_ = 0;   // of the last record appended
   uint64_t end_ = kLogHeaderSize;
   uint64_t synced_end_ = kLogHeaderSize;
-  uint64_t allocated_ = 0;  // the log file's size
+  uint64_t allocated_ = 0;        // the log file's size
+  bool header_unsynced_ = false;  // the header may not be on the disk, old records after it
 };
 
 }  // namespace qm::store

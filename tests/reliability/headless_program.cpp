@@ -25,10 +25,23 @@ int HeadlessProgram::Run(const std::vector<platform::Key>& keys) {
   {
     shell::Program program(shell::Machine{console_, keyboard, clock_, printer_, files_},
                            activities_);
-    status = shell::Run(program);
+    if (checkpoint_bytes_ != 0) program.store.set_checkpoint_bytes(checkpoint_bytes_);
+    running_ = &program;
+    try {
+      status = shell::Run(program);
+    } catch (...) {
+      running_ = nullptr;
+      throw;
+    }
+    checkpoints_ = program.store.log().checkpoints();
+    running_ = nullptr;
   }
   keys_read_ = keyboard.Consumed();
   return status;
+}
+
+int64_t HeadlessProgram::checkpoints() const {
+  return running_ != nullptr ? running_->store.log().checkpoints() : checkpoints_;
 }
 
 std::string HeadlessProgram::Screen() const {

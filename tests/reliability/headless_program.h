@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ class HeadlessProgram {
   void OnKeyWait(std::function<void()> hook) { on_key_wait_ = std::move(hook); }
   const std::vector<std::string>& screens_seen() const { return screens_seen_; }
 
+  // The store's log begins its checkpoint at this size (0: the program's own), so that a short
+  // day runs checkpoints in slices.
+  void SetCheckpointBytes(uint64_t bytes) { checkpoint_bytes_ = bytes; }
+  // The checkpoints the store's log made so far in the run under way (or the last run).
+  int64_t checkpoints() const;
+
   doubles::ManualClock& clock() { return clock_; }
   doubles::CapturingPrinter& printer() { return printer_; }
   shell::Activities& activities() { return activities_; }
@@ -48,6 +55,9 @@ class HeadlessProgram {
   doubles::CapturingPrinter printer_;
   shell::Activities activities_;
   size_t keys_read_ = 0;
+  uint64_t checkpoint_bytes_ = 0;
+  const shell::Program* running_ = nullptr;
+  int64_t checkpoints_ = 0;
   bool collect_ = false;
   std::function<void()> on_key_wait_;
   std::vector<std::string> screens_seen_;

@@ -2,6 +2,7 @@
 #include "power_cut_day.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "check/shop_check.h"
@@ -9,9 +10,13 @@
 #include "platform/keyboard.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
+#include "records/customer_record.h"
+#include "records/inventory_record.h"
 #include "scripted_day.h"
 #include "shell/run.h"
 #include "shop_dump.h"
+#include "store/data_file.h"
+#include "store/key_layout.h"
 
 namespace qm::reliability {
 namespace {
@@ -50,24 +55,64 @@ std::string Unsound(const std::map<std::string, std::pair<int, int>>& groups) {
 
 }  // namespace
 
-ReferenceDay::ReferenceDay() {
+SixFiles SixFilesOf(MemoryFileSystem& disk) {
+  SixFiles six;
+  for (size_t i = 0; i < kSixFileNames.size(); ++i) {
+    const char* name = kSixFileNames[i];
+    const std::optional<std::string> bytes = disk.Contents(name);
+    // A create cut short holds nothing and is made anew by the next start: as if not there (as
+    // the dump takes it).
+    const bool data =
+        name == records::kCustomerDataFileName || name == records::kInventoryDataFileName;
+    if (!bytes || (name != records::kConfigFileName &&
+                   store::LeftByCreateCutShort(
+                       disk, name, data ? store::kDataHeaderSize : 2 * store::kBlockSize))) {
+      six[i] = "absent";
+    } else {
+      six[i] = std::to_string(bytes->size()) + "\n" + *bytes;
+    }
+  }
+  return six;
+}
+
+namespace {
+
+// Where the bytes of one file differ from the nearest the day left there.
+std::string ByteDifference(const char* name, const std::set<std::string>& expected,
+                           const std::string& found) {
+  const std::string& nearest = *expected.begin();
+  size_t at = 0;
+  while (at < nearest.size() && at < found.size() && nearest[at] == found[at]) ++at;
+  return std::string(name) + " at byte " + std::to_string(at) + " of its size line and bytes (" +
+         std::to_string(expected.size()) + " versions in the day)";
+}
+
+}  // namespace
+
+ReferenceDay::ReferenceDay(uint64_t checkpoint_bytes) : checkpoint_bytes_(checkpoint_bytes) {
   for (const DayStep& step : ScriptedDay()) {
     key_steps_.insert(key_steps_.end(), NamedKeys(step.keys).size(), step.what);
   }
   PowerCutFileSystem files;
   PutSetUpShop(files);
   std::vector<std::string> dumps;
+  std::vector<SixFiles> bytes;
   auto note = [&] {
     MemoryFileSystem disk;
     files.Materialize(CutPolicy::AllKept(), &disk);
     dumps.push_back(DumpShop(disk));
+    bytes.push_back(SixFilesOf(disk));
     moments_.push_back({0, files.writes(), files.syncs()});
   };
   note();
   {
     HeadlessProgram program(files);
     program.clock().Set(DayDate());
-    program.OnKeyWait(note);
+    program.SetCheckpointBytes(checkpoint_bytes_);
+    program.OnKeyWait([&] {
+      note();
+      checkpoints_ = std::max(checkpoints_, program.checkpoints());
+    });
     exit_status_ = program.Run(DayKeys());
     keys_read_ = program.keys_read();
   }
@@ -76,8 +121,10 @@ ReferenceDay::ReferenceDay() {
   for (size_t i = 0; i < dumps.size(); ++i) {
     if (states_.empty() || states_.back() != dumps[i]) {
       states_.push_back(dumps[i]);
+      state_bytes_.emplace_back();
       first_moment_.push_back(static_cast<int>(i));
     }
+    for (size_t f = 0; f < kSixFileNames.size(); ++f) state_bytes_.back()[f].insert(bytes[i][f]);
     moments_[i].state = static_cast<int>(states_.size()) - 1;
   }
 }
@@ -118,7 +165,7 @@ std::string CutPoint::Name() const {
   return (kind == Kind::kWrite ? "write " : "sync ") + std::to_string(n);
 }
 
-CutDay WorkTheDayCutAt(const CutPoint& point) {
+CutDay WorkTheDayCutAt(const CutPoint& point, uint64_t checkpoint_bytes) {
   CutDay day;
   day.files = std::make_unique<PowerCutFileSystem>();
   PutSetUpShop(*day.files);
@@ -129,6 +176,7 @@ CutDay WorkTheDayCutAt(const CutPoint& point) {
   }
   HeadlessProgram program(*day.files);
   program.clock().Set(DayDate());
+  program.SetCheckpointBytes(checkpoint_bytes);
   // Nothing the program does after the cut reaches the disk: the run ends at the next wait.
   program.OnKeyWait([&] {
     if (day.files->cut()) throw platform::InputEnded(platform::InputEnded::Reason::kScriptUsedUp);
@@ -147,6 +195,7 @@ Verdict Judge(const ReferenceDay& day, const CutDay& cut, const CutPolicy& polic
   // The check as quillmark-check makes it on the disk as found, then once the store recovered.
   std::string errors = CheckErrors(disk);
   const std::string found = DumpShop(disk);
+  const SixFiles found_bytes = SixFilesOf(disk);
   if (errors.empty()) errors = CheckErrors(disk);
   // A second open, and the next start of the program, find the same.
   if (DumpShop(disk) != found) {
@@ -177,7 +226,18 @@ Verdict Judge(const ReferenceDay& day, const CutDay& cut, const CutPolicy& polic
   const std::vector<std::string>& states = day.states();
   const int at = moments[cut.waits].state;
   const int next = moments[std::min<size_t>(cut.waits + 1, moments.size() - 1)].state;
-  if (found == states[at] || found == states[next]) return verdict;
+  if (found == states[at] || found == states[next]) {
+    // The files themselves, not only the records they give, are as the day left them.
+    const int state = found == states[at] ? at : next;
+    for (size_t f = 0; f < kSixFileNames.size(); ++f) {
+      const std::set<std::string>& seen = day.StateBytes(state)[f];
+      if (seen.count(found_bytes[f]) != 0) continue;
+      verdict.kind = Verdict::Kind::kInPart;
+      verdict.detail += "  the records of " + day.StateName(state) + ", but other bytes: " +
+                        ByteDifference(kSixFileNames[f], seen, found_bytes[f]) + "\n";
+    }
+    return verdict;
+  }
   int equal = -1;
   for (size_t i = 0; i < states.size() && equal < 0; ++i) {
     if (states[i] == found) equal = static_cast<int>(i);
@@ -242,7 +302,7 @@ std::string CutTally::ByStep() const {
 void CutAndJudge(const ReferenceDay& day, const std::vector<CutPoint>& points,
                  const std::vector<CutPolicy>& policies, CutTally& tally) {
   for (const CutPoint& point : points) {
-    const CutDay cut = WorkTheDayCutAt(point);
+    const CutDay cut = WorkTheDayCutAt(point, day.checkpoint_bytes());
     tally.CountCutPoint();
     if (!cut.cut) {
       tally.CountUnreached();

@@ -6,13 +6,19 @@
 // files the store keeps beside the six.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/memory_file_system.h"
+#include "records/config_record.h"
+#include "records/customer_record.h"
+#include "records/inventory_record.h"
 #include "doubles/power_cut_file_system.h"
 
 namespace qm::reliability {
@@ -28,8 +34,19 @@ struct Moment {
 class ReferenceDay {
  public:
   // Works the day once without a cut; at each moment the disk with every write kept is opened
-  // by a fresh record store and dumped.
-  ReferenceDay();
+  // by a fresh record store and dumped. With checkpoint_bytes the store's log begins its
+  // checkpoint at that size (the day then runs checkpoints in slices); 0 keeps the program's.
+  explicit ReferenceDay(uint64_t checkpoint_bytes = 0);
+  uint64_t checkpoint_bytes() const { return checkpoint_bytes_; }
+  // Of each of the six files, its bytes at the moments of a state, once a start has written the
+  // log back (SixFilesOf). Each file is judged on its own: the closes of the quit, say, are
+  // transactions one after another, so a cut between them leaves some files closed and others
+  // not, and a start-up cut short leaves some files made and others not.
+  const std::array<std::set<std::string>, 6>& StateBytes(int state) const {
+    return state_bytes_[state];
+  }
+  // The log's checkpoints the day made.
+  int64_t checkpoints() const { return checkpoints_; }
 
   const std::vector<Moment>& moments() const { return moments_; }
   // The day's states in order: the dumps of the moments, consecutive duplicates dropped.
@@ -50,11 +67,23 @@ class ReferenceDay {
  private:
   std::vector<Moment> moments_;
   std::vector<std::string> states_;
+  std::vector<std::array<std::set<std::string>, 6>> state_bytes_;
   std::vector<int> first_moment_;       // of each state
   std::vector<std::string> key_steps_;  // the step of each key of the day
   int exit_status_ = -1;
   size_t keys_read_ = 0;
+  uint64_t checkpoint_bytes_ = 0;
+  int64_t checkpoints_ = 0;
 };
+
+// The six stored files in the order below, each its size and bytes, or "absent" (also for a
+// create cut short, which the next start makes anew).
+inline constexpr std::array<const char*, 6> kSixFileNames = {
+    records::kConfigFileName,        records::kCustomerDataFileName,
+    records::kCustomerIndexFileName, records::kInventoryDataFileName,
+    records::kIsbnIndexFileName,     records::kNameIndexFileName};
+using SixFiles = std::array<std::string, 6>;
+SixFiles SixFilesOf(platform::MemoryFileSystem& disk);
 
 // Just before which write or sync of the day the power goes.
 struct CutPoint {
@@ -70,7 +99,7 @@ struct CutDay {
   int waits = 0;
   bool cut = false;  // false: the day ended before the point was reached
 };
-CutDay WorkTheDayCutAt(const CutPoint& point);
+CutDay WorkTheDayCutAt(const CutPoint& point, uint64_t checkpoint_bytes = 0);
 
 // What the next start finds on the disk a cut day left.
 struct Verdict {
