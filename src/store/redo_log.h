@@ -212,7 +212,6 @@ class RedoLog {
   // What one slice may still do.
   struct SliceBudget {
     size_t pages = 0;
-    int syncs = 0;
   };
   // The checkpoint's steps within the budget (see store/redo_log_rules.h); kOk also when the
   // budget ran out first.

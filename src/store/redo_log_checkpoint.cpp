@@ -15,7 +15,6 @@ using namespace log_format;
 namespace {
 
 constexpr size_t kAllPages = std::numeric_limits<size_t>::max();
-constexpr int kAllSyncs = std::numeric_limits<int>::max();
 
 }  // namespace
 
@@ -24,7 +23,7 @@ StoreStatus RedoLog::Checkpoint(bool tidy) {
       writer_.empty()) {
     return StoreStatus::kOk;
   }
-  return CheckpointSteps({kAllPages, kAllSyncs}, tidy);
+  return CheckpointSteps({kAllPages}, tidy);
 }
 
 StoreStatus RedoLog::CheckpointSlice(size_t pages) {
@@ -32,7 +31,7 @@ StoreStatus RedoLog::CheckpointSlice(size_t pages) {
       writer_.empty()) {
     return StoreStatus::kOk;
   }
-  const StoreStatus s = CheckpointSteps({pages, 1}, /*tidy=*/false);
+  const StoreStatus s = CheckpointSteps({pages}, /*tidy=*/false);
   if (s != StoreStatus::kOk) NoteFailedCheckpoint();
   return s;
 }
@@ -89,27 +88,14 @@ StoreStatus RedoLog::CheckpointSteps(SliceBudget budget, bool tidy) {
     }
     if (!f.unwritten.empty()) all_written = false;
   }
-  if (!all_written) {
-    // Pages remain for later slices. The file with the most pages written since its last sync
-    // is synced now, so that the last slice has only a few pages to sync in each file.
-    LoggedFileState* most = nullptr;
-    for (auto& state : states_) {
-      if (state->unsynced > 0 && (most == nullptr || state->unsynced > most->unsynced)) {
-        most = state.get();
-      }
-    }
-    if (most != nullptr && budget.syncs > 0) {
-      if (IoStatus io = most->file->Sync(); io != IoStatus::kOk) return StatusOfFailure(io);
-      most->unsynced = 0;
-    }
-    return StoreStatus::kOk;
-  }
-  // Every file holds every change: each is synced where it was written since its last sync.
+  // Each file this slice wrote is synced before the slice ends, whether pages remain for later
+  // slices or not: no slice, the last one included, has more to sync than it wrote itself.
   for (auto& state : states_) {
     if (state->unsynced == 0) continue;
     if (IoStatus io = state->file->Sync(); io != IoStatus::kOk) return StatusOfFailure(io);
     state->unsynced = 0;
   }
+  if (!all_written) return StoreStatus::kOk;  // pages remain for later slices
   return StartNextGeneration(tidy);
 }
 

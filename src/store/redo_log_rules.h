@@ -124,19 +124,16 @@
 //   3. The committed pages whose last image a file does not hold yet are written back, file by
 //      file, in page order, each run of neighbouring pages in one write, within the file's size
 //      after the log: all of them, or up to a slice's number of pages. A page that a commit
-//      changes again after its write-back is written again by a later slice. A slice that leaves
-//      pages for later ends by syncing the one file with the most pages written since its last
-//      sync, so that the last slice has little to sync.
-//   4. Once the files hold every committed page, each file written since its last sync is synced
-//      (a few pages each, in the last slice), in a generation without a durable transaction too:
-//      the next generation takes its pre-images from the files, and a pre-image that a power cut
-//      could take back would tie the log to bytes that the disk lacks.
-//   5. A header of the next generation with a new salt is written. When the
-//   file holds anything
-//      past it (this generation's records, which the next one's overwrite), the header is synced
-//      before any record of the next generation is written: here, or when that sync fails, at the
-//      next commit's append. From here the records past the header carry an old salt and count
-//      for nothing.
+//      changes again after its write-back is written again by a later slice.
+//   4. Each file written in step 3 is synced, in every slice (so the last one has no more to sync
+//      than it wrote itself) and in a generation without a durable transaction too: the next
+//      generation takes its pre-images from the files, and a pre-image that a power cut could
+//      take back would tie the log to bytes that the disk lacks. Pages remain: the slice ends.
+//   5. The files hold every committed page: a header of the next generation with a new salt is
+//      written. When the file holds anything past it (this generation's records, which the next
+//      one's overwrite), the header is synced before any record of the next generation is
+//      written: here, or when that sync fails, at the next commit's append. From here the records
+//      past the header carry an old salt and count for nothing.
 //   6. The committed pages are forgotten: the files hold them now.
 //   7. Tidied (when the store closes its last file), the log is cut back to its header.
 // A power cut in steps 3 and 4, in any slice or any commit between two slices, leaves each page
@@ -203,9 +200,9 @@ constexpr int kLogHeaderSize = 32;
 constexpr int kPageSize = 512;
 // Once the log holds this many bytes after a commit, each commit carries a slice of a checkpoint.
 constexpr uint64_t kCheckpointBytes = 16u << 20;
-// A slice of a checkpoint writes back at most this many pages (256 KiB: well within a frame,
+// A slice of a checkpoint writes back at most this many pages (128 KiB: well within a frame,
 // even as many small writes).
-constexpr size_t kSlicePages = 512;
+constexpr size_t kSlicePages = 256;
 // The log file grows by at least this much at a time (zero bytes, which end the records), so
 // that a commit's sync rarely has to write the file's size too. When the disk has not that much
 // room the log grows by what the record needs alone.
