@@ -1,7 +1,8 @@
 // The checker of a data file and its key files. A key file's nodes and a data file's records are
 // read one at a time as the walks need them (a key file larger than its 65,536 blocks is refused
 // unread), and what the walks have met is kept as flags, a bit a node or record: so the largest
-// files are checked in a few hundred kilobytes. Every number is
+// files are checked in a few megabytes (the keys of one key file, and a megabyte of records at a
+// time when they are read back against them). Every number is
 // bounds-checked before it is followed; walks stop at nodes already seen.
 #include "store/store_checker.h"
 
@@ -42,6 +43,8 @@ class Checker {
   void Visit(KeyWalk& w, uint16_t n, int depth);
   // After the walk of the tree: the free node list, and every node either in the tree or free.
   void CheckFreeNodes(const KeyWalk& w, uint16_t free_head);
+  // After the walk: each keyed record read back, in file order, against the key it is filed under.
+  void CompareKeys(const KeyWalk& w);
 
   // Record n's bytes from offset `at` (n bytes of it), or nothing when they cannot be read.
   std::optional<std::string> RecordBytes(uint32_t n, size_t at, size_t length);
@@ -120,8 +123,8 @@ void Checker::CheckData(const std::string& name) {
 }
 
 // The walk of one key file's tree. Its nodes are read one at a time as the walk reaches them, and
-// what it has met is kept as flags (a node reached, a record keyed), so that its memory stays a
-// few hundred kilobytes whatever the files hold.
+// what it has met is kept as flags (a node reached, a record keyed), beside the keys it met and
+// their records: a few megabytes at the largest files.
 struct Checker::KeyWalk {
   const IndexToCheck& index;
   platform::File& file;
@@ -135,7 +138,46 @@ struct Checker::KeyWalk {
   bool have_last = false;
   uint32_t entries = 0;
   bool node1_leftmost = false;
+  // The keyed records and their keys (key_length bytes each), in the walk's order: the records
+  // are then read once, in file order, rather than once a key in key order. Their count is
+  // bounded by what the key file can hold, whatever the data file's size.
+  std::vector<uint32_t> keyed = {};
+  std::string keys = {};
 };
+
+void Checker::CompareKeys(const KeyWalk& w) {
+  const std::string& name = w.index.file;
+  const auto k = static_cast<size_t>(w.layout.key_length());
+  const auto length = static_cast<size_t>(record_length_);
+  std::vector<uint32_t> order(w.keyed.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&w](uint32_t a, uint32_t b) { return w.keyed[a] < w.keyed[b]; });
+  // About 1 MiB of records a read, from the first keyed record not yet read.
+  const uint32_t per_read = std::max<uint32_t>(1, static_cast<uint32_t>((1u << 20) / length));
+  std::string chunk;
+  uint32_t first = 0, count = 0;
+  bool read = false;
+  for (const uint32_t i : order) {
+    const uint32_t r = w.keyed[i];
+    if (count == 0 || r >= first + count) {
+      first = r;
+      count = std::min(per_read, records_held_ - r + 1);
+      chunk.resize(size_t{count} * length);
+      const uint64_t offset = kDataHeaderSize + uint64_t{first - 1} * length;
+      read = data_->ReadAt(offset, chunk.data(), chunk.size()) == IoStatus::kOk;
+    }
+    if (!read) {
+      Error(name, "record " + std::to_string(r) + " cannot be read");
+      continue;
+    }
+    std::string want = w.index.key_of(chunk.substr(size_t{r - first} * length, length));
+    want.resize(k, ' ');
+    if (want.compare(0, k, w.keys, size_t{i} * k, k) != 0) {
+      Error(name, "the key of record " + std::to_string(r) + " differs");
+    }
+  }
+}
 
 void Checker::Visit(KeyWalk& w, uint16_t n, int depth) {
   const std::string& name = w.index.file;
@@ -179,15 +221,8 @@ void Checker::Visit(KeyWalk& w, uint16_t n, int depth) {
     if (w.records[rec]) Error(name, "record " + std::to_string(rec) + " has two keys");
     w.records[rec] = true;
     if (w.index.key_of) {
-      const std::optional<std::string> record =
-          RecordBytes(rec, 0, static_cast<size_t>(record_length_));
-      if (!record) {
-        Error(name, "record " + std::to_string(rec) + " cannot be read");
-        continue;
-      }
-      std::string want = w.index.key_of(*record);
-      want.resize(static_cast<size_t>(k), ' ');
-      if (want != key) Error(name, "the key of record " + std::to_string(rec) + " differs");
+      w.keyed.push_back(rec);
+      w.keys += key;
     }
   }
 }
@@ -237,6 +272,7 @@ void Checker::CheckIndex(const IndexToCheck& index) {
   if (h.root == 0) return Error(name, "no root node");
   Visit(w, h.root, 0);
   if (w.read_failed) return;
+  if (data_ok_ && index.key_of) CompareKeys(w);
   if (!w.node1_leftmost) Error(name, "node 1 is not the leftmost leaf holding the null key");
   if (h.key_count != w.entries) {
     Warning(name, "header counts " + std::to_string(h.key_count) + " keys, the tree holds " +
