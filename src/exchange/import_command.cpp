@@ -108,6 +108,7 @@ bool RunOnStore(platform::FileSystem& files, Exchanged kind, const std::string& 
                 std::istream& csv, const exchange::ImportOptions& options,
                 exchange::ImportReport* report, std::ostream& err) {
   store::RecordStore store(files, kCommandStoreOptions);
+  store.set_checkpoint_bytes(kCommandCheckpointBytes);
   if (store.Recover() != store::StoreStatus::kOk) {
     err << kCommand << ": " << store.recovery_problem() << "; nothing was changed\n";
     return false;

@@ -29,6 +29,10 @@ struct OpenedShop {
 // memory grow with the shop. What a miss costs is a read the system's own cache mostly answers.
 inline constexpr store::StoreOptions kCommandStoreOptions{.node_cache_nodes = 2048,
                                                           .record_cache_bytes = int64_t{2} << 20};
+// The log's checkpoint size for a command that changes the shop: the log keeps every page it
+// changed since its last checkpoint in memory, and a checkpoint in slices keeps them a while
+// longer, so a command's checkpoint comes at half the program's.
+inline constexpr uint64_t kCommandCheckpointBytes = uint64_t{8} << 20;
 
 // Takes the lock (cli::TakeShopLock), checks that the store files of `kind` are there and no larger
 // than their formats allow, and shows the files as the next start finds them. False when the

@@ -270,6 +270,12 @@ void Checker::CheckIndex(const IndexToCheck& index) {
     Error(name, "file shorter than its header");
   }
   if (h.root == 0) return Error(name, "no root node");
+  if (data_ok_ && index.key_of) {
+    // Room for the keys the header counts, no more than the file's nodes can hold.
+    const uint64_t most = std::min<uint64_t>(h.key_count, uint64_t{blocks} * h.max_entries);
+    w.keyed.reserve(static_cast<size_t>(most));
+    w.keys.reserve(static_cast<size_t>(most * h.key_length));
+  }
   Visit(w, h.root, 0);
   if (w.read_failed) return;
   if (data_ok_ && index.key_of) CompareKeys(w);
