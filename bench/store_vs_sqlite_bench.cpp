@@ -86,7 +86,7 @@ void RunSize(Table& table, const Options& options, const Shape& shape, int size)
       if (engines[e].name != "ours") Fail(engines[e].name, "insert (a)", i);
       count = i;  // the key file is full
     }
-    inserted[e] = i;
+    inserted[e] = std::max(inserted[e], i);
     return i - from;
   });
   for (size_t e = 0; e < engines.size(); ++e) {
