@@ -57,7 +57,7 @@ int From(int total, int r, int rounds) { return static_cast<int>(int64_t{total} 
 
 // The phases of one shape at one size. Ours decides how many records fit (our key files hold at
 // most 65,534 nodes): the engines that went before it in the round it filled up take theirs back
-// out, untimed, and every later phase works on that many.
+// out, untimed, and every later phase works on that many (less 2 %, see below).
 void RunSize(Table& table, const Options& options, const Shape& shape, int size) {
   std::vector<Item> items = MakeItems(shape, size, static_cast<uint32_t>(size) * 7 + 1);
   Contenders engines;
@@ -93,6 +93,19 @@ void RunSize(Table& table, const Options& options, const Shape& shape, int size)
     for (int i = count; i < inserted[e]; ++i) {
       if (!engines[e].engine->Delete(items[i], false)) Fail(engines[e].name, "delete", i);
     }
+  }
+  // At the limit a key file has no node left to split into: the last 2 % go back out, untimed,
+  // so that the durable phases work on a full file whose adds are not refused.
+  if (count < size) {
+    const int margin = count / 50;
+    for (size_t e = 0; e < engines.size(); ++e) {
+      for (int i = count - margin; i < count; ++i) {
+        if (!engines[e].engine->durable_only() && !engines[e].engine->Delete(items[i], false)) {
+          Fail(engines[e].name, "delete below the limit", i);
+        }
+      }
+    }
+    count -= margin;
   }
   const int n = count;
   std::vector<int> order(static_cast<size_t>(n));
