@@ -52,9 +52,12 @@ test: test-deps build-test/Makefile
 build-bench/Makefile: CMakeLists.txt
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQMK_BENCH=ON
 
+# Runs every benchmark program (BENCH_PROGRAMS picks some); stops with a non-zero status at the
+# first program that fails (a set-up step or a benchmark that reported an error).
+BENCH_PROGRAMS ?= build-bench/bench/*_bench
 bench: bench-deps build-bench/Makefile
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/*_bench; do echo "== $$b"; $$b; done
+	@for b in $(BENCH_PROGRAMS); do echo "== $$b"; $$b || { echo "== $$b FAILED"; exit 1; }; done
 
 # The libFuzzer targets (clang, AddressSanitizer), each run FUZZ_SECONDS over a copy of its corpus.
 build-fuzz/Makefile: CMakeLists.txt

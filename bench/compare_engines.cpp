@@ -1,15 +1,16 @@
-// Our record store and SQLite doing the comparison's work, each the way the shop would.
+// Our record store doing the comparison's work the way the shop does, and the disk's limit.
 #include "compare_engines.h"
 
-#include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "bench_setup.h"
 #include "platform/file_system.h"
-#include "sqlite_counting_vfs.h"
 #include "store/record_store.h"
 #include "store/redo_log.h"
 
@@ -122,151 +123,72 @@ class OurStore : public Engine {
   std::string record_;
 };
 
-// A table with the record blob and a unique index per key; one statement per operation in
-// autocommit, the durability chosen per operation with PRAGMA synchronous.
-class Sqlite : public Engine {
+// The least a durable change can cost on this disk: a 4 KiB write into a file whose blocks are
+// all allocated and on the disk already (no size or allocation to record), and one fdatasync.
+// The writes go round the file block by block.
+class DiskLimit : public Engine {
  public:
-  Sqlite(const Shape& shape, const std::string& folder, const std::string& journal)
-      : shape_(shape), path_(folder + "/bench.sqlite"), journal_(journal) {
-    inventory_ = shape.order_key_length > 0;
-    RegisterCountingVfs();
+  explicit DiskLimit(std::string folder) : path_(std::move(folder) + "/DISK.TMP") {}
+  ~DiskLimit() override {
+    Close();
+    ::unlink(path_.c_str());
   }
-  ~Sqlite() override { Close(); }
 
   void Create() override {
     Close();
-    for (const char* end : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path_ + end);
-    Open();
-    if (inventory_) {
-      Exec("CREATE TABLE item(isbn BLOB NOT NULL, title BLOB NOT NULL, rec BLOB NOT NULL)");
-      Exec("CREATE UNIQUE INDEX item_isbn ON item(isbn)");
-      Exec("CREATE UNIQUE INDEX item_title ON item(title)");
-    } else {
-      Exec("CREATE TABLE customer(name BLOB NOT NULL, rec BLOB NOT NULL)");
-      Exec("CREATE UNIQUE INDEX customer_name ON customer(name)");
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd_ < 0) Failed("open");
+    std::vector<char> zeros(size_t{1} << 20, 0);
+    for (int64_t at = 0; at < kFileBytes; at += static_cast<int64_t>(zeros.size())) {
+      if (::pwrite(fd_, zeros.data(), zeros.size(), at) != static_cast<ssize_t>(zeros.size())) {
+        Failed("pwrite");
+      }
     }
-    Prepare();
+    if (::fsync(fd_) != 0) Failed("fsync");
   }
   void Reopen() override {
     Close();
-    Open();
-    Prepare();
+    fd_ = ::open(path_.c_str(), O_RDWR);
+    if (fd_ < 0) Failed("open");
   }
   void Close() override {
-    for (sqlite3_stmt* s : {insert_, find_, walk_, delete_}) sqlite3_finalize(s);
-    insert_ = find_ = walk_ = delete_ = nullptr;
-    if (db_ != nullptr) sqlite3_close(db_);
-    db_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
   }
-
   bool Insert(const Item& item, bool durable) override {
-    Durable(durable);
-    Bind(insert_, 1, item.lookup_key);
-    if (inventory_) {
-      Bind(insert_, 2, item.order_key);
-      Bind(insert_, 3, item.record);
-    } else {
-      Bind(insert_, 2, item.record);
-    }
-    return Done(insert_) == SQLITE_DONE;
+    (void)item;
+    return durable && Change();
   }
-  bool Find(const Item& item) override {
-    Bind(find_, 1, item.lookup_key);
-    bool found = sqlite3_step(find_) == SQLITE_ROW;
-    if (found) Copy(find_, 0, &record_);
-    sqlite3_reset(find_);
-    return found;
-  }
-  int64_t Walk() override {
-    int64_t n = 0;
-    std::string key;
-    while (sqlite3_step(walk_) == SQLITE_ROW) {
-      Copy(walk_, 0, &key);
-      Copy(walk_, 1, &record_);
-      ++n;
-    }
-    sqlite3_reset(walk_);
-    return n;
-  }
-  bool Delete(const Item& item, bool durable) override {
-    Durable(durable);
-    Bind(delete_, 1, inventory_ ? item.order_key : item.lookup_key);
-    return Done(delete_) == SQLITE_DONE && sqlite3_changes(db_) == 1;
-  }
-  doubles::FileCalls Calls() const override { return SqliteCounts(); }
+  bool Find(const Item&) override { return false; }
+  int64_t Walk() override { return 0; }
+  bool Delete(const Item& item, bool durable) override { return Insert(item, durable); }
+  doubles::FileCalls Calls() const override { return calls_; }
+  bool durable_only() const override { return true; }
 
  private:
-  void Open() {
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        RegisterCountingVfs()) != SQLITE_OK) {
-      std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db_));
-      std::exit(1);
+  static constexpr int64_t kBlock = 4096;
+  static constexpr int64_t kFileBytes = int64_t{64} << 20;
+
+  bool Change() {
+    block_[0] = static_cast<char>(block_[0] + 1);
+    if (::pwrite(fd_, block_, sizeof block_, next_) != static_cast<ssize_t>(sizeof block_)) {
+      return false;
     }
-    Exec(("PRAGMA journal_mode=" + journal_).c_str());
-    // A page cache as large as our read caches can grow: two key files of up to 32 MiB and a
-    // data file of up to 64 MiB.
-    Exec("PRAGMA cache_size=-131072");
-    synchronous_ = -1;
-    Durable(false);
+    calls_.writes++;
+    next_ = (next_ + kBlock) % kFileBytes;
+    calls_.syncs++;
+    return ::fdatasync(fd_) == 0;
   }
-  void Prepare() {
-    if (inventory_) {
-      insert_ = Statement("INSERT INTO item(isbn, title, rec) VALUES(?, ?, ?)");
-      find_ = Statement("SELECT rec FROM item WHERE isbn = ?");
-      walk_ = Statement("SELECT title, rec FROM item ORDER BY title");
-      delete_ = Statement("DELETE FROM item WHERE title = ?");
-    } else {
-      insert_ = Statement("INSERT INTO customer(name, rec) VALUES(?, ?)");
-      find_ = Statement("SELECT rec FROM customer WHERE name = ?");
-      walk_ = Statement("SELECT name, rec FROM customer ORDER BY name");
-      delete_ = Statement("DELETE FROM customer WHERE name = ?");
-    }
-  }
-  void Durable(bool durable) {
-    int want = durable ? 2 : 0;  // FULL : OFF
-    if (want == synchronous_) return;
-    Exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
-    synchronous_ = want;
-  }
-  void Exec(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-      std::fprintf(stderr, "sqlite: %s: %s\n", sql, error ? error : "?");
-      std::exit(1);
-    }
-  }
-  sqlite3_stmt* Statement(const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "sqlite: %s: %s\n", sql, sqlite3_errmsg(db_));
-      std::exit(1);
-    }
-    return s;
-  }
-  static void Bind(sqlite3_stmt* s, int i, const std::string& bytes) {
-    sqlite3_bind_blob(s, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
-  }
-  static int Done(sqlite3_stmt* s) {
-    int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    return rc;
-  }
-  static void Copy(sqlite3_stmt* s, int column, std::string* out) {
-    out->assign(static_cast<const char*>(sqlite3_column_blob(s, column)),
-                static_cast<size_t>(sqlite3_column_bytes(s, column)));
+  [[noreturn]] void Failed(const char* call) {
+    std::perror((path_ + ": " + call).c_str());
+    std::exit(1);
   }
 
-  Shape shape_;
-  bool inventory_;
   std::string path_;
-  std::string journal_;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* insert_ = nullptr;
-  sqlite3_stmt* find_ = nullptr;
-  sqlite3_stmt* walk_ = nullptr;
-  sqlite3_stmt* delete_ = nullptr;
-  int synchronous_ = -1;
-  std::string record_;
+  int fd_ = -1;
+  int64_t next_ = 0;
+  char block_[kBlock] = {};
+  doubles::FileCalls calls_;
 };
 
 }  // namespace
@@ -275,9 +197,8 @@ std::unique_ptr<Engine> MakeOurStore(const Shape& shape, const std::string& fold
   return std::make_unique<OurStore>(shape, folder);
 }
 
-std::unique_ptr<Engine> MakeSqlite(const Shape& shape, const std::string& folder,
-                                   const std::string& journal) {
-  return std::make_unique<Sqlite>(shape, folder, journal);
+std::unique_ptr<Engine> MakeDiskLimit(const std::string& folder) {
+  return std::make_unique<DiskLimit>(folder);
 }
 
 }  // namespace qm::bench

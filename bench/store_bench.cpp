@@ -18,6 +18,7 @@
 #include "doubles/counting_file_system.h"
 #include "platform/file_system.h"
 #include "store/record_store.h"
+#include "store/redo_log.h"
 
 namespace qm::store {
 namespace {
@@ -86,9 +87,11 @@ struct Opened {
   std::unique_ptr<RecordStore> store;
 };
 
-// Fresh files (copies of the built ones when filled), opened in slot 0.
+// Fresh files (copies of the built ones when filled), opened in slot 0. A log left behind would
+// describe the files of an earlier run, which the copies no longer match: it goes too.
 Opened Open(int n, int key_length, bool filled) {
   for (const char* ext : {".DAT", ".KEY"}) fs::remove(Folder() + "/RUN" + ext);
+  fs::remove(Folder() + "/" + kLogFileName);
   if (filled) {
     BuildOnce(n, key_length);
     for (const char* ext : {".DAT", ".KEY"}) {
@@ -106,6 +109,13 @@ Opened Open(int n, int key_length, bool filled) {
   QM_BENCH_REQUIRE(o.store->OpenDataFile("RUN.DAT", 0));
   QM_BENCH_REQUIRE(o.store->OpenKeyFile("RUN.KEY", 0));
   return o;
+}
+
+// Closes the run's files: the last close writes the log back into them and starts it anew, so
+// nothing of this run is left for the next one to find.
+void Close(Opened& o) {
+  QM_BENCH_REQUIRE(o.store->CloseKeyFile(0));
+  QM_BENCH_REQUIRE(o.store->CloseDataFile(0));
 }
 
 void Report(benchmark::State& state, const Opened& o, int64_t ops) {
@@ -135,8 +145,7 @@ void BM_Insert(benchmark::State& state) {
     state.PauseTiming();
     Report(state, o, ops);
     state.counters["stored"] = static_cast<double>(ops);
-    QM_BENCH_REQUIRE(o.store->CloseKeyFile(0));
-    QM_BENCH_REQUIRE(o.store->CloseDataFile(0));
+    Close(o);
     state.ResumeTiming();
   }
 }
@@ -156,6 +165,9 @@ void BM_Find(benchmark::State& state) {
       if (o.store->FindRecord(0, 0, key, record) != StoreStatus::kOk) state.SkipWithError("find");
     }
     Report(state, o, n);
+    state.PauseTiming();
+    Close(o);
+    state.ResumeTiming();
   }
 }
 
@@ -175,6 +187,9 @@ void BM_Walk(benchmark::State& state) {
     }
     if (steps != n) state.SkipWithError("walk");
     Report(state, o, n);
+    state.PauseTiming();
+    Close(o);
+    state.ResumeTiming();
   }
 }
 
@@ -192,6 +207,9 @@ void BM_Delete(benchmark::State& state) {
       if (o.store->DeleteRecord(0, 0, key) != StoreStatus::kOk) state.SkipWithError("delete");
     }
     Report(state, o, n);
+    state.PauseTiming();
+    Close(o);
+    state.ResumeTiming();
   }
 }
 

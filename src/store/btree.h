@@ -64,6 +64,10 @@ class BTree {
   void ResetPosition() { file_.ResetPosition(); }
 
   // Insert helpers.
+  // The nodes an insert into the gap of the last search takes from the file: none when its node
+  // has room, else one per node that splits and one for a new root. Refusing only what the file
+  // cannot give lets a full key file still take keys into nodes with room.
+  int NodesNeeded();
   void InsertEntry(NodeBytes& node, int gap, const NewEntry& entry) const;
   StoreStatus Split(uint16_t n, NodeBytes& area, NewEntry* middle);
   // Delete helpers.

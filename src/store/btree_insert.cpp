@@ -46,6 +46,19 @@ StoreStatus BTree::Split(uint16_t n, NodeBytes& area, NewEntry* middle) {
   return StoreStatus::kOk;
 }
 
+int BTree::NodesNeeded() {
+  if (NodeLayout::Count(node_) < m_) return 0;
+  // The node splits, and so does every full node above it; a root that splits takes a new root.
+  int needed = 1;
+  for (int i = h_.depth() - 1; i >= 0; --i) {
+    const int count = file_.EntryCount(h_.path[i].node);
+    if (count < 0) return h_.depth() + 2;  // as many as a split up to a new root takes
+    if (count < m_) return needed;
+    ++needed;
+  }
+  return needed + 1;
+}
+
 StoreStatus BTree::Insert(const uint8_t* key, const Precheck& precheck,
                           const TakeRecord& take_record) {
   // Search for the gap; with only the null key stored the search starts at node 1.
@@ -60,7 +73,7 @@ StoreStatus BTree::Insert(const uint8_t* key, const Precheck& precheck,
   if (s != StoreStatus::kKeyNotFound) return s;
   // Refusals before anything changes: free space, damage, the 24- and 16-bit limits.
   if (s = precheck(); s != StoreStatus::kOk) return s;
-  if (h_.key_count >= kMax24 || !file_.CanAllocate(h_.depth() + 2)) return StoreStatus::kDiskFull;
+  if (h_.key_count >= kMax24 || !file_.CanAllocate(NodesNeeded())) return StoreStatus::kDiskFull;
 
   // Take the key's record (a failure there leaves the tree untouched), count the key and
   // build the entry.

@@ -256,8 +256,37 @@ StoreStatus KeyFile::WriteNode(uint16_t n, const NodeBytes& node) {
   return StoreStatus::kOk;
 }
 
-bool KeyFile::CanAllocate(int count) const {
-  return header_.free_head != 0 || header_.next_new + count <= 0xFFFF;
+bool KeyFile::Peek(uint16_t n, uint8_t* bytes, size_t count) {
+  if (n != 0 && n == header_.cached_node) {
+    std::memcpy(bytes, buffer_.data(), count);
+    return true;
+  }
+  if (cache_.Has(n)) {
+    std::memcpy(bytes, cache_.Block(n), count);
+    return true;
+  }
+  return file_->ReadAt(uint64_t{n} * kBlockSize, bytes, count) == IoStatus::kOk;
+}
+
+int KeyFile::EntryCount(uint16_t n) {
+  uint8_t count = 0;
+  if (!IsNodeNumber(n) || !Peek(n, &count, 1)) return -1;
+  return count;
+}
+
+bool KeyFile::CanAllocate(int count) {
+  const int fresh = header_.next_new < 0xFFFF ? 0xFFFF - header_.next_new : 0;
+  if (count <= fresh) return true;
+  // The rest from the free list: as many links as needed, no further.
+  int wanted = count - fresh;
+  uint16_t n = header_.free_head;
+  for (int steps = 0; n != 0 && steps < header_.next_new; ++steps) {
+    if (--wanted == 0) return true;
+    uint8_t link[2];
+    if (n < 2 || !IsNodeNumber(n) || !Peek(n, link, 2)) return false;
+    n = Get16(link);
+  }
+  return false;
 }
 
 StoreStatus KeyFile::AllocateNode(uint16_t* n, NodeBytes* node) {

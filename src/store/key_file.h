@@ -79,12 +79,20 @@ class KeyFile {
   StoreStatus AllocateNode(uint16_t* n, NodeBytes* node);
   // Links node n (whose bytes are *node) into the free list and writes it.
   StoreStatus FreeNode(uint16_t n, NodeBytes& node);
-  // True when AllocateNode can give `count` nodes without passing the 16-bit limit.
-  bool CanAllocate(int count) const;
+  // True when AllocateNode can give `count` more nodes: new numbers below the 16-bit limit, then
+  // nodes of the free list, whose links are read (past the node buffer) only when the new numbers
+  // do not suffice. A link that cannot be read counts as the end of the list.
+  bool CanAllocate(int count);
+  // The number of entries of node n as it stands, read past the node buffer (which keeps the
+  // node it holds); -1 when it cannot be read.
+  int EntryCount(uint16_t n);
   bool IsNodeNumber(uint32_t n) const { return n >= 1 && n < header_.next_new; }
 
  private:
   StoreStatus ReadBlock(uint16_t n, NodeBytes* node);
+  // The first `count` bytes of block n, from the node buffer, the read cache or the file, without
+  // moving the node buffer.
+  bool Peek(uint16_t n, uint8_t* bytes, size_t count);
   bool NodeSound(uint16_t n, const NodeBytes& node) const;
   bool FreeListSound();
 
