@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "bench_setup.h"
+#include "doubles/counting_file_system.h"
 #include "platform/file_system.h"
 #include "store/redo_log.h"
-#include "doubles/counting_file_system.h"
 
 namespace qm::bench {
 namespace {

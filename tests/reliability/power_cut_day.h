@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "doubles/power_cut_file_system.h"
 #include "platform/memory_file_system.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
-#include "doubles/power_cut_file_system.h"
 
 namespace qm::reliability {
 
