@@ -22,6 +22,7 @@
 #include "records/inventory_record.h"
 #include "records/isbn.h"
 #include "records/text.h"
+#include "sample_sales.h"
 #include "store/record_store.h"
 
 namespace qm::exchange {
@@ -115,28 +116,10 @@ BENCHMARK(BM_Export10000Items)->Unit(benchmark::kMillisecond);
 // a kilobyte as the register prints it.
 std::string JournalOfLines() {
   std::string bytes = journal::JournalHeader();
-  std::string receipt;
-  for (int i = 0; i < 24; ++i)
-    receipt += "  The Long Winter                    2   12.95   25.90\r\n";
+  const std::string receipt = bench::SampleReceipt();
   for (int sale = 0; sale < kItems / 10; ++sale) {
-    journal::JournalEntry entry;
-    entry.invoiceNumber = sale + 1;
-    entry.date =
-        "12-" + std::string(sale % 31 < 9 ? "0" : "") + std::to_string(sale % 31 + 1) + "-2026";
-    entry.time = "10:15:00";
-    entry.customer = records::FitText("Smith, Anna", 30);
-    entry.tenderType = "CASH    ";
-    for (int n = 1; n <= 10; ++n) {
-      entry.lines.push_back(
-          {n, "0306406152", records::FitText("The Long Winter", 50), n == 3, 2, 1295, 800, 2590});
-    }
-    entry.subTotalCents = 25900;
-    entry.taxCents = 2007;
-    entry.amountDueCents = 27907;
-    entry.tenderedCents = 30000;
-    entry.changeCents = 2093;
-    entry.receipt = receipt;
-    bytes += journal::EncodeEntry(entry);
+    bytes += journal::EncodeEntry(
+        bench::SampleSale(sale + 1, sale % 31 + 1, "12", "2026", 10, 2007, 30000, receipt));
   }
   return bytes;
 }

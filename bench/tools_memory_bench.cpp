@@ -25,6 +25,7 @@
 #include "records/inventory_record.h"
 #include "records/isbn.h"
 #include "records/text.h"
+#include "sample_sales.h"
 #include "store/record_store.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): posix_spawn's environment
@@ -91,27 +92,10 @@ void WriteCustomers(const std::string& path) {
 void WriteJournal(const std::string& path) {
   std::ofstream file(path, std::ios::binary);
   file << journal::JournalHeader();
-  std::string receipt;
-  for (int i = 0; i < 24; ++i)
-    receipt += "  The Long Winter                    2   12.95   25.90\r\n";
+  const std::string receipt = SampleReceipt();
   for (int sale = 0; sale < kSales; ++sale) {
-    journal::JournalEntry entry;
-    entry.invoiceNumber = sale + 1;
-    entry.date =
-        "03-" + std::string(sale % 28 < 9 ? "0" : "") + std::to_string(sale % 28 + 1) + "-2024";
-    entry.time = "10:15:00";
-    entry.customer = records::FitText("Smith, Anna", 30);
-    entry.tenderType = "CASH    ";
-    for (int n = 1; n <= 14; ++n) {
-      entry.lines.push_back(
-          {n, "0306406152", records::FitText("The Long Winter", 50), n == 3, 2, 1295, 800, 2590});
-    }
-    entry.subTotalCents = 36260;
-    entry.amountDueCents = 36260;
-    entry.tenderedCents = 40000;
-    entry.changeCents = 3740;
-    entry.receipt = receipt;
-    file << journal::EncodeEntry(entry);
+    file << journal::EncodeEntry(
+        SampleSale(sale + 1, sale % 28 + 1, "03", "2024", 14, 0, 40000, receipt));
   }
 }
 
