@@ -77,7 +77,7 @@ inline void PutField(char* bytes, Field f, uint64_t value) {
 }
 // Appends a field to `out`, where the thing that holds it began at `start`: the fields are
 // appended in the order of their offsets, which the assertion keeps true to the layout.
-inline void AppendField(std::string* out, size_t start, Field f, uint64_t value) {
+inline void AppendField(std::string* out, [[maybe_unused]] size_t start, Field f, uint64_t value) {
   assert(out->size() - start == static_cast<size_t>(f.at));
   AppendFixed(out, value, f.width);
 }
