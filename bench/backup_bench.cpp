@@ -38,6 +38,33 @@ namespace fs = std::filesystem;
 constexpr int kItems = 1000;
 constexpr int kCustomers = 500;
 
+// Adds an item of these fields (each cut or padded to its width) under both of its keys.
+void AddItem(store::RecordStore& store, records::ItemFields fields) {
+  for (int f = 1; f <= records::kItemFieldCount; ++f) {
+    fields.Field(f) = records::FitText(fields.Field(f), records::kItemFieldWidths[f - 1]);
+  }
+  records::PackedItem packed = records::PackItem(fields);
+  std::string key = packed.nameKey;
+  QM_BENCH_REQUIRE(
+      store.AddRecord(records::NameIndex, records::kInventoryDataSlot, key, packed.record));
+  key = packed.isbnKey;
+  QM_BENCH_REQUIRE(store.AddKey(records::IsbnIndex, records::kInventoryDataSlot, key));
+}
+
+// Adds a customer of this name and address, the other fields blank.
+void AddCustomer(store::RecordStore& store, const std::string& name, const std::string& address) {
+  records::CustomerFields fields = records::CustomerFields::Blank();
+  fields.Field(1) = name;
+  fields.Field(2) = address;
+  for (int f = 1; f <= records::kCustomerFieldCount; ++f) {
+    fields.Field(f) = records::FitText(fields.Field(f), records::kCustomerFieldWidths[f - 1]);
+  }
+  records::PackedCustomer packed = records::PackCustomer(fields);
+  std::string key = packed.key;
+  QM_BENCH_REQUIRE(
+      store.AddRecord(records::CustomerIndex, records::kCustomerDataSlot, key, packed.record));
+}
+
 // A shop of kItems items and kCustomers customers in a temporary folder, removed at exit.
 const std::string& Shop() {
   static const std::string* folder = [] {
@@ -57,27 +84,10 @@ const std::string& Shop() {
         fields.Field(6) = "12.95";
         fields.Field(7) = "19.95";
         fields.Field(10) = "3";
-        for (int f = 1; f <= records::kItemFieldCount; ++f) {
-          fields.Field(f) = records::FitText(fields.Field(f), records::kItemFieldWidths[f - 1]);
-        }
-        records::PackedItem packed = records::PackItem(fields);
-        std::string key = packed.nameKey;
-        QM_BENCH_REQUIRE(
-            store.AddRecord(records::NameIndex, records::kInventoryDataSlot, key, packed.record));
-        key = packed.isbnKey;
-        QM_BENCH_REQUIRE(store.AddKey(records::IsbnIndex, records::kInventoryDataSlot, key));
+        AddItem(store, fields);
       }
       for (int i = 0; i < kCustomers; ++i) {
-        records::CustomerFields fields = records::CustomerFields::Blank();
-        fields.Field(1) = "CUSTOMER " + std::to_string(i);
-        fields.Field(2) = "1 Elm Road";
-        for (int f = 1; f <= records::kCustomerFieldCount; ++f) {
-          fields.Field(f) = records::FitText(fields.Field(f), records::kCustomerFieldWidths[f - 1]);
-        }
-        records::PackedCustomer packed = records::PackCustomer(fields);
-        std::string key = packed.key;
-        QM_BENCH_REQUIRE(store.AddRecord(records::CustomerIndex, records::kCustomerDataSlot, key,
-                                         packed.record));
+        AddCustomer(store, "CUSTOMER " + std::to_string(i), "1 Elm Road");
       }
     }
     std::unique_ptr<platform::File> config;
@@ -199,15 +209,7 @@ void DayOfSales(platform::FileSystem& files, std::mt19937& random, int day) {
     }
   }
   for (int i = 0; i < 3; ++i) {
-    records::CustomerFields fields = records::CustomerFields::Blank();
-    fields.Field(1) = "NEW CUSTOMER " + std::to_string(day) + "-" + std::to_string(i);
-    for (int f = 1; f <= records::kCustomerFieldCount; ++f) {
-      fields.Field(f) = records::FitText(fields.Field(f), records::kCustomerFieldWidths[f - 1]);
-    }
-    records::PackedCustomer packed = records::PackCustomer(fields);
-    std::string key = packed.key;
-    QM_BENCH_REQUIRE(
-        store.AddRecord(records::CustomerIndex, records::kCustomerDataSlot, key, packed.record));
+    AddCustomer(store, "NEW CUSTOMER " + std::to_string(day) + "-" + std::to_string(i), "");
   }
   QM_BENCH_REQUIRE(store.CommitTransaction());
   QM_BENCH_REQUIRE(store.Checkpoint());
@@ -233,29 +235,12 @@ const std::string& BigShop() {
       fields.Field(6) = "12.95";
       fields.Field(7) = "19.95";
       fields.Field(10) = std::to_string(i % 40);
-      for (int f = 1; f <= records::kItemFieldCount; ++f) {
-        fields.Field(f) = records::FitText(fields.Field(f), records::kItemFieldWidths[f - 1]);
-      }
-      records::PackedItem packed = records::PackItem(fields);
-      std::string key = packed.nameKey;
-      QM_BENCH_REQUIRE(
-          store.AddRecord(records::NameIndex, records::kInventoryDataSlot, key, packed.record));
-      key = packed.isbnKey;
-      QM_BENCH_REQUIRE(store.AddKey(records::IsbnIndex, records::kInventoryDataSlot, key));
+      AddItem(store, fields);
       if (i % 10'000 == 9'999) QM_BENCH_REQUIRE(store.CommitTransaction());
     }
     QM_BENCH_REQUIRE(store.BeginTransaction());
     for (int i = 0; i < kShopCustomers; ++i) {
-      records::CustomerFields fields = records::CustomerFields::Blank();
-      fields.Field(1) = "CUSTOMER " + std::to_string(i);
-      fields.Field(2) = std::to_string(i) + " Elm Road";
-      for (int f = 1; f <= records::kCustomerFieldCount; ++f) {
-        fields.Field(f) = records::FitText(fields.Field(f), records::kCustomerFieldWidths[f - 1]);
-      }
-      records::PackedCustomer packed = records::PackCustomer(fields);
-      std::string key = packed.key;
-      QM_BENCH_REQUIRE(
-          store.AddRecord(records::CustomerIndex, records::kCustomerDataSlot, key, packed.record));
+      AddCustomer(store, "CUSTOMER " + std::to_string(i), std::to_string(i) + " Elm Road");
     }
     QM_BENCH_REQUIRE(store.CommitTransaction());
     std::mt19937 random(7);

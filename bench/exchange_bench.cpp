@@ -24,6 +24,7 @@
 #include "records/text.h"
 #include "sample_sales.h"
 #include "store/record_store.h"
+#include "store_files.h"
 
 namespace qm::exchange {
 namespace {
@@ -38,16 +39,7 @@ std::string NewShop() {
   const std::string folder = mkdtemp(name);
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
   store::RecordStore store(*files);
-  QM_BENCH_REQUIRE_CREATED(
-      store.CreateDataFile(records::kCustomerDataFileName, records::kCustomerRecordLength));
-  QM_BENCH_REQUIRE_CREATED(
-      store.CreateKeyFile(records::kCustomerIndexFileName, records::kCustomerKeyLength));
-  QM_BENCH_REQUIRE_CREATED(
-      store.CreateDataFile(records::kInventoryDataFileName, records::kInventoryRecordLength));
-  QM_BENCH_REQUIRE_CREATED(
-      store.CreateKeyFile(records::kIsbnIndexFileName, records::kIsbnKeyLength));
-  QM_BENCH_REQUIRE_CREATED(
-      store.CreateKeyFile(records::kNameIndexFileName, records::kNameKeyLength));
+  bench::CreateStoreFiles(store);
   return folder;
 }
 

@@ -27,6 +27,7 @@
 #include "records/text.h"
 #include "sample_sales.h"
 #include "store/record_store.h"
+#include "store_files.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): posix_spawn's environment
 
@@ -54,16 +55,7 @@ std::string NewShop() {
   std::ofstream(folder + "/quillmark.conf")
       << "item_limit = " << kItems << "\ncustomer_limit = " << kCustomers << "\n";
   store::RecordStore store(*files);
-  QM_BENCH_REQUIRE_CREATED(
-      store.CreateDataFile(records::kCustomerDataFileName, records::kCustomerRecordLength));
-  QM_BENCH_REQUIRE_CREATED(
-      store.CreateKeyFile(records::kCustomerIndexFileName, records::kCustomerKeyLength));
-  QM_BENCH_REQUIRE_CREATED(
-      store.CreateDataFile(records::kInventoryDataFileName, records::kInventoryRecordLength));
-  QM_BENCH_REQUIRE_CREATED(
-      store.CreateKeyFile(records::kIsbnIndexFileName, records::kIsbnKeyLength));
-  QM_BENCH_REQUIRE_CREATED(
-      store.CreateKeyFile(records::kNameIndexFileName, records::kNameKeyLength));
+  CreateStoreFiles(store);
   return folder;
 }
 
