@@ -153,13 +153,7 @@ ImportReport ImportCustomers(store::RecordStore& store, std::istream& csv,
   };
   const CheckedFile file =
       CheckRowsWithKey(csv, CustomerColumns(), {ValueKind::kName}, "the customer", limits, plan);
-  report.unknown_columns = file.header.unknown;
-  report.separator = file.separator;
-  PutFirst(file.errors, &report.errors);
-  PutFirst(file.warnings, &report.warnings);
-  if (file.beyond_line > 0) {
-    report.errors.Add(LineError(file.beyond_line, LimitError("customers", options.max_records)));
-  }
+  TakeFileFindings(file, "customers", options.max_records, &report);
   if (!report.errors.empty() || options.dry_run) return report;
   writes.Finish([] { return std::string(); });
   return report;

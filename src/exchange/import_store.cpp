@@ -24,6 +24,17 @@ std::string LimitError(const char* records, int32_t max_records) {
          records + " (" + setting + " in quillmark.conf)";
 }
 
+void TakeFileFindings(const CheckedFile& file, const char* records, int32_t max_records,
+                      ImportReport* report) {
+  report->unknown_columns = file.header.unknown;
+  report->separator = file.separator;
+  PutFirst(file.errors, &report->errors);
+  PutFirst(file.warnings, &report->warnings);
+  if (file.beyond_line > 0) {
+    report->errors.Add(LineError(file.beyond_line, LimitError(records, max_records)));
+  }
+}
+
 bool BatchedWrites::Begin() {
   if (open_) return true;
   const StoreStatus begun = store_.BeginTransaction();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "exchange/import.h"
+#include "exchange/import_rows.h"
 
 namespace qm::exchange {
 
@@ -45,5 +46,11 @@ int32_t LiveRecords(store::RecordStore& store, int data_slot);
 // The text of the add limit's refusal for one file ("items", "customers"), naming the limit and
 // its setting.
 std::string LimitError(const char* records, int32_t max_records);
+
+// What the reading of the file found goes into the report, before the rows' own findings: the
+// columns read past, the separator, the file's faults and remarks, and the refusal of the first
+// row the add limit has no room for ("items", "customers").
+void TakeFileFindings(const CheckedFile& file, const char* records, int32_t max_records,
+                      ImportReport* report);
 
 }  // namespace qm::exchange

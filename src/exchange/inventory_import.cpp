@@ -254,14 +254,7 @@ ImportReport ImportInventory(store::RecordStore& store, std::istream& csv,
           writes.Store([&] { return StoreItem(store, item); });
         }
       });
-  report.unknown_columns = file.header.unknown;
-  report.separator = file.separator;
-  // The faults of the file's reading come first, as they stand before the rows' own.
-  PutFirst(file.errors, &report.errors);
-  PutFirst(file.warnings, &report.warnings);
-  if (file.beyond_line > 0) {
-    report.errors.Add(LineError(file.beyond_line, LimitError("items", options.max_records)));
-  }
+  TakeFileFindings(file, "items", options.max_records, &report);
   if (!report.errors.empty() || options.dry_run) return report;
   std::vector<std::string> notes;
   writes.Finish([&] { return ChangeInventoryValue(store, stock_change, &notes); });
