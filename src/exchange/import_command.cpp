@@ -2,9 +2,6 @@
 // shop's lock (it refuses while the program runs): every row checked and planned first in a dry
 // run on the files as the next start finds them, then, for a sound file, read again and stored.
 // Both readings go one row at a time, so the memory taken is bounded whatever the file's length.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +13,7 @@
 #include "exchange/import.h"
 #include "exchange/opened_shop.h"
 #include "platform/file_system.h"
+#include "platform/output_file.h"
 #include "settings/settings_file.h"
 
 namespace qm::exchange {
@@ -126,27 +124,6 @@ bool RunOnStore(platform::FileSystem& files, Exchanged kind, const std::string& 
   return true;
 }
 
-// Copies standard input into a temporary file (removed at once: it lasts while `file` holds it
-// open) and opens `file` on it at its start. False when it cannot be written.
-bool SpoolStandardInput(std::ifstream* file) {
-  const char* folder = std::getenv("TMPDIR");
-  std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                     "/quillmark-import-XXXXXX";
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  bool written = true;
-  char piece[1 << 16];
-  while (written && std::cin.read(piece, sizeof piece).gcount() > 0) {
-    const auto n = static_cast<size_t>(std::cin.gcount());
-    written = ::write(fd, piece, n) == static_cast<ssize_t>(n);
-  }
-  written = written && !std::cin.bad();
-  file->open(name, std::ios::binary);
-  ::unlink(name.c_str());
-  ::close(fd);
-  return written && static_cast<bool>(*file);
-}
-
 }  // namespace
 
 int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -175,7 +152,7 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   std::ifstream file;
   if (path != "-") {
     file.open(path, std::ios::binary);
-  } else if (!SpoolStandardInput(&file)) {
+  } else if (!platform::SpoolInput(std::cin, &file)) {
     err << kCommand << ": standard input cannot be kept for the import; nothing was changed\n";
     return cli::kExitFailed;
   }

@@ -14,14 +14,19 @@ namespace qm::platform {
 
 namespace {
 
+// A new file of its own in the temporary folder: its descriptor, or -1; *name is its name.
+int MakeTemporary(const char* pattern, std::string* name) {
+  std::error_code ignored;
+  *name = (std::filesystem::temp_directory_path(ignored) / pattern).string();
+  return ::mkstemp(name->data());
+}
+
 // A file of the output's own in the temporary folder, gone when the object goes.
 class Spool {
  public:
   Spool() {
-    std::error_code ignored;
-    std::string name =
-        (std::filesystem::temp_directory_path(ignored) / "quillmark-output-XXXXXX").string();
-    const int fd = ::mkstemp(name.data());
+    std::string name;
+    const int fd = MakeTemporary("quillmark-output-XXXXXX", &name);
     if (fd < 0) return;
     ::close(fd);
     path_ = name;
@@ -119,6 +124,17 @@ bool WriteOutput(const std::string& path, const Producer& produce, bool* produce
     return false;
   }
   return true;
+}
+
+bool SpoolInput(std::istream& in, std::ifstream* file) {
+  std::string name;
+  const int fd = MakeTemporary("quillmark-input-XXXXXX", &name);
+  if (fd < 0) return false;
+  const bool copied = CopyTo(in, fd) && !in.bad();
+  file->open(name, std::ios::binary);
+  ::unlink(name.c_str());
+  const bool closed = ::close(fd) == 0;
+  return copied && closed && static_cast<bool>(*file);
 }
 
 }  // namespace qm::platform

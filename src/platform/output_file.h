@@ -1,6 +1,8 @@
-// Output that is written whole or not at all (the export's files and standard output).
+// Output that is written whole or not at all (the export's files and standard output), and input
+// kept in a temporary file to be read more than once (the import's standard input).
 #pragma once
 
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -23,5 +25,10 @@ bool ThroughSpool(const Producer& produce, const std::function<bool(std::istream
 // itself failed (*produced false).
 bool WriteOutput(const std::string& path, const Producer& produce, bool* produced,
                  std::string* problem);
+
+// Copies all of `in` into a temporary file, removed from its folder at once (it lasts while *file
+// holds it open), and opens *file on it at its start. False when no such file can be had or the
+// copy fails.
+bool SpoolInput(std::istream& in, std::ifstream* file);
 
 }  // namespace qm::platform

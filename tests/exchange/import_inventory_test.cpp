@@ -1,6 +1,9 @@
 // quillmark-import inventory and quillmark-export inventory over a temporary shop.
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 #include "exchange_shop.h"
 #include "platform/shop_lock.h"
 #include "records/inventory_record.h"
@@ -64,6 +67,22 @@ TEST(ImportInventory, CatalogueIsStoredAsTheInventoryScreenWouldStoreIt) {
                 "080442957X,978-0804429573,Les Misérables,Victor Hugo,Signet,,,12.95,,,,,,\r\n"
                 "T109063607,979-1090636071,\"Le \"\"petit\"\" prince\",Antoine de Saint-Exupéry,"
                 "Gallimard,,4.10,8.00,,,2,,,\r\n");
+}
+
+// Standard input is read twice too, the dry run and the import, from the copy kept of it.
+TEST(ImportInventory, ACatalogueFromStandardInputIsStoredWhole) {
+  ExchangeShop shop;
+  std::istringstream catalogue(kCatalogue);
+  std::streambuf* kept = std::cin.rdbuf(catalogue.rdbuf());
+  const Ran ran = shop.Import({"inventory", "-"});
+  std::cin.rdbuf(kept);
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out,
+            "Columns not known, read past: \"Shelf\"\n"
+            "Added 4, updated 0, 0 unchanged.\n");
+  EXPECT_EQ(shop.Stored().Keys(IsbnIndex, kInventoryDataSlot),
+            (std::vector<std::string>{"0140449132", "0306406152", "080442957X", "T109063607"}));
+  EXPECT_EQ(shop.Check(), "The shop's files are sound.\n");
 }
 
 TEST(ImportInventory, RoundTripThroughAnEmptyShopGivesTheSameCsv) {
