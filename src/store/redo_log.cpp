@@ -241,7 +241,7 @@ void RedoLog::KeepCommitted(const std::string& record, bool sync) {
   for (LoggedFileState* f : touched_) {
     for (auto& [number, pending] : f->pending) {
       f->committed[number] = std::move(pending.page);
-      f->unwritten.insert(number);
+      f->unwritten.Insert(number);
     }
     pages += f->pending.size();
     f->pending.clear();

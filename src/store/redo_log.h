@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/coding.h"
 #include "platform/file_system.h"
+#include "store/page_set.h"
 #include "store/redo_log_rules.h"
 #include "store/redo_log_writer.h"
 #include "store/store_status.h"
@@ -68,7 +68,7 @@ struct LoggedFileState {
   // Of the committed pages, those whose last image the file does not hold yet (a checkpoint in
   // slices writes them back a few at a time), and how many pages were written back since the
   // file's last sync.
-  std::set<uint32_t> unwritten;
+  PageSet unwritten;
   size_t unsynced = 0;
   int index = 0;  // position in the log's file list
 };

@@ -57,15 +57,14 @@ void RedoLog::NoteFailedCheckpoint() {
 
 IoStatus RedoLog::WriteBackSome(LoggedFileState& f, SliceBudget* budget) {
   std::vector<std::pair<uint32_t, const Page*>> pages;
-  for (auto it = f.unwritten.begin(); it != f.unwritten.end() && pages.size() < budget->pages;
-       ++it) {
-    pages.emplace_back(*it, f.committed.at(*it).get());
-  }
+  f.unwritten.VisitFirst(budget->pages, [&](uint32_t number) {
+    pages.emplace_back(number, f.committed.at(number).get());
+  });
   // A write that fails may have reached the file in part: its pages stay unwritten, to be
   // written again.
   IoStatus io = WriteBack(*f.file, f.size, pages, [](const Page* p) { return p->data(); });
   if (io != IoStatus::kOk) return io;
-  for (const auto& [number, page] : pages) f.unwritten.erase(number);
+  for (const auto& [number, page] : pages) f.unwritten.Erase(number);
   f.unsynced += pages.size();
   budget->pages -= pages.size();
   return IoStatus::kOk;
@@ -107,7 +106,7 @@ StoreStatus RedoLog::StartNextGeneration(bool tidy) {
   }
   for (auto& state : states_) {
     state->committed.clear();
-    state->unwritten.clear();
+    state->unwritten.Clear();
     state->unsynced = 0;
     state->disk_size = state->size;
   }
