@@ -33,11 +33,12 @@ set(rules
   "program_backups:configuration backup shell settings records store platform"
   "utilities:configuration program_backups inventory shell shell/screen settings records store platform"
   "closing:configuration program_backups shell shell/screen settings records store platform"
+  "stock:configuration program_backups inventory shell shell/screen settings shop_stores records store platform"
   # The test doubles wrap the platform's interfaces.
   "doubles:platform"
   # The top: the program's wiring knows every library; the shipped commands know the work behind
   # them and the layers below it, never the screens nor the doubles.
-  "app:closing utilities program_backups configuration password backup exchange cash_register customers inventory journal shell shell/screen shop_stores cli settings records store platform"
+  "app:stock closing utilities program_backups configuration password backup exchange cash_register customers inventory journal shell shell/screen shop_stores cli settings records store platform"
   "tools:check password backup exchange cli journal shop_stores settings records store platform"
 )
 

@@ -9,6 +9,7 @@
 #include "inventory/inventory.h"
 #include "program_backups/program_backups.h"
 #include "shell/change_date_time.h"
+#include "stock/stock.h"
 #include "utilities/utilities.h"
 
 namespace qm::app {
@@ -27,6 +28,7 @@ shell::Activities StandardActivities() {
       utilities::UtilitiesMenu,     // F9
       cash_register::CashRegister,  // F10, as F5
   };
+  table.stock_menu = stock::StockMenu;  // F11, Alt-K
   // A record never set up goes through the business configuration screen's first set-up; the new
   // shop gets the reserved customers its register books to.
   table.first_set_up = [](shell::Program& p) {

@@ -123,7 +123,8 @@ void CashRegister(shell::Program& p) {
           ended && entry != offered ? customers::ReadScannedCode(entry) : customers::ScannedCode{};
 
       // What the name or its ending key asks for: the first match wins.
-      const bool function_key = key.function_number() >= 1 && key.function_number() <= 9;
+      const bool function_key =
+          (key.function_number() >= 1 && key.function_number() <= 9) || shell::IsStockMenuKey(key);
       const bool paid_out = BeginsWith(entry.substr(0, 3), "=PO");
       if (key == kClearNameKey) {
         CurrentCustomerName(p) = kBlankName;

@@ -27,7 +27,7 @@ constexpr int kEditedFields[] = {6, 7, 8, 10};
 // The key the classifier is given for the key that ended the ISBN entry: a function key as
 // itself, Alt-H as H, Esc as Esc, anything else as no key at all.
 platform::Key KeyToClassify(platform::Key key) {
-  if (key.function_number() != 0 || key == platform::key::kEsc) return key;
+  if (shell::IsFunctionKey(key) || key == platform::key::kEsc) return key;
   if (key == platform::Key::Alt('H')) return platform::Key::Character('H');
   return {};
 }

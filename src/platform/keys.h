@@ -156,6 +156,7 @@ inline constexpr Key kF7 = F(7);
 inline constexpr Key kF8 = F(8);
 inline constexpr Key kF9 = F(9);
 inline constexpr Key kF10 = F(10);
+inline constexpr Key kF11 = Key::Scan(scan::kF11);
 }  // namespace key
 
 }  // namespace qm::platform

@@ -9,7 +9,11 @@ namespace {
 constexpr int kHelpScreen = 1;
 }  // namespace
 
-bool IsFunctionKey(platform::Key key) { return key.function_number() != 0; }
+bool IsStockMenuKey(platform::Key key) {
+  return key == platform::key::kF11 || key == platform::Key::Alt('K');
+}
+
+bool IsFunctionKey(platform::Key key) { return key.function_number() != 0 || IsStockMenuKey(key); }
 
 bool IsHelpKey(platform::Key key) { return key == platform::Key::Alt('H') || key.IsLetter('H'); }
 
@@ -19,6 +23,10 @@ void ShowHelp(Program& program) {
 }
 
 bool ClassifyKey(Program& program, platform::Key& key) {
+  if (IsStockMenuKey(key)) {
+    program.PendingKey = platform::key::kF11;
+    return true;
+  }
   if (IsFunctionKey(key)) {
     program.PendingKey = key;
     return true;

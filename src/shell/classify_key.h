@@ -1,5 +1,5 @@
-// The key classifier shared by every activity: function keys choose the next activity, Esc and
-// Alt-Q ask for the quit page, Alt-H and H show the help screen.
+// The key classifier shared by every activity: function keys choose the next activity (F11 and
+// Alt-K the stock menu), Esc and Alt-Q ask for the quit page, Alt-H and H show the help screen.
 #pragma once
 
 #include "platform/keys.h"
@@ -10,6 +10,7 @@ class Program;
 
 // Looks at a key the activity does not handle itself, and answers whether it took the key:
 // - F1..F10: PendingKey := key; true.
+// - F11 or Alt-K: PendingKey := F11 (the stock menu); true.
 // - Esc or Alt-Q: PendingKey := QuitRequest; true.
 // - Alt-H: key := H (the caller's variable changes), then as H.
 // - H or h: shows the help screen and waits for a key, which is discarded; false, and the help
@@ -21,7 +22,9 @@ bool ClassifyKey(Program& program, platform::Key& key);
 // The help screen (screen 1), until any key; the key is discarded.
 void ShowHelp(Program& program);
 
-// True for F1..F10.
+// The key that leads to the stock menu: F11, or Alt-K on terminals that keep F11 for themselves.
+bool IsStockMenuKey(platform::Key key);
+// True for F1..F10 and the stock menu's keys.
 bool IsFunctionKey(platform::Key key);
 // True when the key asks for help: H, h or Alt-H.
 bool IsHelpKey(platform::Key key);

@@ -46,6 +46,7 @@ using Activity = std::function<void(Program&)>;
 // An empty entry does nothing (an empty function key entry returns at once and is entered again).
 struct Activities {
   std::array<Activity, 10> by_function_key;  // [0] is F1 ... [9] is F10
+  Activity stock_menu;                       // F11 and Alt-K
   // Run once at start-up, right after the configuration record is read, when its business name
   // starts with byte 0 (the record was never set up).
   Activity first_set_up;

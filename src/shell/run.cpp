@@ -105,6 +105,9 @@ void MainLoop(Program& program) {
     if (const int f = program.PendingKey.function_number(); f != 0) {
       RunActivity(program, f);
       if (store::IsUntrusted(program.status)) program.damageMet = true;
+    } else if (program.PendingKey == platform::key::kF11 && program.activities.stock_menu) {
+      program.activities.stock_menu(program);
+      if (store::IsUntrusted(program.status)) program.damageMet = true;
     } else if (program.PendingKey == QuitRequest()) {
       if (QuitPage(program)) return;
     } else {
