@@ -31,6 +31,13 @@ struct ShopLockAnswer {
   std::string error;  // kCannotOpen: the system's words
 };
 
+// True when the program itself has the shop (not one of the shop's commands): its changes go
+// through the store's log, so a command that only reads may read a view of the files meanwhile
+// (store/read_view.h) instead of refusing.
+inline bool ProgramHasTheShop(const ShopLockAnswer& answer) {
+  return answer.access == ShopAccess::kInUse && answer.holder_command.empty();
+}
+
 // Tries once, without waiting, to take the lock on the shop in `folder`.
 ShopLockAnswer TakeShopLock(const std::string& folder);
 
