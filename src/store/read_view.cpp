@@ -55,8 +55,9 @@ struct ReadView::State {
     return false;
   }
 
-  // Starts the view at the log as it is now; false when it cannot be read.
-  bool Start() {
+  enum class Started { kRead, kAgain, kUnreadable };
+  // Starts the view at the log as it is now: kAgain when its header changed while it was read.
+  Started Start() {
     view.clear();
     later.clear();
     known = false;
@@ -64,16 +65,19 @@ struct ReadView::State {
     transactions = 0;
     generation = 0;
     log.reset();
-    if (!folder->Exists(kLogFileName)) return true;
-    if (folder->OpenReadOnly(kLogFileName, &log) != IoStatus::kOk) return false;
+    if (!folder->Exists(kLogFileName)) return Started::kRead;
+    if (folder->OpenReadOnly(kLogFileName, &log) != IoStatus::kOk) return Started::kUnreadable;
     LogReader reader(*log);
     ParsedLog parsed;
     if (!reader.failed()) ParseLog(reader, &parsed);
-    if (reader.failed()) return false;
+    if (reader.failed()) return Started::kUnreadable;
     // Without a sound header the log holds nothing the files lack (a header is written only
     // then): the view is the files.
-    if (!parsed.header_sound || !reader.Read(0, kLogHeaderSize, header) || !SoundHeader(header)) {
-      return true;
+    if (!parsed.header_sound) return Started::kRead;
+    if (!reader.Read(0, kLogHeaderSize, header)) return Started::kUnreadable;
+    if (!SoundHeader(header) || GetField(header, header::kSalt) != parsed.salt ||
+        GetField(header, header::kGeneration) != parsed.generation) {
+      return Started::kAgain;
     }
     known = true;
     salt = parsed.salt;
@@ -83,7 +87,7 @@ struct ReadView::State {
     tail_at = parsed.end;
     tail_sequence = static_cast<uint64_t>(parsed.transactions);
     tail_chain = parsed.chain;
-    return true;
+    return Started::kRead;
   }
 
   // Reads the records committed since the last look into `later`: false (broken) when the
@@ -241,15 +245,17 @@ ReadView::~ReadView() = default;
 
 bool ReadView::Take(platform::FileSystem& folder, std::string* problem, int attempts) {
   state_->folder = &folder;
-  for (int attempt = 0; attempt < attempts; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
-    if (!state_->Start()) {
+  for (tries_ = 1; tries_ <= attempts; ++tries_) {
+    if (tries_ > 1) std::this_thread::sleep_for(std::chrono::milliseconds(tries_ - 1));
+    const State::Started started = state_->Start();
+    if (started == State::Started::kUnreadable) {
       state_->broken = true;
       *problem = std::string(kLogFileName) + " cannot be read";
       return false;
     }
-    if (state_->Validate()) return true;
+    if (started == State::Started::kRead && state_->Validate()) return true;
   }
+  tries_ = attempts;
   state_->broken = true;
   *problem = "the program wrote its changes back to the files each time they were read (" +
              std::to_string(attempts) + " times); try again in a moment";

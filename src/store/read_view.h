@@ -55,8 +55,8 @@ class ReadView : public platform::FileSystem {
   ReadView(const ReadView&) = delete;
   ReadView& operator=(const ReadView&) = delete;
 
-  // Takes the view of the files of `folder` (which must outlive it), read-only: up to `attempts`
-  // tries when the log's header is being written anew as it is read. False, with *problem in
+  // Takes the view of the files of `folder` (which must outlive it), read-only, once per ReadView:
+  // up to `attempts` tries when a checkpoint ends (the log's header written anew) as it is read. False, with *problem in
   // plain words, when the log cannot be read or no try settled.
   [[nodiscard]] bool Take(platform::FileSystem& folder, std::string* problem,
                           int attempts = kViewAttempts);
@@ -68,6 +68,8 @@ class ReadView : public platform::FileSystem {
   int64_t transactions() const;
   // The log's generation the view was taken in (0 when the log had no sound header).
   uint64_t generation() const;
+  // How many tries Take made (1 when the first settled).
+  int tries() const { return tries_; }
 
   // The files as the view sees them, for reading only: the store's log itself does not show
   // (what it held is in the files of the view). Create and Remove are refused.
@@ -86,6 +88,7 @@ class ReadView : public platform::FileSystem {
 
  private:
   std::shared_ptr<State> state_;
+  int tries_ = 0;
 };
 
 }  // namespace qm::store
