@@ -85,7 +85,8 @@ int CheckRunning(const std::string& folder, bool quiet) {
       if (!quiet) std::printf("Nothing was checked: %s\n", problem.c_str());
       return kExitUsage;
     }
-    const std::vector<store::Finding> findings = check::CheckShop(view, check::SettingsCheck::kRead);
+    const std::vector<store::Finding> findings =
+        check::CheckShop(view, check::SettingsCheck::kRead);
     if (view.broken()) continue;
     if (!quiet) {
       std::printf(
@@ -97,9 +98,10 @@ int CheckRunning(const std::string& folder, bool quiet) {
     return store::HasErrors(findings) ? kExitFailed : kExitDone;
   }
   if (!quiet) {
-    std::printf("Nothing was checked: the program wrote its changes back to the files each time "
-                "they were read (%d times); try again in a moment.\n",
-                store::kViewAttempts);
+    std::printf(
+        "Nothing was checked: the program wrote its changes back to the files each time "
+        "they were read (%d times); try again in a moment.\n",
+        store::kViewAttempts);
   }
   return kExitUsage;
 }

@@ -154,38 +154,39 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   // The files as the next start finds them, or a view of them while the program runs: the shop's
   // own are only read.
   const std::string* out_file = split.Value("--out");
-  return ReadShop(
-      kCommand, split.shop.path, kind, "nothing was exported", err,
-      [&](OpenedShop& shop, std::ostream& said) {
-        store::ReadView* view = shop.next_start.view();
-        const platform::Producer produce = [&](std::ostream& csv) {
-          const bool read = kind == Exchanged::kSales
-                                ? ReadSales(shop.next_start, days, csv, said)
-                                : ReadRecords(shop.next_start, kind, what, csv, said);
-          // A view the program's write-back broke hands nothing on: the run is made again.
-          return read && (view == nullptr || !view->broken());
-        };
-        bool produced = false;
-        std::string problem;
-        if (out_file == nullptr) {
-          const bool sent = platform::ThroughSpool(
-              produce,
-              [&](std::istream& text) {
-                out << text.rdbuf();
-                out.flush();
-                return static_cast<bool>(out);
-              },
-              &produced, &problem);
-          if (!sent && produced) said << kCommand << ": the standard output " << problem << "\n";
-          return sent ? cli::kExitDone : cli::kExitFailed;
-        }
-        if (!platform::WriteOutput(*out_file, produce, &produced, &problem)) {
-          if (produced || !problem.empty())
-            said << kCommand << ": " << *out_file << " " << problem << "\n";
-          return cli::kExitFailed;
-        }
-        return cli::kExitDone;
-      });
+  return ReadShop(kCommand, split.shop.path, kind, "nothing was exported", err,
+                  [&](OpenedShop& shop, std::ostream& said) {
+                    store::ReadView* view = shop.next_start.view();
+                    const platform::Producer produce = [&](std::ostream& csv) {
+                      const bool read = kind == Exchanged::kSales
+                                            ? ReadSales(shop.next_start, days, csv, said)
+                                            : ReadRecords(shop.next_start, kind, what, csv, said);
+                      // A view the program's write-back broke hands nothing on: the run is made
+                      // again.
+                      return read && (view == nullptr || !view->broken());
+                    };
+                    bool produced = false;
+                    std::string problem;
+                    if (out_file == nullptr) {
+                      const bool sent = platform::ThroughSpool(
+                          produce,
+                          [&](std::istream& text) {
+                            out << text.rdbuf();
+                            out.flush();
+                            return static_cast<bool>(out);
+                          },
+                          &produced, &problem);
+                      if (!sent && produced)
+                        said << kCommand << ": the standard output " << problem << "\n";
+                      return sent ? cli::kExitDone : cli::kExitFailed;
+                    }
+                    if (!platform::WriteOutput(*out_file, produce, &produced, &problem)) {
+                      if (produced || !problem.empty())
+                        said << kCommand << ": " << *out_file << " " << problem << "\n";
+                      return cli::kExitFailed;
+                    }
+                    return cli::kExitDone;
+                  });
 }
 
 }  // namespace qm::exchange

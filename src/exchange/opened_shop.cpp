@@ -52,9 +52,9 @@ bool OpenLockedOrRunning(const std::string& command, const std::string& folder, 
   shop->lock = std::move(lock.lock);
   shop->folder = platform::MakePosixFileSystem(folder);
   std::string problem = MissingStoreFile(*shop->folder, kind);
-  const bool shown = problem.empty() && (shop->running
-                                             ? shop->next_start.ShowRunning(*shop->folder, &problem)
-                                             : shop->next_start.Show(*shop->folder, &problem));
+  const bool shown =
+      problem.empty() && (shop->running ? shop->next_start.ShowRunning(*shop->folder, &problem)
+                                        : shop->next_start.Show(*shop->folder, &problem));
   if (shown) {
     // A file larger than its format allows is damage the store would read on regardless.
     for (const StoreFile& file : FilesOf(kind)) {

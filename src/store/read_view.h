@@ -56,8 +56,8 @@ class ReadView : public platform::FileSystem {
   ReadView& operator=(const ReadView&) = delete;
 
   // Takes the view of the files of `folder` (which must outlive it), read-only, once per ReadView:
-  // up to `attempts` tries when a checkpoint ends (the log's header written anew) as it is read. False, with *problem in
-  // plain words, when the log cannot be read or no try settled.
+  // up to `attempts` tries when a checkpoint ends (the log's header written anew) as it is read.
+  // False, with *problem in plain words, when the log cannot be read or no try settled.
   [[nodiscard]] bool Take(platform::FileSystem& folder, std::string* problem,
                           int attempts = kViewAttempts);
   // Reads the log again: true while the view stands (every read so far is the view's).

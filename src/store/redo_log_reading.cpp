@@ -228,8 +228,8 @@ void ParseLog(LogReader& log, ParsedLog* parsed) {
   parsed->salt = static_cast<uint32_t>(GetField(header, header::kSalt));
   parsed->generation = GetField(header, header::kGeneration);
   parsed->chain = static_cast<uint32_t>(GetField(header, header::kCrc));
-  const uint64_t end = ReadRun(log, kLogHeaderSize, parsed->salt, 1, &parsed->chain,
-                               &parsed->files, &parsed->transactions);
+  const uint64_t end = ReadRun(log, kLogHeaderSize, parsed->salt, 1, &parsed->chain, &parsed->files,
+                               &parsed->transactions);
   parsed->end = end;
   const auto next = static_cast<uint64_t>(parsed->transactions) + 1;
   char head[kRecordHead];

@@ -65,9 +65,7 @@ TEST(ReadWhileRunning, ExportCheckAndBackupReadAConsistentShopAndImportStillRefu
   size_t last_invoices = 0;
   std::string said;
   const std::string csv = "dummy.csv";
-  {
-    std::ofstream(out + "/" + csv) << "ISBN,Title\n0306406152,NEVER IMPORTED\n";
-  }
+  { std::ofstream(out + "/" + csv) << "ISBN,Title\n0306406152,NEVER IMPORTED\n"; }
   while (!done) {
     ++runs;
     ASSERT_EQ(RunCommand(folder, {QMK_CHECK_TOOL}, &said), 0) << said;

@@ -90,10 +90,11 @@ TEST_F(ReadViewTest, EveryViewHoldsWholeTransactionsWhileAWriterCommitsAndWrites
   EXPECT_GT(writer.log().checkpoints(), 3);
   EXPECT_GT(generations.size(), 2u) << "views across several generations of the log";
   EXPECT_GT(counts.size(), 10u);
-  std::printf("%d consistent views of %zu counts in %zu generations; %d broken and taken again; "
-              "%lld checkpoints\n",
-              consistent, counts.size(), generations.size(), broken,
-              static_cast<long long>(writer.log().checkpoints()));
+  std::printf(
+      "%d consistent views of %zu counts in %zu generations; %d broken and taken again; "
+      "%lld checkpoints\n",
+      consistent, counts.size(), generations.size(), broken,
+      static_cast<long long>(writer.log().checkpoints()));
 }
 
 TEST_F(ReadViewTest, AViewChangesNoByteNorTimeOfTheFilesOrTheLog) {
