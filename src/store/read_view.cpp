@@ -98,40 +98,58 @@ struct ReadView::State {
       if (!folder->Exists(kLogFileName)) return true;
       if (folder->OpenReadOnly(kLogFileName, &log) != IoStatus::kOk) return Break();
     }
-    LogReader reader(*log);
-    char now[kLogHeaderSize];
-    if (reader.failed()) return Break();
-    if (!known) {
-      // The files held everything when the view was taken: the first generation the program
-      // starts since then counts from its first record, and a later one cannot be followed.
-      if (reader.size() < kLogHeaderSize || !reader.Read(0, kLogHeaderSize, now) ||
-          !SoundHeader(now)) {
-        return !reader.failed() || Break();
-      }
-      if (GetField(now, header::kGeneration) != 1) return Break();
-      std::memcpy(header, now, sizeof header);
-      known = true;
-      salt = static_cast<uint32_t>(GetField(now, header::kSalt));
-      generation = 1;
-      tail_at = kLogHeaderSize;
-      tail_sequence = 0;
-      tail_chain = static_cast<uint32_t>(GetField(now, header::kCrc));
-    } else {
-      if (reader.size() < tail_at || !reader.Read(0, kLogHeaderSize, now) ||
-          std::memcmp(now, header, sizeof header) != 0) {
-        return Break();
-      }
-      char trailer[kRecordTrailer];
-      if (tail_at > kLogHeaderSize &&
-          (!reader.Read(tail_at - kRecordTrailer, kRecordTrailer, trailer) ||
-           GetFixed(trailer, kRecordTrailer) != tail_chain)) {
-        return Break();
-      }
+    if (known) {
+      if (!NothingSince()) return !broken;
+    } else if (!FollowFirstGeneration()) {
+      return !broken;
     }
+    LogReader reader(*log);
+    if (reader.failed()) return Break();
     int64_t count = 0;
     tail_at = ReadRun(reader, tail_at, salt, tail_sequence + 1, &tail_chain, &later, &count);
     tail_sequence += static_cast<uint64_t>(count);
     return !reader.failed() || Break();
+  }
+
+  // The view's header and records still there: false with the view broken when they are not,
+  // false when no record follows them (the usual case, in two reads), true when one may.
+  bool NothingSince() {
+    char now[kLogHeaderSize];
+    if (log->ReadAt(0, now, sizeof now) != IoStatus::kOk ||
+        std::memcmp(now, header, sizeof now) != 0) {
+      return Break();
+    }
+    // The last record's CRC (the header's when there is none) and the head of what follows it.
+    char around[kRecordTrailer + kRecordHead] = {};
+    size_t got = 0;
+    const IoStatus io = log->ReadAt(tail_at - kRecordTrailer, around, sizeof around, &got);
+    if ((io != IoStatus::kOk && io != IoStatus::kShortRead) || got < kRecordTrailer ||
+        GetFixed(around, kRecordTrailer) != tail_chain) {
+      return Break();
+    }
+    const char* head = around + kRecordTrailer;
+    return got == sizeof around && GetField(head, record::kSalt) == salt &&
+           GetField(head, record::kSequence) == tail_sequence + 1;
+  }
+
+  // A view taken without a sound header: the files held everything then, so the first generation
+  // the program starts since counts from its first record; a later one cannot be followed (the
+  // view is broken). False when there is nothing to follow yet.
+  bool FollowFirstGeneration() {
+    char now[kLogHeaderSize];
+    size_t got = 0;
+    const IoStatus io = log->ReadAt(0, now, sizeof now, &got);
+    if (io != IoStatus::kOk && io != IoStatus::kShortRead) return Break();
+    if (got < sizeof now || !SoundHeader(now)) return false;
+    if (GetField(now, header::kGeneration) != 1) return Break();
+    std::memcpy(header, now, sizeof header);
+    known = true;
+    salt = static_cast<uint32_t>(GetField(now, header::kSalt));
+    generation = 1;
+    tail_at = kLogHeaderSize;
+    tail_sequence = 0;
+    tail_chain = static_cast<uint32_t>(GetField(now, header::kCrc));
+    return true;
   }
 
   // The pages of the file that later records first change, when there are any.
