@@ -47,6 +47,8 @@ struct ReaderFigures {
   std::vector<double> view_ms;   // taking a view
   std::vector<double> whole_ms;  // the export and the check through it
   int broken = 0;                // views the program's write-back broke (read again)
+  int unsettled = 0;             // views that did not settle in store::kViewAttempts tries
+  std::string problem;           // what the first of those said
 };
 
 // Reads the folder again and again until told to stop.
@@ -57,7 +59,7 @@ void Reader(const std::string& folder, const std::atomic<bool>& stop, ReaderFigu
     store::ReadView view;
     std::string problem;
     if (!view.Take(*disk, &problem)) {
-      ++figures->broken;
+      if (figures->unsettled++ == 0) figures->problem = problem;
       continue;
     }
     figures->view_ms.push_back(MillisecondsSince(start));
@@ -103,7 +105,8 @@ void Till(int sales, int rounds) {
   std::printf("posting a fourteen-line sale, reader beside %s\n", Spread(beside).c_str());
   std::printf("taking a view while the clerk posts         %s\n", Spread(figures.view_ms).c_str());
   std::printf("export and check of 1,000 titles, view      %s\n", Spread(figures.whole_ms).c_str());
-  std::printf("views broken by a write-back and read again: %d\n", figures.broken);
+  std::printf("views broken by a write-back and read again: %d; views that did not settle: %d %s\n",
+              figures.broken, figures.unsettled, figures.problem.c_str());
 }
 
 void LargeShop(int titles, int runs) {

@@ -263,20 +263,20 @@ ReadView::~ReadView() = default;
 
 bool ReadView::Take(platform::FileSystem& folder, std::string* problem, int attempts) {
   state_->folder = &folder;
+  // A log cut back by the program (at a close, or a failed commit taken back) while it is read
+  // fails the read: that is tried again too.
+  State::Started started = State::Started::kAgain;
   for (tries_ = 1; tries_ <= attempts; ++tries_) {
     if (tries_ > 1) std::this_thread::sleep_for(std::chrono::milliseconds(tries_ - 1));
-    const State::Started started = state_->Start();
-    if (started == State::Started::kUnreadable) {
-      state_->broken = true;
-      *problem = std::string(kLogFileName) + " cannot be read";
-      return false;
-    }
+    started = state_->Start();
     if (started == State::Started::kRead && state_->Validate()) return true;
   }
   tries_ = attempts;
   state_->broken = true;
-  *problem = "the program wrote its changes back to the files each time they were read (" +
-             std::to_string(attempts) + " times); try again in a moment";
+  *problem = started == State::Started::kUnreadable
+                 ? std::string(kLogFileName) + " cannot be read"
+                 : "the program wrote its changes back to the files each time they were read (" +
+                       std::to_string(attempts) + " times); try again in a moment";
   return false;
 }
 
