@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "check/config_journal_check.h"
+#include "check/delivery_check.h"
 #include "check/store_files_check.h"
+#include "deliveries/delivery_file.h"
 #include "journal/journal_check.h"
 #include "journal/kept_aside.h"
 #include "journal/last_receipt.h"
@@ -206,6 +208,8 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files, SettingsCheck setti
   std::vector<Finding> receipt = journal::CheckLastReceipt(files);
   findings.insert(findings.end(), receipt.begin(), receipt.end());
   CheckSalesJournal(files, &findings);
+  std::vector<Finding> deliveries = CheckDeliveries(files);
+  findings.insert(findings.end(), deliveries.begin(), deliveries.end());
   std::vector<Finding> side = CheckRegisterSideFiles(files);
   findings.insert(findings.end(), side.begin(), side.end());
   // The number members are typed by the owner as they stand: a slip there, like one in the
@@ -233,7 +237,8 @@ std::string FirstUnreadShopFile(platform::FileSystem& files) {
   for (const char* name :
        {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
         records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
-        journal::kLastReceiptFileName, journal::kJournalFileName, settings::kSettingsFile,
+        journal::kLastReceiptFileName, journal::kJournalFileName, deliveries::kDeliveriesFileName,
+        settings::kSettingsFile,
         store::kLogFileName}) {
     if (files.Exists(name) && !Readable(files, name)) return name;
   }

@@ -280,6 +280,10 @@ DeliveriesWalk WalkDeliveries(platform::FileSystem& files, const EntryVisitor& v
 
 std::string DescribeDamage(const DeliveryDamage& d) {
   if (d.offset == 0) return d.problem;
+  if (d.torn) {
+    return "the last entry, at offset " + std::to_string(d.offset) +
+           ", is cut short (a write torn at the end of the file); the entries before it are sound";
+  }
   return "the entry at offset " + std::to_string(d.offset) + " is damaged: " + d.problem +
          "; nothing after it can be read";
 }

@@ -12,6 +12,7 @@ namespace {
 
 constexpr size_t kNoteWidth = 40;
 constexpr size_t kTitleIndent = 2;
+constexpr size_t kAmountColumn = 29;  // where the amounts of the lines begin
 
 std::string Trimmed(std::string_view text) {
   const size_t end = text.find_last_not_of(' ');
@@ -27,7 +28,7 @@ std::vector<std::string> DeliveryNoteLines(const deliveries::DeliveryEntry& fini
   std::vector<std::string> lines;
   // A business name never set up starts with byte 0: the note then has no name line.
   const std::string name = Trimmed(business_name.substr(0, business_name.find('\0')));
-  if (!name.empty()) lines.push_back(records::FitText(name, kNoteWidth));
+  if (!name.empty()) lines.push_back(Trimmed(records::FitText(name, kNoteWidth)));
   lines.push_back("DELIVERY NOTE No. " + std::to_string(finished.delivery));
   lines.push_back("Supplier: " + Trimmed(finished.supplier));
   lines.push_back("Received: " + finished.date + " " + finished.time);
@@ -43,7 +44,8 @@ std::vector<std::string> DeliveryNoteLines(const deliveries::DeliveryEntry& fini
   lines.push_back(Rule());
   lines.push_back("Lines " + std::to_string(finished.lines.size()) + "   Copies " +
                   std::to_string(finished.copies));
-  lines.push_back("Cost of the delivery       " + records::Money9(finished.costCents));
+  lines.push_back(records::FitText("Cost of the delivery", kAmountColumn) +
+                  records::Money9(finished.costCents));
   return lines;
 }
 

@@ -25,8 +25,10 @@ constexpr size_t kSourceColumn = 27;
 constexpr size_t kShownTitle = 26;
 
 std::string Trimmed(std::string_view text) {
+  const size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return "";
   const size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  return std::string(text.substr(begin, end - begin + 1));
 }
 
 // One line as the screen shows it: a mark for the line last touched, ISBN, title, quantity and
