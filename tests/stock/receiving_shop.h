@@ -23,10 +23,10 @@ inline constexpr const char* kNewBarcode = "9780451524935";
 inline constexpr const char* kNewIsbn = "0451524934";
 
 // An item with its source, cost and quantity on hand stored before the run.
-inline void AddSourcedItem(harness::Shop& shop, const std::string& isbn, const std::string& name,
+inline void AddSourcedItem(platform::FileSystem& shop_files, const std::string& isbn, const std::string& name,
                            const std::string& source, const std::string& cost,
                            const std::string& on_hand) {
-  harness::ShopStore files(shop.files());
+  harness::ShopStore files(shop_files);
   records::ItemFields fields = records::ItemFields::Blank();
   fields.Field(1) = isbn;
   fields.Field(2) = name;
@@ -49,7 +49,7 @@ inline void AddSourcedItem(harness::Shop& shop, const std::string& isbn, const s
 
 // The two books of the receiving tests: The Odyssey (PENGUIN, cost 6.00, 5 on hand) and The Long
 // Winter (HARPER, cost 8.00, 2 on hand).
-inline void AddTwoBooks(harness::Shop& shop) {
+inline void AddTwoBooks(platform::FileSystem& shop) {
   AddSourcedItem(shop, kOdyssey, "The Odyssey", "PENGUIN", "6.00", "5");
   AddSourcedItem(shop, kWinter, "The Long Winter", "HARPER", "8.00", "2");
 }

@@ -17,7 +17,7 @@ class ReceivingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shop.clock().Set({2026, 12, 23, 9, 30, 15});
-    AddTwoBooks(shop);
+    AddTwoBooks(shop.files());
   }
   RegisterShop shop;
 };
