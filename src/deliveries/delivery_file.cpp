@@ -143,12 +143,12 @@ DeliveriesWalk Walk(uint64_t size, const ReadBytes& read, const EntryVisitor& vi
     return walk;
   }
   if (bytes != header) {
-    walk.damage = DeliveryDamage{
-        0,
-        bytes.size() < kHeaderSize || bytes.substr(0, 8) == header.substr(0, 8)
-            ? "its header is damaged"
-            : "it does not begin with the deliveries' signature",
-        false};
+    walk.damage =
+        DeliveryDamage{0,
+                       bytes.size() < kHeaderSize || bytes.substr(0, 8) == header.substr(0, 8)
+                           ? "its header is damaged"
+                           : "it does not begin with the deliveries' signature",
+                       false};
     return walk;
   }
   Order order;

@@ -70,10 +70,10 @@ struct DeliveryLine {
 struct DeliveryEntry {
   int32_t delivery = 1;
   EntryKind kind = EntryKind::kLine;
-  std::string date;      // MM-DD-YYYY
-  std::string time;      // HH:MM:SS
-  std::string supplier;  // 'B' and 'F'
-  DeliveryLine line;     // 'L'
+  std::string date;                 // MM-DD-YYYY
+  std::string time;                 // HH:MM:SS
+  std::string supplier;             // 'B' and 'F'
+  DeliveryLine line;                // 'L'
   std::vector<DeliveryLine> lines;  // 'F'
   int64_t copies = 0;               // 'F'
   int64_t costCents = 0;            // 'F'
@@ -93,8 +93,8 @@ struct DeliveryDamage {
 };
 
 struct DeliveriesWalk {
-  bool present = false;   // the file is there
-  bool readable = true;   // false: its size or some of its bytes could not be read
+  bool present = false;                  // the file is there
+  bool readable = true;                  // false: its size or some of its bytes could not be read
   std::optional<DeliveryDamage> damage;  // nothing after it is trusted
 };
 
@@ -115,10 +115,10 @@ std::string DescribeDamage(const DeliveryDamage& damage);
 
 // The delivery under way: the lines of the entries after the last finished or dropped one.
 struct DeliveryUnderWay {
-  int32_t delivery = 1;    // its number (the next one when none is begun)
-  bool begun = false;      // a 'B' entry is on file for it
-  std::string supplier;    // as the 'B' entry gives it
-  std::string date;        // the day it was begun
+  int32_t delivery = 1;             // its number (the next one when none is begun)
+  bool begun = false;               // a 'B' entry is on file for it
+  std::string supplier;             // as the 'B' entry gives it
+  std::string date;                 // the day it was begun
   std::vector<DeliveryLine> lines;  // in the order first scanned; none of quantity 0
 };
 

@@ -146,7 +146,8 @@ std::string PlanRow(store::RecordStore& store, const CheckedRow& row, const std:
   const bool has_cost = cost != nullptr && !cost->empty();
   if (found == StoreStatus::kOk) {
     line.title = std::string(records::SpanText(record, ItemSpan(&InventoryRecord::name)));
-    const std::string_view on_file_cost = records::SpanText(record, ItemSpan(&InventoryRecord::cost));
+    const std::string_view on_file_cost =
+        records::SpanText(record, ItemSpan(&InventoryRecord::cost));
     line.costCents = records::Cents(records::TextValue(has_cost ? *cost : on_file_cost));
     const std::string_view on_hand =
         records::SpanText(record, ItemSpan(&InventoryRecord::qtyOnHand));
@@ -154,8 +155,8 @@ std::string PlanRow(store::RecordStore& store, const CheckedRow& row, const std:
       return "the quantity on hand would be too large for its field";
     }
     *said = ShownText(line.isbn) + " " + ShownText(line.title) + ": " + std::to_string(copies) +
-            " copies added to " + std::to_string(records::RoundToWhole(records::TextValue(on_hand))) +
-            " on hand";
+            " copies added to " +
+            std::to_string(records::RoundToWhole(records::TextValue(on_hand))) + " on hand";
     return "";
   }
   if (found != StoreStatus::kKeyNotFound && found != StoreStatus::kEmptyFile) {
@@ -175,7 +176,8 @@ std::string PlanRow(store::RecordStore& store, const CheckedRow& row, const std:
     fields.texts[i] = records::FitText(fields.texts[i], records::kItemFieldWidths[i]);
   }
   planned->new_record = records::PackItem(fields).record;
-  line.title = std::string(records::SpanText(planned->new_record, ItemSpan(&InventoryRecord::name)));
+  line.title =
+      std::string(records::SpanText(planned->new_record, ItemSpan(&InventoryRecord::name)));
   line.costCents = records::Cents(records::TextValue(*cost));
   *said = "new title " + ShownText(line.isbn) + " " + ShownText(line.title) + ": " +
           std::to_string(copies) + " copies";
@@ -196,7 +198,8 @@ std::string AddNewItem(store::RecordStore& store, const Planned& planned) {
     }
     status = store.AddRecord(NameIndex, kInventoryDataSlot, packed.nameKey, packed.record);
   }
-  if (status == StoreStatus::kOk) status = store.AddKey(IsbnIndex, kInventoryDataSlot, packed.isbnKey);
+  if (status == StoreStatus::kOk)
+    status = store.AddKey(IsbnIndex, kInventoryDataSlot, packed.isbnKey);
   return status == StoreStatus::kOk ? "" : LineError(planned.line, StatusError(status));
 }
 
@@ -242,8 +245,9 @@ DeliveryImportReport ImportDelivery(store::RecordStore& store, std::string_view 
     return report;
   }
   if (state.underWay.begun) {
-    report.errors.Add("a delivery is under way on the receiving screen: finish or drop it there "
-                      "first");
+    report.errors.Add(
+        "a delivery is under way on the receiving screen: finish or drop it there "
+        "first");
     return report;
   }
   report.delivery = state.underWay.delivery;
@@ -282,9 +286,9 @@ DeliveryImportReport ImportDelivery(store::RecordStore& store, std::string_view 
   PutFirst(InFileLines(file.errors, shift), &report.errors);
   PutFirst(InFileLines(file.warnings, shift), &report.warnings);
   if (file.beyond_line > 0) {
-    report.errors.Add(LineError(file.beyond_line - shift, "a delivery holds " +
-                                                      std::to_string(deliveries::kMaxLines) +
-                                                      " lines at most"));
+    report.errors.Add(
+        LineError(file.beyond_line - shift,
+                  "a delivery holds " + std::to_string(deliveries::kMaxLines) + " lines at most"));
   }
   if (report.errors.empty() && plan.empty()) report.errors.Add("the file holds no rows");
   if (!report.errors.empty()) return report;
@@ -312,8 +316,7 @@ DeliveryImportReport ImportDelivery(store::RecordStore& store, std::string_view 
     return report;
   }
   std::vector<std::string> notes;
-  const std::string failed =
-      StoreDelivery(store, deliveries_file, plan, begun, finished, &notes);
+  const std::string failed = StoreDelivery(store, deliveries_file, plan, begun, finished, &notes);
   if (!failed.empty()) {
     store.RollbackTransaction();
     report.errors.Add(failed);

@@ -123,9 +123,9 @@ int RunDeliveryImport(const std::string& path, const std::string& supplier,
   }
   for (const std::string& line : report.warnings.lines) err << path << ": " << line << "\n";
   for (const std::string& line : report.lines) out << line << "\n";
-  out << (dry_run ? "Would receive delivery " : "Received delivery ") << report.delivery
-      << " from " << supplier << ": " << report.lines.size() << " lines, " << report.copies
-      << " copies, cost " << Amount(report.cost_cents) << ", " << report.new_titles
+  out << (dry_run ? "Would receive delivery " : "Received delivery ") << report.delivery << " from "
+      << supplier << ": " << report.lines.size() << " lines, " << report.copies << " copies, cost "
+      << Amount(report.cost_cents) << ", " << report.new_titles
       << (report.new_titles == 1 ? " new title" : " new titles")
       << (dry_run ? ". Dry run: nothing was written.\n" : ".\n");
   return cli::kExitDone;

@@ -135,11 +135,12 @@ bool RunOnStore(platform::FileSystem& files, Exchanged kind, const std::string& 
 int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const std::optional<ExchangeLimits>& given_limits) {
   cli::CommandLine split;
-  if (std::optional<int> wrong = cli::ReadShopCommandLine(
-          args, kCommand, kImportUsage,
-          {.flags = {"--dry-run", "--truncate", "--verbose"}, .with_value = {"--supplier"},
-           .words = 2},
-          &split, err)) {
+  if (std::optional<int> wrong =
+          cli::ReadShopCommandLine(args, kCommand, kImportUsage,
+                                   {.flags = {"--dry-run", "--truncate", "--verbose"},
+                                    .with_value = {"--supplier"},
+                                    .words = 2},
+                                   &split, err)) {
     return *wrong;
   }
   if (split.words.size() < 2) {
@@ -160,8 +161,8 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
       err << kCommand << ": --truncate and --verbose are not for a delivery\n";
       return cli::kExitUsage;
     }
-    return RunDeliveryImport(path, *supplier, split.shop, split.Has("--dry-run"), given_limits,
-                             out, err);
+    return RunDeliveryImport(path, *supplier, split.shop, split.Has("--dry-run"), given_limits, out,
+                             err);
   }
   if (what != "inventory" && what != "customers") {
     err << kCommand << ": '" << what

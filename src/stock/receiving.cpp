@@ -85,9 +85,8 @@ bool Change(shell::Program& p, const std::function<std::string(deliveries::Deliv
 // Appends one entry of the delivery as a change of its own: one commit, so that a scan is on
 // the disk before the next key is read.
 bool Keep(shell::Program& p, const DeliveryEntry& entry) {
-  return Change(p, [&](deliveries::DeliveryFile& file) {
-    return deliveries::AppendEntry(file, entry);
-  });
+  return Change(
+      p, [&](deliveries::DeliveryFile& file) { return deliveries::AppendEntry(file, entry); });
 }
 
 // Keeps a line as it now stands and puts it into the screen's delivery.
@@ -208,7 +207,8 @@ std::string ChangeValue(shell::Program& p, int64_t cents, std::string* note) {
                            static_cast<double>(cents) / 100)) {
     *note = " InventoryValue too large: left unchanged...Press Any Key";
   }
-  if (!shell::WriteConfig(p)) return std::string(records::kConfigFileName) + " could not be written";
+  if (!shell::WriteConfig(p))
+    return std::string(records::kConfigFileName) + " could not be written";
   return "";
 }
 
@@ -234,8 +234,8 @@ bool Finish(shell::Program& p, Receiving& r, std::string* message) {
   if (!note.empty()) shell::TellOnBottomRow(p.console(), p.keyboard(), note);
   PrintDeliveryNote(p, finished);
   shell::TellOnBottomRow(p.console(), p.keyboard(),
-                         " Delivery " + std::to_string(finished.delivery) + " received: " +
-                             std::to_string(finished.copies) +
+                         " Delivery " + std::to_string(finished.delivery) +
+                             " received: " + std::to_string(finished.copies) +
                              " copies added to the stock...Press Any Key");
   return true;
 }
@@ -256,8 +256,8 @@ bool Leave(shell::Program& p, Receiving& r) {
 void Receive(shell::Program& p) {
   const deliveries::DeliveriesState state = deliveries::ReadDeliveries(p.store.files());
   if (!state.walk.readable || state.walk.damage) {
-    shell::ShowFileMessage(p, std::string(deliveries::kDeliveriesFileName) +
-                                  " is damaged: see quillmark-check");
+    shell::ShowFileMessage(
+        p, std::string(deliveries::kDeliveriesFileName) + " is damaged: see quillmark-check");
     return;
   }
   Receiving r{state.underWay, static_cast<int>(state.underWay.lines.size()) - 1};

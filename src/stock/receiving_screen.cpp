@@ -89,9 +89,8 @@ void ShowDelivery(shell::Program& program, const Receiving& r) {
                   kTotalsLine);
   screen.PutField("Scan or type ISBN", kEntryLabelField);
   screen.PutField("", kSecondLabelField);
-  screen.PutField(
-      " Enter adds one   Tab changes a line's quantity and cost   [F10] finish   [Esc]",
-      kPromptField);
+  screen.PutField(" Enter adds one   Tab changes a line's quantity and cost   [F10] finish   [Esc]",
+                  kPromptField);
 }
 
 std::string ChooseSupplier(shell::Program& program, platform::Key* ending) {
@@ -104,14 +103,14 @@ std::string ChooseSupplier(shell::Program& program, platform::Key* ending) {
     screen.PutField(sources.empty() ? "No sources on file yet" : "Sources on file:", kHeadingLine);
     for (size_t i = 0; i < sources.size(); ++i) {
       const int line = kFirstLine + static_cast<int>(i % 12);
-      const std::string text = records::FitText(
-          std::to_string(i + 1) + ". " + sources[i], kSourceColumn - 1);
+      const std::string text =
+          records::FitText(std::to_string(i + 1) + ". " + sources[i], kSourceColumn - 1);
       if (i < 12) {
         screen.PutField(text, line);
       } else {
         // The second column goes beside the first.
-        const std::string left = records::FitText(
-            std::to_string(i - 11) + ". " + sources[i - 12], kSourceColumn - 1);
+        const std::string left =
+            records::FitText(std::to_string(i - 11) + ". " + sources[i - 12], kSourceColumn - 1);
         screen.PutField(left + " " + text, line);
       }
     }

@@ -1,12 +1,13 @@
 // QMKDLVR.DAT: its bytes, the delivery under way read back, and the check of a whole, a damaged
 // and a torn file.
+#include "deliveries/delivery_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "check/delivery_check.h"
-#include "deliveries/delivery_file.h"
 #include "platform/memory_file_system.h"
 #include "store/store_checker.h"
 
@@ -41,12 +42,11 @@ DeliveryEntry Finished(int32_t delivery, std::vector<DeliveryLine> lines) {
 // A file of a finished delivery, a dropped one, and a third under way.
 std::vector<DeliveryEntry> History() {
   const DeliveryLine odyssey{"0140449132", std::string(50, 'T'), 3, 550};
-  return {Entry(1, EntryKind::kBegun),  Line(1, "0140449132", 1, 600),
-          Line(1, "0140449132", 3, 550), Finished(1, {odyssey}),
-          Entry(2, EntryKind::kBegun),  Line(2, "0306406152", 1, 800),
-          Entry(2, EntryKind::kDropped), Entry(3, EntryKind::kBegun),
-          Line(3, "0306406152", 2, 800), Line(3, "0140449132", 1, 600),
-          Line(3, "0306406152", 0, 800)};
+  return {
+      Entry(1, EntryKind::kBegun),   Line(1, "0140449132", 1, 600), Line(1, "0140449132", 3, 550),
+      Finished(1, {odyssey}),        Entry(2, EntryKind::kBegun),   Line(2, "0306406152", 1, 800),
+      Entry(2, EntryKind::kDropped), Entry(3, EntryKind::kBegun),   Line(3, "0306406152", 2, 800),
+      Line(3, "0140449132", 1, 600), Line(3, "0306406152", 0, 800)};
 }
 
 std::string FileOf(const std::vector<DeliveryEntry>& entries) {

@@ -19,9 +19,10 @@ using records::kInventoryDataSlot;
 class ImportDeliveryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const Ran stocked = shop.Import(
-        {"inventory", shop.WriteCsv("stock.csv", "ISBN,Title,Cost,Price,On hand\r\n"
-                                                 "0140449132,The Odyssey,6.00,12.00,5\r\n")});
+    const Ran stocked =
+        shop.Import({"inventory", shop.WriteCsv("stock.csv",
+                                                "ISBN,Title,Cost,Price,On hand\r\n"
+                                                "0140449132,The Odyssey,6.00,12.00,5\r\n")});
     ASSERT_EQ(stocked.status, 0) << stocked.err;
   }
   records::InventoryRecord Item(const std::string& isbn) {
@@ -41,8 +42,8 @@ constexpr const char* kDelivery =
 
 TEST_F(ImportDeliveryTest, ADryRunListsTheDeliveryAndWritesNothing) {
   const auto before = shop.AllFileBytes();
-  const Ran ran = shop.Import({"delivery", shop.WriteCsv("box.csv", kDelivery), "--supplier",
-                               "ACME BOOKS", "--dry-run"});
+  const Ran ran = shop.Import(
+      {"delivery", shop.WriteCsv("box.csv", kDelivery), "--supplier", "ACME BOOKS", "--dry-run"});
   ASSERT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(ran.out,
             "0140449132 The Odyssey: 2 copies added to 5 on hand\n"
@@ -76,8 +77,9 @@ TEST_F(ImportDeliveryTest, TheDeliveryIsReceivedAsOneDelivery) {
   EXPECT_EQ(shop.Check(), "The shop's files are sound.\n");
 
   // A second file is a second delivery: nothing of the first is added again.
-  const Ran again = shop.Import(
-      {"delivery", shop.WriteCsv("more.csv", "ISBN,Qty\r\n0140449132,1\r\n"), "--supplier", "ACME"});
+  const Ran again =
+      shop.Import({"delivery", shop.WriteCsv("more.csv", "ISBN,Qty\r\n0140449132,1\r\n"),
+                   "--supplier", "ACME"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(Item("0140449132").qtyOnHand, "    8");
   EXPECT_EQ(Value(), "    61.00");

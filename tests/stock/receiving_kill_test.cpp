@@ -15,8 +15,8 @@
 #include "records/config_record.h"
 #include "records/text.h"
 #include "scripted_day.h"
-#include "stored_records.h"
 #include "store/store_checker.h"
+#include "stored_records.h"
 
 namespace qm::stock::testing {
 namespace {
@@ -27,19 +27,20 @@ using Disk = std::map<std::string, std::string>;
 
 // The keys: the receiving screen, a supplier, The Odyssey twice and The Long Winter once, F10,
 // then the message's key and the menu left.
-const std::vector<std::string> kScans = {"Alt-K", "1",      "Enter", "ACME", "Enter",
-                                         kOdyssey, "Enter", kOdyssey, "Enter", kWinter,
-                                         "Enter"};
+const std::vector<std::string> kScans = {"Alt-K", "1",      "Enter", "ACME",  "Enter", kOdyssey,
+                                         "Enter", kOdyssey, "Enter", kWinter, "Enter"};
 const std::vector<std::string> kFinish = {"F10", "Enter", "Esc"};
 
-std::vector<platform::Key> Keys(std::vector<std::string> names, const std::vector<std::string>& more) {
+std::vector<platform::Key> Keys(std::vector<std::string> names,
+                                const std::vector<std::string>& more) {
   names.insert(names.end(), more.begin(), more.end());
   return reliability::NamedKeys(names);
 }
 
 // The keys of the first n names of the scans.
 size_t KeysUpTo(size_t n) {
-  return reliability::NamedKeys(std::vector<std::string>(kScans.begin(), kScans.begin() + n)).size();
+  return reliability::NamedKeys(std::vector<std::string>(kScans.begin(), kScans.begin() + n))
+      .size();
 }
 
 // The shop of the morning: set up, with the two books, surely on the disk.
@@ -82,9 +83,8 @@ Found NextStart(const Disk& disk) {
       *quantity = records::TextValue(records::SpanText(record.value_or(""), on_hand));
     }
   }
-  found.value =
-      records::TextValue(records::UnpackConfig(*files.Contents(records::kConfigFileName))
-                             .InventoryValue);
+  found.value = records::TextValue(
+      records::UnpackConfig(*files.Contents(records::kConfigFileName)).InventoryValue);
   const std::vector<store::Finding> findings = check::CheckShop(files);
   if (store::HasErrors(findings)) found.errors = store::FormatFindings(findings);
   return found;
@@ -116,7 +116,8 @@ TEST(ReceivingKill, EveryScanIsOnTheDiskBeforeTheNextKey) {
   reliability::HeadlessProgram program(files);
   program.clock().Set(reliability::DayDate());
   program.OnKeyWait([&] {
-    if (after.count(wait) != 0) seen[wait] = Quantities(NextStart(files.Disk(CutPolicy::AllLost())).lines);
+    if (after.count(wait) != 0)
+      seen[wait] = Quantities(NextStart(files.Disk(CutPolicy::AllLost())).lines);
     ++wait;
   });
   program.Run(Keys(kScans, {"Esc"}));
@@ -184,8 +185,8 @@ TEST(ReceivingKill, ACutAroundTheFinishLeavesTheDeliveryWholeOnceOrUnderWay) {
       program.Run(Keys(kScans, kFinish));
     }
     for (const CutPolicy& policy : {CutPolicy::AllLost(), CutPolicy::AllKept()}) {
-      const std::string where = std::string(cut.sync ? "sync " : "write ") +
-                                std::to_string(cut.n) + ", " + policy.Name();
+      const std::string where =
+          std::string(cut.sync ? "sync " : "write ") + std::to_string(cut.n) + ", " + policy.Name();
       const Found found = NextStart(files.Disk(policy));
       EXPECT_EQ(found.errors, "") << where;
       if (found.finished == 1) {

@@ -23,9 +23,9 @@ inline constexpr const char* kNewBarcode = "9780451524935";
 inline constexpr const char* kNewIsbn = "0451524934";
 
 // An item with its source, cost and quantity on hand stored before the run.
-inline void AddSourcedItem(platform::FileSystem& shop_files, const std::string& isbn, const std::string& name,
-                           const std::string& source, const std::string& cost,
-                           const std::string& on_hand) {
+inline void AddSourcedItem(platform::FileSystem& shop_files, const std::string& isbn,
+                           const std::string& name, const std::string& source,
+                           const std::string& cost, const std::string& on_hand) {
   harness::ShopStore files(shop_files);
   records::ItemFields fields = records::ItemFields::Blank();
   fields.Field(1) = isbn;
@@ -39,9 +39,9 @@ inline void AddSourcedItem(platform::FileSystem& shop_files, const std::string& 
   }
   records::PackedItem packed = records::PackItem(fields);
   std::string key = packed.nameKey;
-  ASSERT_EQ(files.store().AddRecord(records::NameIndex, records::kInventoryDataSlot, key,
-                                    packed.record),
-            store::StoreStatus::kOk);
+  ASSERT_EQ(
+      files.store().AddRecord(records::NameIndex, records::kInventoryDataSlot, key, packed.record),
+      store::StoreStatus::kOk);
   key = packed.isbnKey;
   ASSERT_EQ(files.store().AddKey(records::IsbnIndex, records::kInventoryDataSlot, key),
             store::StoreStatus::kOk);

@@ -53,7 +53,8 @@ TEST_F(ReceivingTest, AScannedDeliveryWithANewBookGoesIntoTheStock) {
       })
       // The Odyssey's line typed over: 3 copies at 5.50.
       .Type(kOdyssey, "Tab", "3", "Enter", "5.50", "Enter")
-      .Then([&] { EXPECT_TRUE(shop.ScreenHas("Lines 2   Copies 4   Cost 20.50")) << shop.Screen(); })
+      .Then(
+          [&] { EXPECT_TRUE(shop.ScreenHas("Lines 2   Copies 4   Cost 20.50")) << shop.Screen(); })
       .Type("F10")
       .Then([&] { EXPECT_TRUE(shop.ScreenHas("Delivery 1 received: 4 copies")) << shop.Screen(); })
       .Type("Enter", "Esc");
@@ -131,7 +132,8 @@ TEST_F(ReceivingTest, EscDropsTheLinesAndNothingGoesIntoTheStock) {
 
   // The next delivery starts with the choice of its supplier.
   OpenReceiving(shop);
-  shop.Then([&] { EXPECT_TRUE(shop.ScreenHas("the supplier")) << shop.Screen(); }).Type("Esc", "Esc");
+  shop.Then([&] { EXPECT_TRUE(shop.ScreenHas("the supplier")) << shop.Screen(); })
+      .Type("Esc", "Esc");
   shop.Run();
 }
 
