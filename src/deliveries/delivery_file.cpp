@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/appended_file.h"
 #include "platform/coding.h"
 
 namespace qm::deliveries {
@@ -25,35 +26,7 @@ void Text(std::string* out, std::string_view text, size_t width) {
   out->append(width - cut.size(), ' ');
 }
 
-// Reads what the encoders wrote; a read past the end fails the reader, and later reads give 0.
-class Reader {
- public:
-  explicit Reader(std::string_view in) : in_(in) {}
-  uint64_t Number(size_t size) {
-    if (!Have(size)) return 0;
-    const uint64_t value = platform::GetFixed(in_.data() + at_, size);
-    at_ += size;
-    return value;
-  }
-  std::string Text(size_t width) {
-    if (!Have(width)) return {};
-    std::string text(in_.substr(at_, width));
-    at_ += width;
-    return text;
-  }
-  bool ok() const { return ok_; }
-  bool AtEnd() const { return at_ == in_.size(); }
-
- private:
-  bool Have(size_t size) {
-    if (ok_ && in_.size() - at_ >= size) return true;
-    ok_ = false;
-    return false;
-  }
-  std::string_view in_;
-  size_t at_ = 0;
-  bool ok_ = true;
-};
+using Reader = platform::FieldReader;
 
 void EncodeLine(std::string* out, const DeliveryLine& line) {
   Text(out, line.isbn, kIsbnWidth);
@@ -329,31 +302,15 @@ IoStatus DeliveryFile::Open(platform::FileSystem& files) {
 }
 
 DeliveryFile::Appended DeliveryFile::Append(const DeliveryEntry& entry, IoStatus* io) {
-  *io = IoStatus::kOk;
-  if (!file_) {
-    *io = IoStatus::kError;
-    return Appended::kFailed;
+  switch (platform::AppendAfterHeader(file_.get(), DeliveriesHeader(), EncodeEntry(entry), io)) {
+    case platform::Appended::kOk:
+      return Appended::kOk;
+    case platform::Appended::kOtherFile:
+      return Appended::kNotDeliveries;
+    case platform::Appended::kFailed:
+      break;
   }
-  uint64_t size = 0;
-  if (*io = file_->Size(&size); *io != IoStatus::kOk) return Appended::kFailed;
-  std::string bytes;
-  const std::string header = DeliveriesHeader();
-  if (size == 0) {
-    bytes = header;
-  } else {
-    // Only ever append to a deliveries file: another file under this name is left as it is.
-    std::string start(kHeaderSize, '\0');
-    if (size < kHeaderSize) return Appended::kNotDeliveries;
-    if (*io = file_->ReadAt(0, start.data(), start.size()); *io != IoStatus::kOk) {
-      return Appended::kFailed;
-    }
-    if (start != header) return Appended::kNotDeliveries;
-  }
-  bytes += EncodeEntry(entry);
-  if (*io = file_->WriteAt(size, bytes.data(), bytes.size()); *io != IoStatus::kOk) {
-    return Appended::kFailed;
-  }
-  return Appended::kOk;
+  return Appended::kFailed;
 }
 
 std::string AppendFailure(DeliveryFile::Appended appended) {

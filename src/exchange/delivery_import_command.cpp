@@ -14,7 +14,6 @@
 #include "platform/system_clock.h"
 #include "records/money.h"
 #include "records/text.h"
-#include "settings/settings_file.h"
 
 namespace qm::exchange {
 
@@ -86,18 +85,7 @@ int RunDeliveryImport(const std::string& path, const std::string& supplier,
     return status;
   }
   ExchangeLimits limits{};
-  if (given_limits) {
-    limits = *given_limits;
-  } else {
-    settings::Settings shop_settings;
-    std::unique_ptr<platform::FileSystem> folder = platform::MakePosixFileSystem(shop_folder.path);
-    if (std::optional<std::string> refused =
-            settings::LoadShopSettings(*folder, shop_folder.path, &shop_settings)) {
-      err << kCommand << ": " << *refused << "; nothing was changed\n";
-      return cli::kExitFailed;
-    }
-    limits = ExchangeLimits::Of(shop_settings);
-  }
+  if (!ShopLimits(kCommand, shop_folder.path, given_limits, &limits, err)) return cli::kExitFailed;
   platform::SystemClock clock;
   const platform::DateTime now = clock.Now();
   DeliveryImportOptions options;

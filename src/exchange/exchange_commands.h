@@ -30,6 +30,12 @@ struct ExchangeLimits {
   static ExchangeLimits Of(const settings::Settings& shop);
 };
 
+// The add limits of an import: `given`, or those of the shop's settings in `folder_path`. False
+// when the settings are refused: the reason is on `err` ("COMMAND: ...; nothing was changed").
+bool ShopLimits(const char* command, const std::string& folder_path,
+                const std::optional<ExchangeLimits>& given, ExchangeLimits* limits,
+                std::ostream& err);
+
 // quillmark-export inventory|customers|sales [--from DATE --to DATE] [--out FILE]
 //   [--shop FOLDER | FOLDER]; `args` without the program's name. The CSV goes to `out` or to
 // FILE (written whole under another name, then renamed, so that a failed run leaves nothing).

@@ -45,6 +45,25 @@ ExchangeLimits ExchangeLimits::Of(const settings::Settings& shop) {
   return {shop.item_limit - 1, shop.customer_limit - 1};
 }
 
+bool ShopLimits(const char* command, const std::string& folder_path,
+                const std::optional<ExchangeLimits>& given, ExchangeLimits* limits,
+                std::ostream& err) {
+  if (given) {
+    *limits = *given;
+    return true;
+  }
+  // The limits the shop's settings give its entry screens (quillmark.conf and the environment).
+  settings::Settings shop_settings;
+  std::unique_ptr<platform::FileSystem> folder = platform::MakePosixFileSystem(folder_path);
+  if (std::optional<std::string> refused =
+          settings::LoadShopSettings(*folder, folder_path, &shop_settings)) {
+    err << command << ": " << *refused << "; nothing was changed\n";
+    return false;
+  }
+  *limits = ExchangeLimits::Of(shop_settings);
+  return true;
+}
+
 namespace {
 
 constexpr const char* kCommand = "quillmark-import";
@@ -198,19 +217,7 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   // dry run, a file with errors and a file that changes nothing leave the shop's files
   // untouched (not even the log's write-back or a header rewritten at a close).
   ExchangeLimits limits{};
-  if (given_limits) {
-    limits = *given_limits;
-  } else {
-    // The limits the shop's settings give its entry screens (quillmark.conf and the environment).
-    settings::Settings shop_settings;
-    std::unique_ptr<platform::FileSystem> folder = platform::MakePosixFileSystem(split.shop.path);
-    if (std::optional<std::string> refused =
-            settings::LoadShopSettings(*folder, split.shop.path, &shop_settings)) {
-      err << kCommand << ": " << *refused << "; nothing was changed\n";
-      return cli::kExitFailed;
-    }
-    limits = ExchangeLimits::Of(shop_settings);
-  }
+  if (!ShopLimits(kCommand, split.shop.path, given_limits, &limits, err)) return cli::kExitFailed;
   // What became of each row, kept on disk for --verbose until the end.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> rows(std::tmpfile(), &std::fclose);
   exchange::ImportOptions options;

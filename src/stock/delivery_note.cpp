@@ -5,6 +5,7 @@
 #include "records/text.h"
 #include "shell/printer_output.h"
 #include "shell/program.h"
+#include "stock/receiving_screen.h"
 
 namespace qm::stock {
 
@@ -13,11 +14,6 @@ namespace {
 constexpr size_t kNoteWidth = 40;
 constexpr size_t kTitleIndent = 2;
 constexpr size_t kAmountColumn = 29;  // where the amounts of the lines begin
-
-std::string Trimmed(std::string_view text) {
-  const size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
 
 std::string Rule() { return std::string(kNoteWidth, '-'); }
 

@@ -155,13 +155,6 @@ bool AllDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string Trimmed(std::string_view text) {
-  const size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return "";
-  const size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(begin, end - begin + 1));
-}
-
 // The quantity and the cost of line `at` typed over (a quantity of 0 takes the line off). The
 // key that ended the edit when it leaves the screen (a function key); otherwise none. *message
 // gets a refusal for the prompt line.

@@ -24,13 +24,6 @@ constexpr size_t kListedSources = 24;
 constexpr size_t kSourceColumn = 27;
 constexpr size_t kShownTitle = 26;
 
-std::string Trimmed(std::string_view text) {
-  const size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return "";
-  const size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(begin, end - begin + 1));
-}
-
 // One line as the screen shows it: a mark for the line last touched, ISBN, title, quantity and
 // cost of one (54 characters).
 std::string LineText(const deliveries::DeliveryLine& line, bool current) {
@@ -63,6 +56,13 @@ std::vector<std::string> SourcesOnFile(shell::Program& program) {
 }
 
 }  // namespace
+
+std::string Trimmed(std::string_view text) {
+  const size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return "";
+  const size_t end = text.find_last_not_of(' ');
+  return std::string(text.substr(begin, end - begin + 1));
+}
 
 void TellOnPromptLine(shell::Program& program, std::string_view message) {
   program.console().Bell();

@@ -31,6 +31,9 @@ struct Receiving {
 // touched among them), the totals, and the prompt for the next ISBN.
 void ShowDelivery(shell::Program& program, const Receiving& receiving);
 
+// The text without its leading and trailing blanks.
+std::string Trimmed(std::string_view text);
+
 // A message on the prompt line, with a bell; it stays until the prompt line is written again.
 void TellOnPromptLine(shell::Program& program, std::string_view message);
 
