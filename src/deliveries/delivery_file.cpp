@@ -16,6 +16,7 @@ using platform::IoStatus;
 constexpr char kSignature[8] = {'Q', 'M', 'K', 'D', 'L', 'V', '\r', '\n'};
 constexpr uint32_t kVersion = 1;
 constexpr size_t kDateWidth = 10, kTimeWidth = 8;
+constexpr size_t kReadWindow = 256 * 1024;
 
 void Number(std::string* out, uint64_t value, size_t size) {
   platform::AppendFixed(out, value, size);
@@ -244,9 +245,22 @@ DeliveriesWalk WalkDeliveries(platform::FileSystem& files, const EntryVisitor& v
       file->Size(&size) != IoStatus::kOk) {
     return unreadable;
   }
-  const ReadBytes read = [&file](uint64_t offset, size_t n, std::string* out) {
-    out->resize(n);
-    return file->ReadAt(offset, out->data(), n) == IoStatus::kOk;
+  // The file is read a window at a time, so that a walk over years of small entries makes few
+  // reads; the walk never asks for bytes past the end it was given.
+  std::string window;
+  uint64_t window_at = 0;
+  const ReadBytes read = [&](uint64_t offset, size_t n, std::string* out) {
+    if (offset < window_at || offset + n > window_at + window.size()) {
+      const uint64_t want = std::min<uint64_t>(size - offset, std::max<size_t>(n, kReadWindow));
+      window.resize(static_cast<size_t>(want));
+      window_at = offset;
+      if (file->ReadAt(offset, window.data(), window.size()) != IoStatus::kOk) {
+        window.clear();
+        return false;
+      }
+    }
+    out->assign(window, static_cast<size_t>(offset - window_at), n);
+    return true;
   };
   return Walk(size, read, visit);
 }
