@@ -240,6 +240,8 @@ bool Leave(shell::Program& p, Receiving& r) {
     std::string answer(1, ' ');
     const Key key = p.screen.InputField(answer, kAnswerField);
     if (key == platform::key::kEsc) return false;
+    // A function key leaves as everywhere, the delivery kept under way.
+    if (Leaves(p, key)) return true;
     const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
     if (c == 'K') return true;
     if (c == 'D') return Keep(p, Stamped(p, r, EntryKind::kDropped));

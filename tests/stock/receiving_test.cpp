@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "check/shop_check.h"
 #include "receiving_shop.h"
+#include "store/store_checker.h"
 
 namespace qm::stock::testing {
 namespace {
@@ -152,6 +154,26 @@ TEST_F(ReceivingTest, LinesAreTypedOverAndTakenOff) {
   EXPECT_EQ(state.underWay.lines[0].isbn, kOdyssey);
   EXPECT_EQ(state.underWay.lines[0].quantity, 12);
   EXPECT_EQ(state.underWay.lines[0].costCents, 600);
+}
+
+// A damaged QMKDLVR.DAT is never written to: the screen says so and receives nothing, and the
+// shop check names the damage.
+TEST_F(ReceivingTest, ADamagedDeliveriesFileRefusesTheScreen) {
+  OpenReceiving(shop);
+  shop.Type("ACME", "Enter", kWinter, "Enter", "Esc", "K", "Enter", "Esc");
+  shop.Run();
+  std::string bytes = shop.FileBytes(deliveries::kDeliveriesFileName);
+  bytes[bytes.size() - 6] ^= 0x01;
+  shop.WriteFile(deliveries::kDeliveriesFileName, bytes);
+
+  OpenReceiving(shop);
+  shop.Then([&] { EXPECT_TRUE(shop.ScreenHas("QMKDLVR.DAT is damaged")) << shop.Screen(); })
+      .Type("Enter", "Esc");
+  shop.Run();
+  EXPECT_EQ(shop.FileBytes(deliveries::kDeliveriesFileName), bytes);
+  const std::vector<store::Finding> findings = check::CheckShop(shop.files());
+  ASSERT_TRUE(store::HasErrors(findings));
+  EXPECT_NE(store::FormatFindings(findings).find("QMKDLVR.DAT"), std::string::npos);
 }
 
 }  // namespace
