@@ -32,10 +32,10 @@ struct BackupOptions {
 
 // Why a backup was taken: the last part of its folder's name.
 enum class Reason {
-  kByHand,           // quillmark-backup
-  kDayStart,         // the first start of a business day
-  kBeforeClearing,   // before F6 clears totals
-  kBeforeZeroing,    // before a utilities option blanks a number in every record
+  kByHand,            // quillmark-backup
+  kDayStart,          // the first start of a business day
+  kBeforeClearing,    // before F6 clears totals
+  kBeforeZeroing,     // before a utilities option blanks a number in every record
   kBeforeTotalsEdit,  // before the utilities' correction of the stored totals is saved
   kBeforeCount        // before a stock count is applied to the inventory
 };

@@ -238,8 +238,7 @@ std::string FirstUnreadShopFile(platform::FileSystem& files) {
        {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
         records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
         journal::kLastReceiptFileName, journal::kJournalFileName, stock_counts::kCountFileName,
-        settings::kSettingsFile,
-        store::kLogFileName}) {
+        settings::kSettingsFile, store::kLogFileName}) {
     if (files.Exists(name) && !Readable(files, name)) return name;
   }
   // The damaged files start-up kept aside, which the check still names.

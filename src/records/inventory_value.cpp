@@ -14,9 +14,8 @@ int64_t ValueAtCost(double quantity, std::string_view cost) {
 }
 
 void InventoryValueSum::Add(std::string_view record) {
-  const int64_t cents =
-      Cents(TextValue(SpanText(record, ItemSpan(&InventoryRecord::qtyOnHand))) *
-            TextValue(SpanText(record, ItemSpan(&InventoryRecord::cost))));
+  const int64_t cents = Cents(TextValue(SpanText(record, ItemSpan(&InventoryRecord::qtyOnHand))) *
+                              TextValue(SpanText(record, ItemSpan(&InventoryRecord::cost))));
   if (__builtin_add_overflow(total_, cents, &total_)) total_ = cents < 0 ? INT64_MIN : INT64_MAX;
 }
 

@@ -141,9 +141,9 @@ bool TakeEntry(shell::Program& program, const std::string& text,
   stock_counts::TakeScan(count, typed.scan);
   ShowTotals(program, count);
   std::string title(records::SpanText(record, records::ItemSpan(&records::InventoryRecord::name)));
-  program.screen.PutField(" " + entry.key + " " + records::FitText(title, 28) + " now " +
-                              std::to_string(*after),
-                          kLastLine);
+  program.screen.PutField(
+      " " + entry.key + " " + records::FitText(title, 28) + " now " + std::to_string(*after),
+      kLastLine);
   program.screen.ClearField(kMessageLine);
   return true;
 }

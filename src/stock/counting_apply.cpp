@@ -56,8 +56,7 @@ std::optional<std::string> Apply(shell::Program& program, const stock_counts::Co
       return false;
     }
     applied->count = std::move(outcome.applied);
-    const size_t width =
-        records::ConfigMemberOf(&records::ConfigRecord::InventoryValue).span.width;
+    const size_t width = records::ConfigMemberOf(&records::ConfigRecord::InventoryValue).span.width;
     applied->value_text = records::AmountText(applied->count.inventoryValueCents, width);
     if (applied->value_text) program.config.InventoryValue = *applied->value_text;
     if (!shell::WriteConfig(program)) {

@@ -25,7 +25,9 @@ constexpr int kLinesPerPrintedPage = 60;
 constexpr char kFormFeed = 12;
 const std::string kPrompt = "  [PgDn] [PgUp]   [P] to print   [Esc] to end   [F1] to [F11]";
 
-size_t PageCount(size_t body_lines) { return std::max<size_t>(1, (body_lines + kBodyLines - 1) / kBodyLines); }
+size_t PageCount(size_t body_lines) {
+  return std::max<size_t>(1, (body_lines + kBodyLines - 1) / kBodyLines);
+}
 
 void ShowPage(shell::Program& program, const std::vector<std::string>& lines, size_t page) {
   const size_t body = lines.size() - 1;

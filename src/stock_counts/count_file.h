@@ -95,8 +95,8 @@ struct AppliedCount {
 // One entry: a scan, or an applied count.
 struct CountEntry {
   bool applied = false;
-  Scan scan;             // when !applied
-  AppliedCount count;    // when applied
+  Scan scan;           // when !applied
+  AppliedCount count;  // when applied
 };
 
 // Where a walk stopped on damage.

@@ -24,7 +24,8 @@ const records::Span kTitle = records::ItemSpan(&records::InventoryRecord::name);
 constexpr size_t kQuantityWidth = 5;
 
 int32_t OnHand(std::string_view record) {
-  return static_cast<int32_t>(records::RoundToWhole(records::TextValue(SpanText(record, kQuantity))));
+  return static_cast<int32_t>(
+      records::RoundToWhole(records::TextValue(SpanText(record, kQuantity))));
 }
 
 }  // namespace
@@ -120,8 +121,7 @@ struct Columns {
   size_t number;  // on hand and counted
   size_t title;
   static constexpr size_t kDifference = 6, kValue = 10;
-  explicit Columns(size_t width)
-      : number(width >= 80 ? 7 : 5), title(width - 31 - 2 * number) {}
+  explicit Columns(size_t width) : number(width >= 80 ? 7 : 5), title(width - 31 - 2 * number) {}
 
   std::string Line(std::string_view first, std::string_view on_hand, std::string_view counted,
                    std::string_view difference, std::string_view value) const {

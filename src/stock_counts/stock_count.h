@@ -48,8 +48,8 @@ struct ReportLine {
   std::string isbn;   // the 10-character key
   std::string title;  // the 50-character title
   int32_t onHand = 0;
-  int32_t counted = 0;      // 0 for a title not counted
-  int64_t valueCents = 0;   // the difference (counted - on hand) at cost
+  int32_t counted = 0;     // 0 for a title not counted
+  int64_t valueCents = 0;  // the difference (counted - on hand) at cost
   int32_t difference() const { return counted - onHand; }
 };
 

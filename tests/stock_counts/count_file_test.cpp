@@ -1,5 +1,7 @@
 // QMKCOUNT.DAT's bytes as its header's table gives them, the walk of its entries, and its check:
 // a sound file finds nothing, a damaged entry is an error, a torn last entry a warning.
+#include "stock_counts/count_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "check/shop_check.h"
 #include "doubles/doubles.h"
 #include "platform/coding.h"
-#include "stock_counts/count_file.h"
 #include "stock_counts/stock_count.h"
 
 namespace qm::stock_counts::testing {
@@ -137,7 +138,8 @@ TEST(CountCheck, ASoundFileFindsNothingAndDamageIsNamed) {
     ASSERT_EQ(findings.size(), 1u) << c.name;
     EXPECT_EQ(findings[0].severity, c.severity) << c.name;
     EXPECT_EQ(findings[0].file, kCountFileName) << c.name;
-    EXPECT_NE(findings[0].text.find(c.says), std::string::npos) << c.name << ": " << findings[0].text;
+    EXPECT_NE(findings[0].text.find(c.says), std::string::npos)
+        << c.name << ": " << findings[0].text;
   }
 }
 

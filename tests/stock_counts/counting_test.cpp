@@ -73,8 +73,7 @@ TEST_F(CountingTest, ACountGoesOnOverTwoSittingsAndABookScannedInBothAddsUp) {
   shop.Then([&] {
     EXPECT_EQ(records::FitText(TextLine(kTotalsRow), 40),
               records::FitText(" Titles counted: 2   Copies counted: 5", 40));
-    EXPECT_NE(TextLine(kLastRow).find(std::string(kB) + " Title of 0140449132"),
-              std::string::npos)
+    EXPECT_NE(TextLine(kLastRow).find(std::string(kB) + " Title of 0140449132"), std::string::npos)
         << shop.Screen();
     EXPECT_NE(TextLine(kLastRow).find("now 3"), std::string::npos);
   });
@@ -87,8 +86,7 @@ TEST_F(CountingTest, ACountGoesOnOverTwoSittingsAndABookScannedInBothAddsUp) {
   shop.Then([&] {
     EXPECT_NE(TextLine(kTotalsRow).find("Titles counted: 2   Copies counted: 6"),
               std::string::npos);
-    EXPECT_NE(TextLine(kLastRow).find(std::string(kA) + " Title of 0306406152"),
-              std::string::npos);
+    EXPECT_NE(TextLine(kLastRow).find(std::string(kA) + " Title of 0306406152"), std::string::npos);
     EXPECT_NE(TextLine(kLastRow).find("now 3"), std::string::npos);
   });
   // A book not on file is refused with the bell, not counted.
