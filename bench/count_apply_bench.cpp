@@ -81,10 +81,10 @@ void Apply(int titles, int runs) {
     grown.push_back(peak - before);
   }
   std::sort(grown.begin(), grown.end());
-  std::printf("apply a count of %7d titles (every record rewritten)  %s  peak RSS +%ld / %ld / %ld "
-              "KiB over %ld KiB\n",
-              titles, Spread(ms).c_str(), grown.front(), grown[grown.size() / 2], grown.back(),
-              PeakKib());
+  std::printf(
+      "apply a count of %7d titles (every record rewritten)  %s  peak RSS +%ld / %ld / %ld "
+      "KiB over %ld KiB\n",
+      titles, Spread(ms).c_str(), grown.front(), grown[grown.size() / 2], grown.back(), PeakKib());
 }
 
 }  // namespace

@@ -231,6 +231,22 @@ TEST_F(CountingTest, AWrongPasswordChangesNothing) {
   EXPECT_TRUE(Entries().back().applied);
 }
 
+TEST_F(CountingTest, ADamagedCountFileIsToldAndNothingIsAddedBehindTheDamage) {
+  CountTwoSittings();
+  std::string bytes = shop.FileBytes(stock_counts::kCountFileName);
+  bytes[stock_counts::kCountHeaderSize + 6] ^= 1;
+  shop.WriteFile(stock_counts::kCountFileName, bytes);
+  const int bells = shop.Bells();
+  shop.Then([&] {
+    EXPECT_TRUE(shop.ScreenHas(" QMKCOUNT.DAT is damaged: the entry at offset 16 is"))
+        << shop.Screen();
+  });
+  shop.Type("Enter", kA, "Enter");
+  shop.RunActivity(CountShelves);
+  EXPECT_EQ(shop.Bells(), bells + 1);
+  EXPECT_EQ(shop.FileBytes(stock_counts::kCountFileName), bytes);
+}
+
 TEST_F(CountingTest, NothingToApplyWithoutACount) {
   const int bells = shop.Bells();
   shop.Then([&] { EXPECT_TRUE(shop.ScreenHas("No count under way")) << shop.Screen(); });
