@@ -45,6 +45,15 @@ TEST(StockMenuKey, TheMenuLeadsOnByFunctionKeyAndShowsItselfAgainAfterEsc) {
   EXPECT_EQ(shop.ScreenNumber(), 3);  // the inventory screen
 }
 
+TEST(StockMenuKey, AFunctionKeyThatEndsAnOptionLeavesTheMenuForItsActivity) {
+  Shop shop;
+  shop.Type("F11", "2", "Enter");  // counting the shelves
+  shop.Then([&] { EXPECT_FALSE(shop.ScreenHas(kMenuTitle)) << shop.Screen(); });
+  shop.Type("F2");
+  shop.Run();
+  EXPECT_TRUE(shop.ScreenHas("Print Full Inventory List")) << shop.Screen();
+}
+
 TEST(StockMenuKey, ClassifiedAsTheStockMenuAndAsAFunctionKey) {
   for (const platform::Key key : {platform::key::kF11, platform::Key::Alt('K')}) {
     EXPECT_TRUE(IsStockMenuKey(key)) << key;
