@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "check/config_journal_check.h"
+#include "check/count_check.h"
 #include "check/delivery_check.h"
 #include "check/store_files_check.h"
 #include "deliveries/delivery_file.h"
@@ -19,6 +20,7 @@
 #include "records/inventory_record.h"
 #include "settings/settings_file.h"
 #include "shop_stores/shop_stores.h"
+#include "stock_counts/count_file.h"
 #include "store/data_file.h"
 #include "store/key_layout.h"
 #include "store/redo_log.h"
@@ -210,6 +212,8 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files, SettingsCheck setti
   CheckSalesJournal(files, &findings);
   std::vector<Finding> deliveries = CheckDeliveries(files);
   findings.insert(findings.end(), deliveries.begin(), deliveries.end());
+  std::vector<Finding> counts = CheckCounts(files);
+  findings.insert(findings.end(), counts.begin(), counts.end());
   std::vector<Finding> side = CheckRegisterSideFiles(files);
   findings.insert(findings.end(), side.begin(), side.end());
   // The number members are typed by the owner as they stand: a slip there, like one in the
@@ -238,7 +242,7 @@ std::string FirstUnreadShopFile(platform::FileSystem& files) {
        {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
         records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
         journal::kLastReceiptFileName, journal::kJournalFileName, deliveries::kDeliveriesFileName,
-        settings::kSettingsFile, store::kLogFileName}) {
+        stock_counts::kCountFileName, settings::kSettingsFile, store::kLogFileName}) {
     if (files.Exists(name) && !Readable(files, name)) return name;
   }
   // The damaged files start-up kept aside, which the check still names.

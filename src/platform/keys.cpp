@@ -13,7 +13,7 @@ struct NamedScan {
   int code;
 };
 
-constexpr std::array<NamedScan, 10> kNamedScans = {{
+constexpr std::array<NamedScan, 11> kNamedScans = {{
     {"Up", scan::kUp},
     {"Down", scan::kDown},
     {"Left", scan::kLeft},
@@ -24,6 +24,7 @@ constexpr std::array<NamedScan, 10> kNamedScans = {{
     {"End", scan::kEnd},
     {"Del", scan::kDel},
     {"Ctrl-End", scan::kCtrlEnd},
+    {"F11", scan::kF11},
 }};
 
 struct NamedChar {
