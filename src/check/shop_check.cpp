@@ -8,7 +8,9 @@
 
 #include "check/config_journal_check.h"
 #include "check/count_check.h"
+#include "check/delivery_check.h"
 #include "check/store_files_check.h"
+#include "deliveries/delivery_file.h"
 #include "journal/journal_check.h"
 #include "journal/kept_aside.h"
 #include "journal/last_receipt.h"
@@ -208,6 +210,8 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files, SettingsCheck setti
   std::vector<Finding> receipt = journal::CheckLastReceipt(files);
   findings.insert(findings.end(), receipt.begin(), receipt.end());
   CheckSalesJournal(files, &findings);
+  std::vector<Finding> deliveries = CheckDeliveries(files);
+  findings.insert(findings.end(), deliveries.begin(), deliveries.end());
   std::vector<Finding> counts = CheckCounts(files);
   findings.insert(findings.end(), counts.begin(), counts.end());
   std::vector<Finding> side = CheckRegisterSideFiles(files);
@@ -237,8 +241,8 @@ std::string FirstUnreadShopFile(platform::FileSystem& files) {
   for (const char* name :
        {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
         records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
-        journal::kLastReceiptFileName, journal::kJournalFileName, stock_counts::kCountFileName,
-        settings::kSettingsFile, store::kLogFileName}) {
+        journal::kLastReceiptFileName, journal::kJournalFileName, deliveries::kDeliveriesFileName,
+        stock_counts::kCountFileName, settings::kSettingsFile, store::kLogFileName}) {
     if (files.Exists(name) && !Readable(files, name)) return name;
   }
   // The damaged files start-up kept aside, which the check still names.
