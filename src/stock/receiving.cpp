@@ -123,7 +123,7 @@ std::string ScanBook(shell::Program& p, Receiving& r, const std::string& isbn_ke
   std::string record;
   p.status = p.store.FindRecord(records::IsbnIndex, records::kInventoryDataSlot, key, record);
   if (p.status == store::StoreStatus::kKeyNotFound || p.status == store::StoreStatus::kEmptyFile) {
-    const bool added = inventory::AddItemForSale(p, isbn_key);
+    const bool added = inventory::AddItemForSale(p, isbn_key, r.delivery.supplier);
     p.CurrentScreen = shell::kGeneralPage;
     if (!added) return " The book was not added: nothing received for it";
     key = isbn_key;

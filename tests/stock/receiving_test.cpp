@@ -44,6 +44,7 @@ TEST_F(ReceivingTest, AScannedDeliveryWithANewBookGoesIntoTheStock) {
       .Then([&] {
         EXPECT_EQ(shop.ScreenNumber(), 3);
         EXPECT_EQ(shop.Field(1), kNewIsbn);
+        EXPECT_EQ(shop.Field(4), "PENGUIN         ");  // the supplier as its source
       })
       .Type("Nineteen Eighty-Four", "Enter", "Enter", "Enter", "Enter", "4.00", "Enter", "9.50",
             "F10")
@@ -64,6 +65,8 @@ TEST_F(ReceivingTest, AScannedDeliveryWithANewBookGoesIntoTheStock) {
 
   EXPECT_EQ(OnHand(shop, kOdyssey), "    8");
   EXPECT_EQ(OnHand(shop, kNewIsbn), "    1");
+  EXPECT_EQ(ItemMember(shop.StoredItem(kNewIsbn), &records::InventoryRecord::source),
+            "PENGUIN         ");
   EXPECT_EQ(OnHand(shop, kWinter), "2    ");
   EXPECT_EQ(shop.StoredConfig().InventoryValue, "    20.50");
 
