@@ -17,11 +17,13 @@ set(rules
   "store:platform"
   "shop_stores:records store platform"
   "journal:store platform"
+  # Finding an item by the words of its title and author, off the screens.
+  "search:shop_stores records store platform"
   "shell/screen:platform"
-  "shell:shell/screen journal shop_stores settings records store platform"
+  "shell:shell/screen journal search shop_stores settings records store platform"
   "customers:shell shell/screen settings records store platform"
-  "inventory:shell shell/screen settings records store platform"
-  "cash_register:customers inventory journal shell shell/screen settings records store platform"
+  "inventory:search shell shell/screen settings records store platform"
+  "cash_register:customers inventory journal search shell shell/screen settings records store platform"
   # The work behind the command-line tools sits beside the screens, never on them.
   "check:journal shop_stores settings records store platform"
   "backup:check settings store platform"
@@ -38,7 +40,7 @@ set(rules
   "doubles:platform"
   # The top: the program's wiring knows every library; the shipped commands know the work behind
   # them and the layers below it, never the screens nor the doubles.
-  "app:stock closing utilities program_backups configuration password backup exchange cash_register customers inventory journal shell shell/screen shop_stores cli settings records store platform"
+  "app:stock closing utilities program_backups configuration password backup exchange cash_register customers inventory journal search shell shell/screen shop_stores cli settings records store platform"
   "tools:check password backup exchange cli journal shop_stores settings records store platform"
 )
 
