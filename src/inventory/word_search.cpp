@@ -84,16 +84,24 @@ std::string Heading() {
          records::FitText("Author", kAuthorWidth + 1) + " Price OnHnd";
 }
 
-// One row of the list: ISBN, title, author, price with the sale mark, on hand (77 characters).
+// A member without its blanks, right-aligned in `width`.
+std::string Aligned(const std::string& record, std::string InventoryRecord::*member, size_t width) {
+  std::string text = Member(record, member);
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, text.find_first_not_of(' '));
+  return records::FitText(records::RightAlignText(text, width), width);
+}
+
+// One row of the list: ISBN, title, author, price with the sale mark, on hand: the 78 cells inside the box.
 std::string ListRow(const std::string& record) {
   const bool on_sale = records::OnSale(record);
   const std::string price =
-      on_sale ? Member(record, &InventoryRecord::salePrice) + "*"
-              : Member(record, &InventoryRecord::sellPrice) + " ";
+      on_sale ? Aligned(record, &InventoryRecord::salePrice, 6) + "*"
+              : Aligned(record, &InventoryRecord::sellPrice, 6) + " ";
   return records::FitText(Member(record, &InventoryRecord::isbn), 10) + " " +
          records::FitText(Member(record, &InventoryRecord::name), kTitleWidth) + " " +
          records::FitText(Member(record, &InventoryRecord::author), kAuthorWidth) + " " + price +
-         records::FitText(Member(record, &InventoryRecord::qtyOnHand), 5);
+         Aligned(record, &InventoryRecord::qtyOnHand, 5);
 }
 
 class HitList {
