@@ -8,6 +8,7 @@
 // Options: --titles=100000, --runs=10 (fresh starts), --searches=300 (of each kind).
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -103,6 +104,15 @@ std::string Typed(std::mt19937& random, int words) {
   return typed;
 }
 
+// Sizes in MiB, as "min / median / max".
+std::string SpreadMiB(std::vector<double> mib) {
+  std::sort(mib.begin(), mib.end());
+  char text[96];
+  std::snprintf(text, sizeof text, "%9.1f / %9.1f / %9.1f MiB", mib.front(), mib[mib.size() / 2],
+                mib.back());
+  return text;
+}
+
 double Search(search::WordIndex& index, const std::string& typed, size_t* found) {
   std::vector<uint32_t> hits;
   const auto start = Clock::now();
@@ -126,7 +136,7 @@ void Run(int titles, int runs, int searches) {
   }
   std::printf("%d titles, %d fresh starts, %d searches of each kind\n", titles, runs, searches);
 
-  std::vector<double> build, built_first, cold_first, megabytes, rss;
+  std::vector<double> build, steps, built_first, cold_first, megabytes, rss;
   for (int run = 0; run < runs; ++run) {
     // With the index built first, as the program does while the clerk is idle.
     {
@@ -136,9 +146,14 @@ void Run(int titles, int runs, int searches) {
       search::WordIndex index;
       index.Watch(files.store());
       const auto start = Clock::now();
-      while (index.BuildStep()) {
+      double longest = 0;
+      for (bool more = true; more;) {
+        const auto step = Clock::now();
+        more = index.BuildStep();
+        longest = std::max(longest, MillisecondsSince(step));
       }
       build.push_back(MillisecondsSince(start));
+      steps.push_back(longest);
       rss.push_back(static_cast<double>(doubles::MemoryFigure("VmRSS:") - before) / 1048576.0);
       megabytes.push_back(static_cast<double>(index.BytesTaken()) / 1048576.0);
       std::mt19937 random(100 + run);
@@ -156,8 +171,9 @@ void Run(int titles, int runs, int searches) {
     }
   }
   std::printf("index build (one read of QMKINVN.DAT)   %s\n", Spread(build).c_str());
-  std::printf("index memory, its own count (MiB)       %s\n", Spread(megabytes).c_str());
-  std::printf("resident memory grown by the build (MiB)%s\n", Spread(rss).c_str());
+  std::printf("longest step of the build (a key waits) %s\n", Spread(steps).c_str());
+  std::printf("index memory, its own count             %s\n", SpreadMiB(megabytes).c_str());
+  std::printf("resident memory grown by the build      %s\n", SpreadMiB(rss).c_str());
   std::printf("first search of a run, index built idle %s\n", Spread(built_first).c_str());
   std::printf("first search of a run, no idle time     %s\n", Spread(cold_first).c_str());
 

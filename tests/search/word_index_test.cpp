@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,25 @@ TEST_F(WordIndexTest, AnItemAddedChangedOrDeletedIsFoundOrNotAtOnce) {
   Add("0199535566", "Le Rouge et le Noir", "Stendhal");
   EXPECT_EQ(Found("noir"), (std::vector<std::string>{"Le Rouge et le Noir"}));
   EXPECT_TRUE(Found("notre").empty());
+}
+
+TEST_F(WordIndexTest, ManyWritesBetweenTwoSearchesAreReadAgainAllTogether) {
+  AddShelf();
+  ASSERT_EQ(Found("hugo").size(), 2U);
+  // More than are put in place one by one: the index is laid out anew, still in title order.
+  std::vector<std::string> expected;
+  for (int i = 0; i < 60; ++i) {
+    const std::string title = "Volume " + std::string(1, static_cast<char>('A' + i % 26)) +
+                              std::to_string(100 + i);
+    Add(records::FitText(std::to_string(2000000000 + i), 10), title, "Victor Hugo");
+    expected.push_back(title);
+  }
+  std::string key = "0140443533";
+  ASSERT_EQ(store.DeleteRecord(IsbnIndex, kInventoryDataSlot, key), StoreStatus::kOk);
+  std::sort(expected.begin(), expected.end());
+  expected.insert(expected.begin(), "Les Mis\x82rables");
+  EXPECT_EQ(Found("hugo"), expected);
+  EXPECT_EQ(Found("mann"), (std::vector<std::string>{"Der Zauberberg"}));
 }
 
 TEST_F(WordIndexTest, AnUndoneTransactionLeavesNothingFound) {
