@@ -30,12 +30,22 @@ using store::StoreStatus;
 // Words for titles and names: plain ones, and some with accents as the records hold them.
 const std::vector<std::string>& Vocabulary() {
   static const std::vector<std::string> words = [] {
-    std::vector<std::string> list = {
-        "Mis\x82rables", "Caf\x82",     "Na\x8Bve",   "Stra\xE1""e", "\x90t\x82", "Ni\xA4o",
-        "Gar\x87on",     "B\x94hm",     "M\x81ller",  "Se\xA4or",    "Fran\x87ois", "Ren\x82"};
-    const char* stems[] = {"river", "stone", "garden", "winter", "shadow", "letter", "mountain",
-                           "house", "night", "island", "silver", "forest", "summer", "journey",
-                           "queen",  "harbour", "empire", "lantern", "orchard", "thunder"};
+    std::vector<std::string> list = {"Mis\x82rables",
+                                     "Caf\x82",
+                                     "Na\x8Bve",
+                                     "Stra\xE1"
+                                     "e",
+                                     "\x90t\x82",
+                                     "Ni\xA4o",
+                                     "Gar\x87on",
+                                     "B\x94hm",
+                                     "M\x81ller",
+                                     "Se\xA4or",
+                                     "Fran\x87ois",
+                                     "Ren\x82"};
+    const char* stems[] = {"river", "stone",   "garden", "winter",  "shadow",  "letter", "mountain",
+                           "house", "night",   "island", "silver",  "forest",  "summer", "journey",
+                           "queen", "harbour", "empire", "lantern", "orchard", "thunder"};
     const char* endings[] = {"", "s", "ing", "er", "land", "wood", "field", "ton", "ley", "ford"};
     for (const char* stem : stems) {
       for (const char* ending : endings) {
@@ -75,8 +85,8 @@ bool FillShop(store::RecordStore& store, int count) {
     for (;;) {
       std::string key = packed.nameKey;
       std::string record = packed.record;
-      const StoreStatus s = store.AddRecord(records::NameIndex, records::kInventoryDataSlot, key,
-                                            record);
+      const StoreStatus s =
+          store.AddRecord(records::NameIndex, records::kInventoryDataSlot, key, record);
       if (s == StoreStatus::kOk) break;
       if (s != StoreStatus::kKeyExists || !records::AdvanceItemSuffix(packed)) return false;
     }

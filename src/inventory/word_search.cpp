@@ -14,8 +14,8 @@
 #include "shell/classify_key.h"
 #include "shell/general_page.h"
 #include "shell/program.h"
-#include "shell/show_store_status.h"
 #include "shell/screen/field_editor.h"
+#include "shell/show_store_status.h"
 
 namespace qm::inventory {
 
@@ -42,8 +42,7 @@ constexpr uint8_t kChosen = 0x70;
 constexpr int kHiddenCursorLine = 32;
 constexpr int kTitleWidth = 31;
 constexpr int kAuthorWidth = 22;
-constexpr const char* kKeysText =
-    " Up/Down PgUp/PgDn Home/End: move    Enter: choose    Esc: back";
+constexpr const char* kKeysText = " Up/Down PgUp/PgDn Home/End: move    Enter: choose    Esc: back";
 
 // The words typed on the bottom line; Esc, a blank line or a key the caller classifies end it.
 struct Typed {
@@ -60,15 +59,14 @@ Typed AskWords(shell::Program& program, int prompt_field) {
                                   static_cast<uint8_t>(line.length - label - 1), line.attribute};
   std::string buffer(screen::kEditWidth, ' ');
   for (;;) {
-    const screen::EditOutcome edit = screen::EditInField(program.console(), program.keyboard(),
-                                                         field, buffer, screen::FirstKey::kOvertypes,
-                                                         kWordsWidth, kWordsWidth);
+    const screen::EditOutcome edit =
+        screen::EditInField(program.console(), program.keyboard(), field, buffer,
+                            screen::FirstKey::kOvertypes, kWordsWidth, kWordsWidth);
     const platform::Key key = edit.key;
     if (key == platform::key::kEnter || key == platform::key::kTab) {
       return {key, buffer.substr(0, kWordsWidth)};
     }
-    if (key == platform::key::kEsc || shell::IsFunctionKey(key) ||
-        key == platform::Key::Alt('Q')) {
+    if (key == platform::key::kEsc || shell::IsFunctionKey(key) || key == platform::Key::Alt('Q')) {
       return {key, ""};
     }
     // Any other key leaves the words as they are.
@@ -92,12 +90,12 @@ std::string Aligned(const std::string& record, std::string InventoryRecord::*mem
   return records::FitText(records::RightAlignText(text, width), width);
 }
 
-// One row of the list: ISBN, title, author, price with the sale mark, on hand: the 78 cells inside the box.
+// One row of the list: ISBN, title, author, price with the sale mark, on hand: the 78 cells inside
+// the box.
 std::string ListRow(const std::string& record) {
   const bool on_sale = records::OnSale(record);
-  const std::string price =
-      on_sale ? Aligned(record, &InventoryRecord::salePrice, 6) + "*"
-              : Aligned(record, &InventoryRecord::sellPrice, 6) + " ";
+  const std::string price = on_sale ? Aligned(record, &InventoryRecord::salePrice, 6) + "*"
+                                    : Aligned(record, &InventoryRecord::sellPrice, 6) + " ";
   return records::FitText(Member(record, &InventoryRecord::isbn), 10) + " " +
          records::FitText(Member(record, &InventoryRecord::name), kTitleWidth) + " " +
          records::FitText(Member(record, &InventoryRecord::author), kAuthorWidth) + " " + price +

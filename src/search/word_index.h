@@ -75,7 +75,9 @@ class WordIndex {
 
     size_t size() const { return records.size(); }
     std::string_view Key(size_t i) const;
-    std::string_view Text(size_t i) const { return {&texts[starts[i]], starts[i + 1] - starts[i] - 1}; }
+    std::string_view Text(size_t i) const {
+      return {&texts[starts[i]], starts[i + 1] - starts[i] - 1};
+    }
     // Appends an item (at the end of the title order).
     void Put(uint32_t record, std::string_view key, std::string_view text);
     void Reserve(size_t items, size_t text_bytes);

@@ -29,9 +29,7 @@ class RegisterWordSearchTest : public ::testing::Test {
 
 TEST_F(RegisterWordSearchTest, TheBookChosenIsRungUpOnTheLine) {
   ChooseCash(shop);
-  shop.Type("Alt-W").Then([&] {
-    EXPECT_EQ(shop.Text(kBottomRow, 0, 16), " Words to find: ");
-  });
+  shop.Type("Alt-W").Then([&] { EXPECT_EQ(shop.Text(kBottomRow, 0, 16), " Words to find: "); });
   shop.Type("odyss", "Enter").Then([&] {
     EXPECT_EQ(shop.ScreenNumber(), 5);
     EXPECT_EQ(shop.Text(kFirstHitRow, 1, 22), "0140449132 The Odyssey");

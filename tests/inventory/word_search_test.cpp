@@ -20,12 +20,12 @@ constexpr int kFirstHitRow = 6;
 constexpr int kCountRow = 22;
 constexpr uint8_t kChosenAttribute = 0x70;
 
-const Item kMiserables{"0140444300", "Les Mis\x82rables", "Victor Hugo", "", "", "6.00", "12.95",
-                       "",           "",                   "4"};
-const Item kNotreDame{"0140443533", "Notre-Dame de Paris", "Victor Hugo", "", "", "5.00", "10.50",
-                      "8.99",       "",                    "2"};
-const Item kZauberberg{"0679772871", "Der Zauberberg", "Thomas Mann", "", "", "7.00", "15.00",
-                       "",           "",               "1"};
+const Item kMiserables{
+    "0140444300", "Les Mis\x82rables", "Victor Hugo", "", "", "6.00", "12.95", "", "", "4"};
+const Item kNotreDame{
+    "0140443533", "Notre-Dame de Paris", "Victor Hugo", "", "", "5.00", "10.50", "8.99", "", "2"};
+const Item kZauberberg{
+    "0679772871", "Der Zauberberg", "Thomas Mann", "", "", "7.00", "15.00", "", "", "1"};
 
 void SeedShelf(Shop& shop) { Seed(shop, {kMiserables, kNotreDame, kZauberberg}); }
 
@@ -124,8 +124,8 @@ TEST(InventoryWordSearch, AFunctionKeyFromTheListGoesToItsActivity) {
     shop.Type("Alt-W", "mann", "Enter", key);
     RunEntry(shop);
     EXPECT_EQ(shop.KeysLeft(), 0U) << key;
-    const platform::Key expected = std::string(key) == "F2" ? platform::key::kF2
-                                                            : platform::key::kF11;
+    const platform::Key expected =
+        std::string(key) == "F2" ? platform::key::kF2 : platform::key::kF11;
     EXPECT_EQ(shop.program().PendingKey, expected) << key;
   }
 }

@@ -27,19 +27,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FoldCase{"LowerCase", "les miserables", "LES MISERABLES"},
         FoldCase{"AcuteE", "Les Mis\x82rables", "LES MISERABLES"},
-        FoldCase{"CapitalAcuteE", "\x90""cole", "ECOLE"},
-        FoldCase{"GraveCircumflexDiaeresis", "\x85\x83\x84\x8A\x88\x89\x8D\x8C\x8B",
-                 "AAAEEEIII"},
+        FoldCase{"CapitalAcuteE",
+                 "\x90"
+                 "cole",
+                 "ECOLE"},
+        FoldCase{"GraveCircumflexDiaeresis", "\x85\x83\x84\x8A\x88\x89\x8D\x8C\x8B", "AAAEEEIII"},
         FoldCase{"RingAndCapitals", "\x86\x8F\x8E\x99\x9A", "AAAOU"},
         FoldCase{"OAndU", "\x93\x94\x95\xA2\x96\x97\xA3\x81", "OOOOUUUU"},
-        FoldCase{"Cedilla", "\x80""a et \x87""a", "CA ET CA"},
-        FoldCase{"Tilde", "\xA5""and\xA3"" y ni\xA4""o", "NANDU Y NINO"},
+        FoldCase{"Cedilla",
+                 "\x80"
+                 "a et \x87"
+                 "a",
+                 "CA ET CA"},
+        FoldCase{"Tilde",
+                 "\xA5"
+                 "and\xA3"
+                 " y ni\xA4"
+                 "o",
+                 "NANDU Y NINO"},
         FoldCase{"AcuteAAndI", "M\xA0laga y Par\xA1s", "MALAGA Y PARIS"},
         FoldCase{"YDiaeresis", "Ha\x98", "HAY"},
         FoldCase{"Ligatures", "\x92sop and \x91on", "AESOP AND AEON"},
-        FoldCase{"SharpS", "Stra\xE1""e", "STRASSE"},
+        FoldCase{"SharpS",
+                 "Stra\xE1"
+                 "e",
+                 "STRASSE"},
         FoldCase{"DigitsAndPunctuationStay", "O'Brien: 1984, vol. 2!", "O'BRIEN: 1984, VOL. 2!"},
-        FoldCase{"SignsAndLinesStay", "\x9C""5 \xC4\xCD \xE3", "\x9C""5 \xC4\xCD \xE3"},
+        FoldCase{"SignsAndLinesStay",
+                 "\x9C"
+                 "5 \xC4\xCD \xE3",
+                 "\x9C"
+                 "5 \xC4\xCD \xE3"},
         FoldCase{"Empty", "", ""}));
 
 TEST(FoldedWords, AreTheRunsBetweenBlanksEachFolded) {

@@ -25,9 +25,9 @@ using store::StoreStatus;
 class WordIndexTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(store.CreateDataFile(records::kInventoryDataFileName,
-                                   records::kInventoryRecordLength),
-              StoreStatus::kOk);
+    ASSERT_EQ(
+        store.CreateDataFile(records::kInventoryDataFileName, records::kInventoryRecordLength),
+        StoreStatus::kOk);
     ASSERT_EQ(store.CreateKeyFile(records::kIsbnIndexFileName, records::kIsbnKeyLength),
               StoreStatus::kOk);
     ASSERT_EQ(store.CreateKeyFile(records::kNameIndexFileName, records::kNameKeyLength),
@@ -93,7 +93,12 @@ class WordIndexTest : public ::testing::Test {
     Add("0140443533", "Notre-Dame de Paris", "Victor Hugo");
     Add("0679772871", "Der Zauberberg", "Thomas Mann");
     Add("0143035002", "Anna Karenina", "Leo Tolstoy");
-    Add("3150000011", "Die Stra\xE1""e", "\x8E""nne Br\x81""ck");
+    Add("3150000011",
+        "Die Stra\xE1"
+        "e",
+        "\x8E"
+        "nne Br\x81"
+        "ck");
   }
 
   platform::MemoryFileSystem files;
@@ -117,21 +122,28 @@ TEST_P(SearchCaseTest, FindsEveryItemHoldingAllTheWordsInTitleOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SearchCaseTest,
-    ::testing::Values(
-        SearchCase{"AWordInsideAWord", "miser", {"Les Mis\x82rables"}},
-        SearchCase{"TypedWithTheAccent", "MIS\x82R", {"Les Mis\x82rables"}},
-        SearchCase{"TheAuthorFindsBothInTitleOrder",
-                   "Victor Hugo",
-                   {"Les Mis\x82rables", "Notre-Dame de Paris"}},
-        SearchCase{"SeveralWordsFromTitleAndAuthor", "hugo paris", {"Notre-Dame de Paris"}},
-        SearchCase{"InsideTitleAndAuthorsAccentsOrNot",
-                   "ann",
-                   {"Anna Karenina", "Der Zauberberg", "Die Stra\xE1""e"}},
-        SearchCase{"AnAccentedAuthorFoundPlain", "anne bruck", {"Die Stra\xE1""e"}},
-        SearchCase{"SharpSAsTwoLetters", "strasse", {"Die Stra\xE1""e"}},
-        SearchCase{"AWordOfEachBookIsNotEnough", "hugo mann", {}},
-        SearchCase{"NoMatch", "dickens", {}},
-        SearchCase{"NoWords", "   ", {}}));
+    ::testing::Values(SearchCase{"AWordInsideAWord", "miser", {"Les Mis\x82rables"}},
+                      SearchCase{"TypedWithTheAccent", "MIS\x82R", {"Les Mis\x82rables"}},
+                      SearchCase{"TheAuthorFindsBothInTitleOrder",
+                                 "Victor Hugo",
+                                 {"Les Mis\x82rables", "Notre-Dame de Paris"}},
+                      SearchCase{
+                          "SeveralWordsFromTitleAndAuthor", "hugo paris", {"Notre-Dame de Paris"}},
+                      SearchCase{"InsideTitleAndAuthorsAccentsOrNot",
+                                 "ann",
+                                 {"Anna Karenina", "Der Zauberberg",
+                                  "Die Stra\xE1"
+                                  "e"}},
+                      SearchCase{"AnAccentedAuthorFoundPlain",
+                                 "anne bruck",
+                                 {"Die Stra\xE1"
+                                  "e"}},
+                      SearchCase{"SharpSAsTwoLetters",
+                                 "strasse",
+                                 {"Die Stra\xE1"
+                                  "e"}},
+                      SearchCase{"AWordOfEachBookIsNotEnough", "hugo mann", {}},
+                      SearchCase{"NoMatch", "dickens", {}}, SearchCase{"NoWords", "   ", {}}));
 
 TEST_F(WordIndexTest, ItemsOfTheSameTitleComeInTheNameIndexOrder) {
   Add("0000000003", "Poems", "Keats");
@@ -139,8 +151,8 @@ TEST_F(WordIndexTest, ItemsOfTheSameTitleComeInTheNameIndexOrder) {
   Add("0000000002", "Poems", "Byron");
   Add("0000000004", "Apple Pie");
   // The second "Poems" took the next suffix: the name index has Keats's first.
-  EXPECT_EQ(Found("e"), (std::vector<std::string>{"Apple Pie", "Poems", "Poems",
-                                                  "Zebra Crossing"}));
+  EXPECT_EQ(Found("e"),
+            (std::vector<std::string>{"Apple Pie", "Poems", "Poems", "Zebra Crossing"}));
   std::vector<uint32_t> hits;
   ASSERT_EQ(index.Search("poems", hits), StoreStatus::kOk);
   EXPECT_EQ(hits, (std::vector<uint32_t>{1, 3}));
@@ -188,8 +200,8 @@ TEST_F(WordIndexTest, ManyWritesBetweenTwoSearchesAreReadAgainAllTogether) {
   // More than are put in place one by one: the index is laid out anew, still in title order.
   std::vector<std::string> expected;
   for (int i = 0; i < 60; ++i) {
-    const std::string title = "Volume " + std::string(1, static_cast<char>('A' + i % 26)) +
-                              std::to_string(100 + i);
+    const std::string title =
+        "Volume " + std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(100 + i);
     Add(records::FitText(std::to_string(2000000000 + i), 10), title, "Victor Hugo");
     expected.push_back(title);
   }
