@@ -127,32 +127,31 @@ class HitList {
  private:
   int Count() const { return static_cast<int>(hits_.size()); }
 
-  bool Move(int scan_code) {
+  // The item a cursor key moves to from the one chosen; -1 for another key.
+  int Target(int scan_code) const {
     const int last = Count() - 1;
-    int to = at_;
     switch (scan_code) {
       case scan::kDown:
-        to = at_ + 1;
-        break;
+        return std::min(at_ + 1, last);
       case scan::kUp:
-        to = at_ - 1;
-        break;
+        return std::max(at_ - 1, 0);
       case scan::kPgDn:
-        to = std::min(at_ + kRows, last);
-        break;
+        return std::min(at_ + kRows, last);
       case scan::kPgUp:
-        to = std::max(at_ - kRows, 0);
-        break;
+        return std::max(at_ - kRows, 0);
       case scan::kHome:
-        to = 0;
-        break;
+        return 0;
       case scan::kEnd:
-        to = last;
-        break;
+        return last;
       default:
-        return false;
+        return -1;
     }
-    if (to < 0 || to > last || to == at_) return false;
+  }
+
+  // False (nothing moves) for another key, and at the end the key moves towards.
+  bool Move(int scan_code) {
+    const int to = Target(scan_code);
+    if (to < 0 || to == at_) return false;
     at_ = to;
     if (at_ < top_) top_ = at_;
     if (at_ >= top_ + kRows) top_ = at_ - kRows + 1;
