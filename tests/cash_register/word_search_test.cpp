@@ -77,5 +77,22 @@ TEST_F(RegisterWordSearchTest, LeavingTheListLeavesTheSaleAsItWas) {
   shop.Run();
 }
 
+TEST_F(RegisterWordSearchTest, ABookAddedAtTheRegisterIsFoundByTheNextSearch) {
+  ChooseCash(shop);
+  // A first search, so that the index is built before the book is added.
+  shop.Type("Alt-W", "odyssey", "Enter", "Esc");
+  shop.Type("0451524934", "Enter", "F1", "Animal Farm", "Enter", "George Orwell", "F10", "Enter");
+  shop.Type("Alt-W", "orwell", "Enter").Then([&] {
+    EXPECT_EQ(shop.ScreenNumber(), 5) << shop.Screen();
+    EXPECT_EQ(shop.Text(kFirstHitRow, 1, 22), "0451524934 Animal Farm");
+  });
+  shop.Type("Esc").Then([&] {
+    EXPECT_EQ(shop.Field(IsbnField(1)), "0451524934");
+    EXPECT_EQ(shop.Field(IsbnField(2)), std::string(10, ' '));
+  });
+  shop.Type("Esc");
+  shop.Run();
+}
+
 }  // namespace
 }  // namespace qm::cash_register::testing

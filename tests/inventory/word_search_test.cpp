@@ -130,6 +130,19 @@ TEST(InventoryWordSearch, AFunctionKeyFromTheListGoesToItsActivity) {
   }
 }
 
+TEST(InventoryWordSearch, TheIndexIsBuiltWhileTheProgramWaitsForAKey) {
+  Shop shop;
+  SeedShelf(shop);
+  // A key already waiting is read at once: nothing is built before it.
+  shop.Then([&] { EXPECT_FALSE(shop.program().wordIndex.built()); });
+  shop.Type("Down").Then([&] {
+    // With no key waiting the index is built before the program asks for one.
+    EXPECT_TRUE(shop.program().wordIndex.built());
+    EXPECT_EQ(shop.program().wordIndex.size(), 3U);
+  });
+  RunEntry(shop);
+}
+
 TEST(InventoryWordSearch, AnItemAddedOrChangedOnF1IsFoundAtOnce) {
   Shop shop;
   SeedShelf(shop);
