@@ -59,6 +59,7 @@ void WordIndex::Restart() {
   read_ = Layout();
   order_.clear();
   runs_.clear();
+  laid_ = Layout();
   noted_.clear();
 }
 
@@ -157,6 +158,7 @@ bool WordIndex::InTitleOrder(uint32_t a, uint32_t b) const {
 
 bool WordIndex::BuildStep(uint32_t records) {
   if (built_ || store_ == nullptr || build_failure_ != StoreStatus::kOk) return false;
+  records = std::max<uint32_t>(records, 1);
   if (!building_) {
     StoreStatus s = store_->RecordNumbers(kInventoryDataSlot, build_end_, free_);
     if (s != StoreStatus::kOk) {
@@ -174,7 +176,7 @@ bool WordIndex::BuildStep(uint32_t records) {
     build_next_ = 1;
     building_ = true;
   }
-  if (build_next_ >= build_end_) return SortStep();
+  if (build_next_ >= build_end_) return SortStep(records);
 
   std::string bytes;
   const uint32_t stop = build_end_ - build_next_ > records ? build_next_ + records : build_end_;
@@ -197,7 +199,7 @@ bool WordIndex::BuildStep(uint32_t records) {
   return true;
 }
 
-bool WordIndex::SortStep() {
+bool WordIndex::SortStep(uint32_t records) {
   const auto at = [this](size_t i) { return order_.begin() + static_cast<std::ptrdiff_t>(i); };
   if (runs_.size() > 2) {
     // One level: runs 1 and 2, 3 and 4, ... merged; an odd last run stays as it is.
@@ -212,10 +214,16 @@ bool WordIndex::SortStep() {
     runs_ = std::move(merged);
     return true;
   }
-  Layout laid;
-  laid.Reserve(read_.size(), read_.texts.size());
-  for (const uint32_t i : order_) laid.Put(read_.records[i], read_.Key(i), read_.Text(i));
-  index_ = std::move(laid);
+  // Laying out costs less per item than reading: a few slices' worth at a time.
+  if (laid_.size() == 0) laid_.Reserve(read_.size(), read_.texts.size());
+  const size_t stop = std::min(order_.size(), laid_.size() + size_t{records} * 4);
+  for (size_t n = laid_.size(); n < stop; ++n) {
+    const uint32_t i = order_[n];
+    laid_.Put(read_.records[i], read_.Key(i), read_.Text(i));
+  }
+  if (laid_.size() < order_.size()) return true;
+  index_ = std::move(laid_);
+  laid_ = Layout();
   read_ = Layout();
   order_ = {};
   runs_ = {};

@@ -22,7 +22,7 @@ namespace qm::search {
 
 class WordIndex {
  public:
-  // Records read by one BuildStep: about a millisecond's work.
+  // Records read by one BuildStep: a few milliseconds' work.
   static constexpr uint32_t kRecordsPerStep = 2048;
 
   WordIndex() = default;
@@ -61,8 +61,9 @@ class WordIndex {
   };
   static bool Before(const Item& a, const Item& b);
   static Item MakeItem(uint32_t record, const std::string& bytes);
-  // Makes the index of the items read, a slice at a time; true while there is more to do.
-  bool SortStep();
+  // Makes the index of the items read, a slice of about `records` at a time; true while there is
+  // more to do.
+  bool SortStep(uint32_t records);
 
   // The index, in title order, laid out in a few arrays so that a search reads memory in one
   // sweep: item i is record records[i], its name key the 51 bytes of keys from i * 51, its folded
@@ -105,7 +106,7 @@ class WordIndex {
   // when it began, the free ones among them (in order) and the next to read; the items read so
   // far in record order, and their positions there in title order, sorted a slice at a time
   // (each sorted run begins at a number of runs_, the last number being the end), then merged a
-  // level of runs at a time, then laid out as the index.
+  // level of runs at a time, then laid out as the index a slice at a time.
   bool building_ = false;
   uint32_t build_end_ = 0;
   uint32_t build_next_ = 0;
@@ -113,6 +114,7 @@ class WordIndex {
   Layout read_;
   std::vector<uint32_t> order_;
   std::vector<size_t> runs_;
+  Layout laid_;  // the index being laid out from order_, a slice at a time
   bool InTitleOrder(uint32_t a, uint32_t b) const;
 
   // Records written since they were last read.
