@@ -21,11 +21,13 @@ set(rules
   "deliveries:shop_stores records store platform"
   # QMKCOUNT.DAT and the stock count's work without the screens.
   "stock_counts:shop_stores records store platform"
+  # Finding an item by the words of its title and author, off the screens.
+  "search:shop_stores records store platform"
   "shell/screen:platform"
-  "shell:shell/screen journal shop_stores settings records store platform"
+  "shell:shell/screen journal search shop_stores settings records store platform"
   "customers:shell shell/screen settings records store platform"
-  "inventory:shell shell/screen settings records store platform"
-  "cash_register:customers inventory journal shell shell/screen settings records store platform"
+  "inventory:search shell shell/screen settings records store platform"
+  "cash_register:customers inventory journal search shell shell/screen settings records store platform"
   # The work behind the command-line tools sits beside the screens, never on them.
   "check:deliveries journal stock_counts shop_stores settings records store platform"
   "backup:check settings store platform"
@@ -42,7 +44,7 @@ set(rules
   "doubles:platform"
   # The top: the program's wiring knows every library; the shipped commands know the work behind
   # them and the layers below it, never the screens nor the doubles.
-  "app:stock deliveries stock_counts closing utilities program_backups configuration password backup exchange cash_register customers inventory journal shell shell/screen shop_stores cli settings records store platform"
+  "app:stock deliveries stock_counts closing utilities program_backups configuration password backup exchange cash_register customers inventory journal shell shell/screen shop_stores cli settings records store platform search"
   "tools:check password backup exchange cli deliveries journal stock_counts shop_stores settings records store platform"
 )
 
