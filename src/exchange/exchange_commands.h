@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "cli/shop_command.h"
 #include "settings/settings.h"
 
 namespace qm::exchange {
@@ -29,13 +30,27 @@ struct ExchangeLimits {
   static ExchangeLimits Of(const settings::Settings& shop);
 };
 
+// The add limits of an import: `given`, or those of the shop's settings in `folder_path`. False
+// when the settings are refused: the reason is on `err` ("COMMAND: ...; nothing was changed").
+bool ShopLimits(const char* command, const std::string& folder_path,
+                const std::optional<ExchangeLimits>& given, ExchangeLimits* limits,
+                std::ostream& err);
+
 // quillmark-export inventory|customers|sales [--from DATE --to DATE] [--out FILE]
 //   [--shop FOLDER | FOLDER]; `args` without the program's name. The CSV goes to `out` or to
 // FILE (written whole under another name, then renamed, so that a failed run leaves nothing).
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// quillmark-import inventory|customers FILE [--dry-run] [--verbose] [--shop FOLDER | FOLDER].
+// quillmark-import inventory|customers FILE [--dry-run] [--verbose] [--shop FOLDER | FOLDER],
+// and quillmark-import delivery FILE --supplier NAME [--dry-run] [--shop FOLDER | FOLDER].
 int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const std::optional<ExchangeLimits>& limits = std::nullopt);
+
+// The delivery import of RunImport once its command line is read: FILE ("-" standard input)
+// received from `supplier` as one delivery (exchange/delivery_import.h).
+int RunDeliveryImport(const std::string& path, const std::string& supplier,
+                      const cli::ShopFolder& shop, bool dry_run,
+                      const std::optional<ExchangeLimits>& limits, std::ostream& out,
+                      std::ostream& err);
 
 }  // namespace qm::exchange
