@@ -1,7 +1,7 @@
 // The shop's lock as every command takes it: the program and each tool that works on a shop hold
 // it for their whole run, so that no two of them have the shop's files at once. Only the tools
-// that just read go on while the program holds it, through a read view (store/read_view.h). A file system
-// that takes no locks is worked on unlocked, by every command alike.
+// that just read go on while the program holds it, through a read view (store/read_view.h). A file
+// system that takes no locks is worked on unlocked, by every command alike.
 #pragma once
 
 #include <iosfwd>
