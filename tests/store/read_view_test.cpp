@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -53,21 +54,23 @@ class ReadViewTest : public ::testing::Test {
 TEST_F(ReadViewTest, EveryViewHoldsWholeTransactionsWhileAWriterCommitsAndWritesBackInSlices) {
   ViewWriter writer(folder_);
   ASSERT_TRUE(writer.ok());
-  std::atomic<bool> done{false};
+  std::atomic<bool> stop{false};
   std::atomic<bool> failed{false};
   std::thread clerk([&] {
     // Commits, each carrying a slice once the log is long enough, and slices between them as
-    // the program's idle time runs them.
-    for (int i = 0; i < 3000 && !failed; ++i) {
+    // the program's idle time runs them, until the reader has seen enough.
+    for (int i = 0; !stop && !failed; ++i) {
       if (!writer.Commit()) failed = true;
       if (i % 3 == 0) static_cast<void>(writer.log().CheckpointSlice(4));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    done = true;
   });
   int consistent = 0, broken = 0;
   std::set<uint64_t> generations, counts;
   std::string why;
-  while (!done) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((counts.size() < 300 || generations.size() < 10) && !failed &&
+         std::chrono::steady_clock::now() < give_up) {
     ReadView view;
     std::string problem;
     if (!view.Take(*disk_, &problem)) {
@@ -76,6 +79,7 @@ TEST_F(ReadViewTest, EveryViewHoldsWholeTransactionsWhileAWriterCommitsAndWrites
     }
     uint64_t count = 0;
     const Seen seen = ReadThroughView(view, &count, &why);
+    if (seen == Seen::kInconsistent) stop = true;
     ASSERT_NE(seen, Seen::kInconsistent) << why;
     if (seen == Seen::kBroken) {
       ++broken;
@@ -85,16 +89,18 @@ TEST_F(ReadViewTest, EveryViewHoldsWholeTransactionsWhileAWriterCommitsAndWrites
     generations.insert(view.generation());
     counts.insert(count);
   }
+  stop = true;
   clerk.join();
   ASSERT_FALSE(failed);
+  EXPECT_GE(counts.size(), 300u);
+  EXPECT_GE(generations.size(), 10u) << "views across several generations of the log";
   EXPECT_GT(writer.log().checkpoints(), 3);
-  EXPECT_GT(generations.size(), 2u) << "views across several generations of the log";
-  EXPECT_GT(counts.size(), 10u);
   std::printf(
       "%d consistent views of %zu counts in %zu generations; %d broken and taken again; "
-      "%lld checkpoints\n",
+      "%lld checkpoints in %llu commits\n",
       consistent, counts.size(), generations.size(), broken,
-      static_cast<long long>(writer.log().checkpoints()));
+      static_cast<long long>(writer.log().checkpoints()),
+      static_cast<unsigned long long>(writer.count()));
 }
 
 TEST_F(ReadViewTest, AViewChangesNoByteNorTimeOfTheFilesOrTheLog) {
