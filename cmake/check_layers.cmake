@@ -26,6 +26,8 @@ set(rules
   "check:journal shop_stores settings records store platform"
   "backup:check settings store platform"
   "exchange:check cli journal shop_stores settings records store platform"
+  # The owner's report opens the shop as the exchange commands do (exchange/opened_shop.h).
+  "report:exchange check cli journal shop_stores settings records store platform"
   # The owner's password without the screens, for the program and quillmark-password alike.
   "password:records store platform"
   # The configuration, the program's own backups, the utilities and the day's close, on the screens.
@@ -39,7 +41,7 @@ set(rules
   # The top: the program's wiring knows every library; the shipped commands know the work behind
   # them and the layers below it, never the screens nor the doubles.
   "app:stock closing utilities program_backups configuration password backup exchange cash_register customers inventory journal shell shell/screen shop_stores cli settings records store platform"
-  "tools:check password backup exchange cli journal shop_stores settings records store platform"
+  "tools:report check password backup exchange cli journal shop_stores settings records store platform"
 )
 
 set(layers "")
