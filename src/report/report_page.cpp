@@ -126,12 +126,16 @@ constexpr const char* kDrawCharts = R"(
   var charts = [
     ['chart-time', { type: 'line', data: { labels: data.timeLabels, datasets: [{
         label: 'Total sales by ' + data.timeUnit, data: data.timeSales,
-        borderColor: colours[0], backgroundColor: colours[0], tension: 0.2 }] } }],
+        borderColor: colours[0], backgroundColor: colours[0], tension: 0.2 }] },
+      options: { scales: { y: { beginAtZero: true } },
+                 plugins: { title: { display: true, text: 'Sales over time' } } } }],
     ['chart-best', { type: 'bar', data: { labels: data.bestLabels, datasets: [{
         label: 'Copies sold', data: data.bestCopies, backgroundColor: colours[1] }] },
-      options: { indexAxis: 'y' } }],
+      options: { indexAxis: 'y', scales: { x: { beginAtZero: true } },
+                 plugins: { title: { display: true, text: 'Best sellers' } } } }],
     ['chart-tenders', { type: 'doughnut', data: { labels: data.tenderLabels, datasets: [{
-        label: 'Amount due', data: data.tenderAmounts, backgroundColor: colours }] } }]
+        label: 'Amount due', data: data.tenderAmounts, backgroundColor: colours }] },
+      options: { plugins: { title: { display: true, text: 'Sales by tender (amount due)' } } } }]
   ];
   var drawn = 0;
   charts.forEach(function (c) {
