@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "check/config_journal_check.h"
+#include "cli/command_line.h"
 #include "cli/exit_status.h"
 #include "cli/shop_command.h"
 #include "exchange/opened_shop.h"
@@ -162,9 +163,10 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   if (!statement && !split.words.empty()) {
     if (split.words.size() > 1 || split.shop.named) {
-      err << kCommand << ": '" << split.words.back() << "' is not understood; the report "
-          << "takes one shop folder\n";
-      return cli::kExitUsage;
+      const std::string first = split.shop.named ? split.shop.path : split.words.front();
+      return cli::WrongCommandLine(
+          kCommand, "one shop folder only: '" + first + "' and '" + split.words.back() + "'",
+          kReportUsage, err);
     }
     split.shop = {split.words.front(), true};
     if (!cli::ShopFolderIsThere(kCommand, split.shop, err)) return cli::kExitUsage;
