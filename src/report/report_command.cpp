@@ -16,6 +16,7 @@
 #include "platform/output_file.h"
 #include "records/config_record.h"
 #include "records/inventory_record.h"
+#include "report/read_ahead.h"
 #include "report/report_text.h"
 #include "report/statement_command.h"
 #include "store/record_store.h"
@@ -115,7 +116,8 @@ int WritePageAndSummary(const Figures& figures, const std::string& page_file, st
 
 bool WalkJournalInto(platform::FileSystem& files, const journal::EntryVisitor& visit,
                      std::string* problem) {
-  const journal::JournalWalk walk = journal::WalkJournal(files, visit, /*receipts=*/false);
+  ReadAheadFiles ahead(files);
+  const journal::JournalWalk walk = journal::WalkJournal(ahead, visit, /*receipts=*/false);
   if (!walk.readable) {
     *problem = std::string(journal::kJournalFileName) + " cannot be read";
   } else if (walk.damage) {
