@@ -10,6 +10,7 @@
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
 #include "cli/shop_command.h"
+#include "exchange/exchange_commands.h"
 #include "exchange/opened_shop.h"
 #include "exchange/sales_export.h"
 #include "journal/sales_journal.h"
@@ -47,25 +48,6 @@ const char* const kReportUsage =
 namespace {
 
 constexpr const char* kCommand = "quillmark-report";
-
-// --from and --to; false, with the reason on `err`.
-bool ReadPeriod(const cli::CommandLine& split, Period* period, std::ostream& err) {
-  for (const char* option : {"--from", "--to"}) {
-    const std::string* given = split.Value(option);
-    if (given == nullptr) continue;
-    if (!exchange::IsIsoDate(*given)) {
-      err << kCommand << ": " << option << " \"" << *given
-          << "\" is not a day written YYYY-MM-DD\n";
-      return false;
-    }
-    (std::string_view(option) == "--from" ? period->from : period->to) = *given;
-  }
-  if (period->from && period->to && *period->from > *period->to) {
-    err << kCommand << ": --from " << *period->from << " is after --to " << *period->to << "\n";
-    return false;
-  }
-  return true;
-}
 
 // Every item of the inventory in ISBN order; the store's status.
 store::StoreStatus WalkItems(platform::FileSystem& files, FigureBuilder& builder) {
@@ -173,8 +155,9 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     split.shop = {split.words.front(), true};
     if (!cli::ShopFolderIsThere(kCommand, split.shop, err)) return cli::kExitUsage;
   }
-  Period period;
-  if (!ReadPeriod(split, &period, err)) return cli::kExitUsage;
+  exchange::SalesDays days;
+  if (!exchange::ReadDays(split, kCommand, &days, err)) return cli::kExitUsage;
+  const Period period{days.from, days.to};
   if (statement && period.from) {
     err << kCommand << ": a statement has every charge and payment: --from is not taken\n";
     return cli::kExitUsage;

@@ -13,12 +13,6 @@ namespace qm::report {
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 int64_t WholeOf(std::string_view text) { return records::RoundToWhole(records::TextValue(text)); }
 int64_t CentsOf(std::string_view text) { return records::Cents(records::TextValue(text)); }
 
@@ -153,6 +147,12 @@ std::string Money(int64_t cents) {
   const uint64_t hundredths = magnitude % 100;
   return (negative ? "-" : "") + units + "." + static_cast<char>('0' + hundredths / 10) +
          static_cast<char>('0' + hundredths % 10);
+}
+
+std::string Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 std::string AccountKey(std::string_view name) { return records::UpperCase(Trimmed(name)); }

@@ -152,6 +152,8 @@ inline constexpr size_t kReorderListed = 100;
 std::string IsoDay(std::string_view journal_date);
 // Amounts for the owner: "-1,234.56".
 std::string Money(int64_t cents);
+// The text without its leading and trailing blanks.
+std::string Trimmed(std::string_view text);
 // A customer's name as the report keys it: its blanks trimmed, upper-cased.
 std::string AccountKey(std::string_view name);
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "exchange/cp437_text.h"
 
 namespace qm::report {
 
@@ -64,19 +64,7 @@ std::string PeriodText(const Figures& f) {
 
 }  // namespace
 
-std::string Shown(std::string_view cp437) {
-  std::string text;
-  text.reserve(cp437.size());
-  for (const char c : cp437) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      text += c;
-    } else {
-      text += platform::EncodeUtf8(platform::UnicodeFromCp437(byte));
-    }
-  }
-  return text;
-}
+std::string Shown(std::string_view cp437) { return exchange::Utf8FromCp437(cp437); }
 
 std::string Count(int64_t count) {
   const std::string money = Money(count * 100);

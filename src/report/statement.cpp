@@ -12,12 +12,6 @@ namespace {
 
 constexpr size_t kWidth = 64;
 
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 // `left` then `right`, right-aligned to end at column `end`.
 std::string Columns(std::string left, std::string_view right, size_t end) {
   if (left.size() + right.size() + 1 > end) return left + " " + std::string(right);

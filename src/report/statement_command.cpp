@@ -13,6 +13,7 @@
 #include "records/customer_record.h"
 #include "records/text.h"
 #include "report/report_command.h"
+#include "report/report_figures.h"
 #include "report/statement.h"
 #include "settings/settings_file.h"
 #include "store/record_store.h"
@@ -23,12 +24,6 @@ namespace {
 
 // How long the statement's print job may take before it is given up.
 constexpr std::chrono::seconds kPrintWait{30};
-
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 // The customer's address lines from the customer file (the first customer of that name); none
 // when there is no such customer. False when the file cannot be read.

@@ -17,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Contents(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // Smith, Anna's account: invoice 14 charged 13.95, invoice 16 paid 10.00 in cash.
 const std::string kStatement =
     "Quill Books\r\n"

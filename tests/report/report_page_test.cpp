@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Contents(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // The browser the test draws the page with: Debian's chromium, on the PATH.
 std::string Chromium() {
   const char* path = std::getenv("PATH");
@@ -49,8 +42,8 @@ std::string RunBrowser(const std::string& browser, const fs::path& page, const s
                               options + " file://" + fs::absolute(page).string() + " >" +
                               out.string() + " 2>" + (work / "browser.err").string();
   const int status = std::system(command.c_str());
-  EXPECT_EQ(status, 0) << command << "\n" << Contents(work / "browser.err");
-  return Contents(out);
+  EXPECT_EQ(status, 0) << command << "\n" << Contents((work / "browser.err").string());
+  return Contents(out.string());
 }
 
 class ReportPageTest : public ::testing::Test {
@@ -94,7 +87,7 @@ TEST_F(ReportPageTest, HeadlessChromiumDrawsEveryChartAndKeepsAScreenshot) {
 
   RunBrowser(browser, page,
              "--hide-scrollbars --window-size=1280,1600 --screenshot=" + screenshot.string(), work);
-  const std::string png = Contents(screenshot);
+  const std::string png = Contents(screenshot.string());
   ASSERT_GT(png.size(), 10000U) << "no screenshot at " << screenshot;
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "records/inventory_record.h"
@@ -15,6 +16,13 @@ namespace qm::report::testing {
 using cash_register::testing::ChooseCash;
 using cash_register::testing::Item;
 using cash_register::testing::RingItem;
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 Ran Report(const std::vector<std::string>& args) {
   std::ostringstream out, err;

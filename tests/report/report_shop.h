@@ -20,6 +20,9 @@ struct Ran {
   std::string err;
 };
 
+// The bytes of a file; empty when it cannot be read.
+std::string Contents(const std::string& path);
+
 // quillmark-report with these arguments, in this process.
 Ran Report(const std::vector<std::string>& args);
 
