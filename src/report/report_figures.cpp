@@ -92,6 +92,12 @@ std::vector<Seller> Values(const std::unordered_map<std::string, Seller>& seller
   return all;
 }
 
+// The slow movers among them: those that sold, or have stock that did not.
+std::vector<Seller> WithStockOrSales(std::vector<Seller> all) {
+  std::erase_if(all, [](const Seller& s) { return s.copies == 0 && s.on_hand <= 0; });
+  return all;
+}
+
 }  // namespace
 
 void Totals::Add(const journal::JournalEntry& entry) {
@@ -266,10 +272,10 @@ Figures FigureBuilder::Finish() {
   f.slow_titles = Ranked(std::move(titles), SellsLess);
   std::vector<Seller> authors = Values(authors_);
   f.best_authors = Ranked(authors, SellsMore);
-  f.slow_authors = Ranked(std::move(authors), SellsLess);
+  f.slow_authors = Ranked(WithStockOrSales(std::move(authors)), SellsLess);
   std::vector<Seller> suppliers = Values(suppliers_);
   f.best_suppliers = Ranked(suppliers, SellsMore);
-  f.slow_suppliers = Ranked(std::move(suppliers), SellsLess);
+  f.slow_suppliers = Ranked(WithStockOrSales(std::move(suppliers)), SellsLess);
   SortFirst(f.unsold, kUnsoldListed, MoreTiedUp);
   SortFirst(f.to_reorder, kReorderListed, [](const ToReorder& a, const ToReorder& b) {
     return a.on_hand - a.reorder_level < b.on_hand - b.reorder_level ||

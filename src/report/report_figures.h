@@ -130,6 +130,8 @@ struct Figures {
   std::map<std::string, Totals> months;  // by YYYY-MM
   std::array<Totals, 24> hours{};        // by the hour of the posting
   std::vector<TenderFigures> tenders;    // CASH, CHECK, BANKCARD, CHARGE, others as found
+  // The kRanked that sold most, and those that sold least: of the titles, those that sold in the
+  // period (the others are `unsold`); of the authors and suppliers, those that sold or have stock.
   std::vector<Seller> best_titles, slow_titles;
   std::vector<Seller> best_authors, slow_authors;
   std::vector<Seller> best_suppliers, slow_suppliers;

@@ -113,6 +113,22 @@ TEST_F(ReportCommandTest, AWrongCommandLineWritesNothing) {
   }
 }
 
+// A shop that has posted nothing has no journal: its report has the stock and no sales.
+TEST_F(ReportCommandTest, AShopWithoutAJournalHasItsStockAndNoSales) {
+  ASSERT_TRUE(fs::remove(shop.PathOf(journal::kJournalFileName)));
+  const Ran ran = shop.Reported();
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  for (const char* line : {
+           "Entries in the journal: 0; none in the period\n",
+           "Stock: 3 titles (3 in stock), 8 copies on hand, at cost 94.00, at price 142.95\n",
+           "Sales by day\nDay  Sales  Copies  Total sales  Discounts  Sales tax  Amount due  Cost "
+           "of sales\n  (none)\n",
+       }) {
+    EXPECT_NE(ran.out.find(line), std::string::npos) << line << "\nin\n" << ran.out;
+  }
+  EXPECT_TRUE(fs::exists(shop.PathOf("report.html")));
+}
+
 TEST_F(ReportCommandTest, AShopItCannotReportOnWritesNothing) {
   // The page's folder is not there: no summary either.
   const Ran unwritable = shop.Reported({"--out", shop.PathOf("no-such-folder/report.html")});
