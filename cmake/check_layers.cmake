@@ -17,15 +17,21 @@ set(rules
   "store:platform"
   "shop_stores:records store platform"
   "journal:store platform"
+  # QMKDLVR.DAT and finishing a delivery, without the screens.
+  "deliveries:shop_stores records store platform"
+  # QMKCOUNT.DAT and the stock count's work without the screens.
+  "stock_counts:shop_stores records store platform"
+  # Finding an item by the words of its title and author, off the screens.
+  "search:shop_stores records store platform"
   "shell/screen:platform"
-  "shell:shell/screen journal shop_stores settings records store platform"
+  "shell:shell/screen journal search shop_stores settings records store platform"
   "customers:shell shell/screen settings records store platform"
-  "inventory:shell shell/screen settings records store platform"
-  "cash_register:customers inventory journal shell shell/screen settings records store platform"
+  "inventory:search shell shell/screen settings records store platform"
+  "cash_register:customers inventory journal search shell shell/screen settings records store platform"
   # The work behind the command-line tools sits beside the screens, never on them.
-  "check:journal shop_stores settings records store platform"
+  "check:deliveries journal stock_counts shop_stores settings records store platform"
   "backup:check settings store platform"
-  "exchange:check cli journal shop_stores settings records store platform"
+  "exchange:check cli deliveries journal shop_stores settings records store platform"
   # The owner's report opens the shop as the exchange commands do (exchange/opened_shop.h).
   "report:exchange check cli journal shop_stores settings records store platform"
   # The owner's password without the screens, for the program and quillmark-password alike.
@@ -35,13 +41,13 @@ set(rules
   "program_backups:configuration backup shell settings records store platform"
   "utilities:configuration program_backups inventory shell shell/screen settings records store platform"
   "closing:configuration program_backups shell shell/screen settings records store platform"
-  "stock:configuration program_backups inventory shell shell/screen settings shop_stores records store platform"
+  "stock:deliveries stock_counts configuration program_backups inventory shell shell/screen settings shop_stores records store platform"
   # The test doubles wrap the platform's interfaces.
   "doubles:platform"
   # The top: the program's wiring knows every library; the shipped commands know the work behind
   # them and the layers below it, never the screens nor the doubles.
-  "app:stock closing utilities program_backups configuration password backup exchange cash_register customers inventory journal shell shell/screen shop_stores cli settings records store platform"
-  "tools:report check password backup exchange cli journal shop_stores settings records store platform"
+  "app:stock deliveries stock_counts closing utilities program_backups configuration password backup exchange cash_register customers inventory journal shell shell/screen shop_stores cli settings records store platform search"
+  "tools:report check password backup exchange cli deliveries journal stock_counts shop_stores settings records store platform"
 )
 
 set(layers "")

@@ -20,12 +20,13 @@ namespace {
 
 using platform::IoStatus;
 
-constexpr std::array<std::pair<Reason, std::string_view>, 5> kReasons = {{
+constexpr std::array<std::pair<Reason, std::string_view>, 6> kReasons = {{
     {Reason::kByHand, "by-hand"},
     {Reason::kDayStart, "day-start"},
     {Reason::kBeforeClearing, "before-clearing"},
     {Reason::kBeforeZeroing, "before-zeroing"},
     {Reason::kBeforeTotalsEdit, "before-totals-edit"},
+    {Reason::kBeforeCount, "before-count"},
 }};
 
 // Files copied in pieces of this size, so that a long sales journal needs no more memory.

@@ -32,16 +32,17 @@ struct BackupOptions {
 
 // Why a backup was taken: the last part of its folder's name.
 enum class Reason {
-  kByHand,           // quillmark-backup
-  kDayStart,         // the first start of a business day
-  kBeforeClearing,   // before F6 clears totals
-  kBeforeZeroing,    // before a utilities option blanks a number in every record
-  kBeforeTotalsEdit  // before the utilities' correction of the stored totals is saved
+  kByHand,            // quillmark-backup
+  kDayStart,          // the first start of a business day
+  kBeforeClearing,    // before F6 clears totals
+  kBeforeZeroing,     // before a utilities option blanks a number in every record
+  kBeforeTotalsEdit,  // before the utilities' correction of the stored totals is saved
+  kBeforeCount        // before a stock count is applied to the inventory
 };
 std::string_view ReasonWord(Reason reason);
 
 // Every file of a shop that a backup holds, each copied when it is there: the six, the store's
-// log, the last receipt, the sales journal and the shop's settings.
+// log, the last receipt, the sales journal, the stock counts and the shop's settings.
 const std::vector<std::string>& BackedUpFiles();
 
 // The folder backups go to for a shop in shop_folder.

@@ -9,6 +9,7 @@
 #include "cash_register/register_screen.h"
 #include "customers/scanned_code.h"
 #include "inventory/inventory.h"
+#include "inventory/word_search.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
 #include "records/isbn.h"
@@ -158,6 +159,19 @@ void EnterItems(shell::Program& p, Transaction& t, float rate, std::string_view 
     const records::IsbnEntry entry = records::ReadIsbnEntry(typed);
     std::string not_found;
     not_found.swap(missing);
+
+    // Alt-W: the book found by words is rung up on this line as if its ISBN had been typed. A
+    // function key that left the list goes on as if pressed here.
+    if (key == platform::Key::Alt('W')) {
+      const inventory::WordChoice choice = inventory::ChooseByWord(p, kPromptField);
+      ShowSaleAgain(p, t, n);
+      if (choice.outcome == inventory::WordChoice::Outcome::kChosen) {
+        pending = records::FitText(choice.record, records::kIsbnKeyLength);
+      }
+      if (choice.outcome != inventory::WordChoice::Outcome::kKey) continue;
+      key = choice.key;
+      not_found.clear();
+    }
 
     // What follows depends on the ending key. A scanner ends its code with Enter or Tab.
     if (key == platform::key::kEsc) {  // the sale is dropped

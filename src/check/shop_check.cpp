@@ -7,7 +7,10 @@
 #include <string_view>
 
 #include "check/config_journal_check.h"
+#include "check/count_check.h"
+#include "check/delivery_check.h"
 #include "check/store_files_check.h"
+#include "deliveries/delivery_file.h"
 #include "journal/journal_check.h"
 #include "journal/kept_aside.h"
 #include "journal/last_receipt.h"
@@ -17,6 +20,7 @@
 #include "records/inventory_record.h"
 #include "settings/settings_file.h"
 #include "shop_stores/shop_stores.h"
+#include "stock_counts/count_file.h"
 #include "store/data_file.h"
 #include "store/key_layout.h"
 #include "store/redo_log.h"
@@ -206,6 +210,10 @@ std::vector<Finding> CheckFiles(platform::FileSystem& files, SettingsCheck setti
   std::vector<Finding> receipt = journal::CheckLastReceipt(files);
   findings.insert(findings.end(), receipt.begin(), receipt.end());
   CheckSalesJournal(files, &findings);
+  std::vector<Finding> deliveries = CheckDeliveries(files);
+  findings.insert(findings.end(), deliveries.begin(), deliveries.end());
+  std::vector<Finding> counts = CheckCounts(files);
+  findings.insert(findings.end(), counts.begin(), counts.end());
   std::vector<Finding> side = CheckRegisterSideFiles(files);
   findings.insert(findings.end(), side.begin(), side.end());
   // The number members are typed by the owner as they stand: a slip there, like one in the
@@ -233,8 +241,8 @@ std::string FirstUnreadShopFile(platform::FileSystem& files) {
   for (const char* name :
        {records::kConfigFileName, records::kCustomerDataFileName, records::kCustomerIndexFileName,
         records::kInventoryDataFileName, records::kIsbnIndexFileName, records::kNameIndexFileName,
-        journal::kLastReceiptFileName, journal::kJournalFileName, settings::kSettingsFile,
-        store::kLogFileName}) {
+        journal::kLastReceiptFileName, journal::kJournalFileName, deliveries::kDeliveriesFileName,
+        stock_counts::kCountFileName, settings::kSettingsFile, store::kLogFileName}) {
     if (files.Exists(name) && !Readable(files, name)) return name;
   }
   // The damaged files start-up kept aside, which the check still names.

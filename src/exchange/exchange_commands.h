@@ -32,6 +32,12 @@ struct ExchangeLimits {
   static ExchangeLimits Of(const settings::Settings& shop);
 };
 
+// The add limits of an import: `given`, or those of the shop's settings in `folder_path`. False
+// when the settings are refused: the reason is on `err` ("COMMAND: ...; nothing was changed").
+bool ShopLimits(const char* command, const std::string& folder_path,
+                const std::optional<ExchangeLimits>& given, ExchangeLimits* limits,
+                std::ostream& err);
+
 // The days of --from and --to on a command line (YYYY-MM-DD, both included); false, with the
 // reason on `err` after the command's name, when one is no day or they are the wrong way round.
 bool ReadDays(const cli::CommandLine& line, std::string_view command, SalesDays* days,
@@ -42,8 +48,16 @@ bool ReadDays(const cli::CommandLine& line, std::string_view command, SalesDays*
 // FILE (written whole under another name, then renamed, so that a failed run leaves nothing).
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// quillmark-import inventory|customers FILE [--dry-run] [--verbose] [--shop FOLDER | FOLDER].
+// quillmark-import inventory|customers FILE [--dry-run] [--verbose] [--shop FOLDER | FOLDER],
+// and quillmark-import delivery FILE --supplier NAME [--dry-run] [--shop FOLDER | FOLDER].
 int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const std::optional<ExchangeLimits>& limits = std::nullopt);
+
+// The delivery import of RunImport once its command line is read: FILE ("-" standard input)
+// received from `supplier` as one delivery (exchange/delivery_import.h).
+int RunDeliveryImport(const std::string& path, const std::string& supplier,
+                      const cli::ShopFolder& shop, bool dry_run,
+                      const std::optional<ExchangeLimits>& limits, std::ostream& out,
+                      std::ostream& err);
 
 }  // namespace qm::exchange

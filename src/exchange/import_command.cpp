@@ -21,12 +21,18 @@ namespace qm::exchange {
 const char* const kImportUsage =
     "usage: quillmark-import inventory|customers FILE [--dry-run] [--truncate] [--verbose]\n"
     "                        [--shop FOLDER | FOLDER]\n"
+    "       quillmark-import delivery FILE --supplier NAME [--dry-run] [--shop FOLDER | FOLDER]\n"
     "Reads a CSV file (UTF-8, a header row naming its columns, fields separated by commas,\n"
     "semicolons or tabs) into the inventory or the customers of the shop in FOLDER (default:\n"
     "the current folder). An ISBN (a customer's name) not on file is added; one on file has the\n"
     "columns given changed. Every row is checked first: a file with errors is listed line by\n"
     "line and changes nothing; otherwise the whole file is stored at once. FILE - reads\n"
     "standard input. It does not run while the program runs on the shop.\n"
+    "A delivery FILE (ISBN, quantity, cost, title, price; a header row naming them may come\n"
+    "first) is received from the supplier NAME as one delivery: the quantities are added to\n"
+    "the stock, books not on file are added with their title, price and cost, and the value of\n"
+    "the inventory grows by the cost; all of it at once, or nothing when any row is wrong.\n"
+    "  --supplier NAME  the delivery's supplier, the source of the books it adds\n"
     "  --dry-run    check and tell what would be done; write nothing\n"
     "  --truncate   cut a text too long for its field to the field, listing each cut\n"
     "  --verbose    tell what became of each row\n"
@@ -37,6 +43,25 @@ ExchangeLimits ExchangeLimits::Of(const settings::Settings& shop) {
   // The entry screens refuse an Add once the file holds the limit; the import refuses a new
   // record while the file holds more than its count.
   return {shop.item_limit - 1, shop.customer_limit - 1};
+}
+
+bool ShopLimits(const char* command, const std::string& folder_path,
+                const std::optional<ExchangeLimits>& given, ExchangeLimits* limits,
+                std::ostream& err) {
+  if (given) {
+    *limits = *given;
+    return true;
+  }
+  // The limits the shop's settings give its entry screens (quillmark.conf and the environment).
+  settings::Settings shop_settings;
+  std::unique_ptr<platform::FileSystem> folder = platform::MakePosixFileSystem(folder_path);
+  if (std::optional<std::string> refused =
+          settings::LoadShopSettings(*folder, folder_path, &shop_settings)) {
+    err << command << ": " << *refused << "; nothing was changed\n";
+    return false;
+  }
+  *limits = ExchangeLimits::Of(shop_settings);
+  return true;
 }
 
 namespace {
@@ -129,20 +154,42 @@ bool RunOnStore(platform::FileSystem& files, Exchanged kind, const std::string& 
 int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const std::optional<ExchangeLimits>& given_limits) {
   cli::CommandLine split;
-  if (std::optional<int> wrong = cli::ReadShopCommandLine(
-          args, kCommand, kImportUsage,
-          {.flags = {"--dry-run", "--truncate", "--verbose"}, .words = 2}, &split, err)) {
+  if (std::optional<int> wrong =
+          cli::ReadShopCommandLine(args, kCommand, kImportUsage,
+                                   {.flags = {"--dry-run", "--truncate", "--verbose"},
+                                    .with_value = {"--supplier"},
+                                    .words = 2},
+                                   &split, err)) {
     return *wrong;
   }
   if (split.words.size() < 2) {
-    err << kCommand << ": say what to import (inventory or customers) and from which file\n"
+    err << kCommand
+        << ": say what to import (inventory, customers or delivery) and from which file\n"
         << kImportUsage;
     return cli::kExitUsage;
   }
   const std::string& what = split.words[0];
   const std::string& path = split.words[1];
+  const std::string* supplier = split.Value("--supplier");
+  if (what == "delivery") {
+    if (supplier == nullptr) {
+      err << kCommand << ": say the delivery's supplier with --supplier NAME\n";
+      return cli::kExitUsage;
+    }
+    if (split.Has("--truncate") || split.Has("--verbose")) {
+      err << kCommand << ": --truncate and --verbose are not for a delivery\n";
+      return cli::kExitUsage;
+    }
+    return RunDeliveryImport(path, *supplier, split.shop, split.Has("--dry-run"), given_limits, out,
+                             err);
+  }
   if (what != "inventory" && what != "customers") {
-    err << kCommand << ": '" << what << "' cannot be imported: say inventory or customers\n";
+    err << kCommand << ": '" << what
+        << "' cannot be imported: say inventory, customers or delivery\n";
+    return cli::kExitUsage;
+  }
+  if (supplier != nullptr) {
+    err << kCommand << ": --supplier is for a delivery only\n";
     return cli::kExitUsage;
   }
   const Exchanged kind = what == "inventory" ? Exchanged::kInventory : Exchanged::kCustomers;
@@ -170,19 +217,7 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   // dry run, a file with errors and a file that changes nothing leave the shop's files
   // untouched (not even the log's write-back or a header rewritten at a close).
   ExchangeLimits limits{};
-  if (given_limits) {
-    limits = *given_limits;
-  } else {
-    // The limits the shop's settings give its entry screens (quillmark.conf and the environment).
-    settings::Settings shop_settings;
-    std::unique_ptr<platform::FileSystem> folder = platform::MakePosixFileSystem(split.shop.path);
-    if (std::optional<std::string> refused =
-            settings::LoadShopSettings(*folder, split.shop.path, &shop_settings)) {
-      err << kCommand << ": " << *refused << "; nothing was changed\n";
-      return cli::kExitFailed;
-    }
-    limits = ExchangeLimits::Of(shop_settings);
-  }
+  if (!ShopLimits(kCommand, split.shop.path, given_limits, &limits, err)) return cli::kExitFailed;
   // What became of each row, kept on disk for --verbose until the end.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> rows(std::tmpfile(), &std::fclose);
   exchange::ImportOptions options;

@@ -1,8 +1,10 @@
 // The last step of every import: the checked changes written as one transaction.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "exchange/import.h"
 #include "exchange/import_rows.h"
@@ -52,5 +54,11 @@ std::string LimitError(const char* records, int32_t max_records);
 // row the add limit has no room for ("items", "customers").
 void TakeFileFindings(const CheckedFile& file, const char* records, int32_t max_records,
                       ImportReport* report);
+
+// Changes the value of the inventory in QMKCNFG.DAT by `cents`, inside the open transaction.
+// Empty when done (or when the shop has no configuration set up to change), else what failed; a
+// value left as it is (a record of another size, a value too large) is told in *notes.
+std::string ChangeInventoryValue(store::RecordStore& store, int64_t cents,
+                                 std::vector<std::string>* notes);
 
 }  // namespace qm::exchange

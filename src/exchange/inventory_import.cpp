@@ -73,44 +73,6 @@ bool OnFile(store::RecordStore& store, const std::string& isbn_key, std::string*
   return *status == StoreStatus::kOk;
 }
 
-// Changes the value of the inventory in QMKCNFG.DAT by `cents`, inside the open transaction.
-// Empty when done (or when the shop has no configuration set up to change), else what failed.
-std::string ChangeInventoryValue(store::RecordStore& store, int64_t cents,
-                                 std::vector<std::string>* notes) {
-  if (cents == 0 || !store.files().Exists(records::kConfigFileName)) return "";
-  records::ConfigFile file;
-  records::ConfigRecord config;
-  uint64_t size = 0;
-  std::unique_ptr<platform::File> probe;
-  if (store.files().OpenReadOnly(records::kConfigFileName, &probe) != platform::IoStatus::kOk ||
-      probe->Size(&size) != platform::IoStatus::kOk || size != records::kConfigRecordLength) {
-    notes->push_back(std::string(records::kConfigFileName) +
-                     " is not one configuration record: the value of the inventory is left as "
-                     "it is (utilities option 7 counts it anew)");
-    return "";
-  }
-  probe.reset();
-  if (file.Open(store.files()) != platform::IoStatus::kOk ||
-      file.Read(config) != platform::IoStatus::kOk) {
-    return std::string(records::kConfigFileName) + " cannot be read";
-  }
-  if (records::NeverSetUp(config)) return "";
-  const size_t width = records::ConfigMemberOf(&records::ConfigRecord::InventoryValue).span.width;
-  const std::optional<std::string> value =
-      records::ChangedAmount(config.InventoryValue, static_cast<double>(cents) / 100, width);
-  if (!value) {
-    notes->push_back(
-        "the value of the inventory would be too large for its field: it is left "
-        "as it is");
-    return "";
-  }
-  config.InventoryValue = *value;
-  if (file.Write(config) != platform::IoStatus::kOk) {
-    return std::string(records::kConfigFileName) + " cannot be written";
-  }
-  return "";
-}
-
 // Stores a new item: its name key with the lowest free suffix, then its ISBN key. Empty when
 // done, else what failed.
 std::string AddItem(store::RecordStore& store, const ItemChange& item) {

@@ -6,11 +6,17 @@
 #include "inventory/inventory.h"
 #include "inventory/isbn_field.h"
 #include "records/inventory_record.h"
+#include "records/text.h"
 #include "shell/program.h"
 
 namespace qm::inventory {
 
-bool AddItemForSale(shell::Program& program, const std::string& isbn_key) {
+namespace {
+constexpr int kSourceField = 4;  // Source, after ISBN, Name and Author
+}  // namespace
+
+bool AddItemForSale(shell::Program& program, const std::string& isbn_key,
+                    const std::string& source) {
   InventoryStore store(program);
   EntryState state;
   program.screen.ShowScreen(screen::kInventoryScreen);
@@ -28,6 +34,11 @@ bool AddItemForSale(shell::Program& program, const std::string& isbn_key) {
   state.fields = records::ItemFields::Blank();
   state.fields.Field(kIsbnField) = isbn_key;
   program.screen.PutField(isbn_key, kIsbnField);
+  if (!source.empty()) {
+    std::string& field = state.fields.Field(kSourceField);
+    field = records::FitText(source, field.size());
+    program.screen.PutField(field, kSourceField);
+  }
   state.field = kIsbnField + 1;
   return EditItem(store, state, EditMode::kAdd) == EditOutcome::kSaved && AddItem(store, state);
 }

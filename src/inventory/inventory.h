@@ -17,8 +17,9 @@ void InventoryEntry(shell::Program& program);
 // Adds the item of a book that a sale did not find: the inventory screen in Add, its ISBN field
 // holding `isbn_key` and the editor on the title, until the clerk saves (F10, or Enter on the
 // last field) or leaves (Esc). True when the item is on file. The caller shows its own screen
-// again afterwards.
-bool AddItemForSale(shell::Program& program, const std::string& isbn_key);
+// again afterwards. A `source` (a delivery's supplier) fills the Source field to begin with.
+bool AddItemForSale(shell::Program& program, const std::string& isbn_key,
+                    const std::string& source = {});
 
 // The menu of the five printed inventory lists on the general page, until the key classifier
 // takes a function key, Esc or Alt-Q.

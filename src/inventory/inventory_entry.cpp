@@ -67,6 +67,10 @@ void InventoryEntry(shell::Program& program) {
     store.ForgetShown();
     platform::Key command = WaitForCommand(program);
     if (shell::ClassifyKey(program, command)) return;
+    if (command == platform::Key::Alt('W')) {
+      if (WordSearchCommand(store, state)) return;
+      continue;
+    }
 
     switch (Letter(command)) {
       case 'A':

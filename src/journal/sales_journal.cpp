@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/appended_file.h"
 #include "platform/coding.h"
 
 namespace qm::journal {
@@ -38,38 +39,7 @@ class Writer {
   std::string out_;
 };
 
-// Reads what Writer wrote; every read past the end fails the reader, and later reads give 0.
-class Reader {
- public:
-  explicit Reader(std::string_view in) : in_(in) {}
-  uint64_t Number(size_t size) {
-    if (!Have(size)) return 0;
-    const uint64_t value = platform::GetFixed(in_.data() + at_, size);
-    at_ += size;
-    return value;
-  }
-  int64_t Cents() { return static_cast<int64_t>(Number(8)); }
-  std::string Text(size_t width) { return std::string(View(width)); }
-  // The next bytes where they are, without a copy.
-  std::string_view View(size_t width) {
-    if (!Have(width)) return {};
-    const std::string_view bytes = in_.substr(at_, width);
-    at_ += width;
-    return bytes;
-  }
-  bool ok() const { return ok_; }
-  bool AtEnd() const { return at_ == in_.size(); }
-
- private:
-  bool Have(size_t size) {
-    if (ok_ && in_.size() - at_ >= size) return true;
-    ok_ = false;
-    return false;
-  }
-  std::string_view in_;
-  size_t at_ = 0;
-  bool ok_ = true;
-};
+using Reader = platform::FieldReader;
 
 std::optional<std::string> Deflate(std::string_view bytes) {
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
@@ -329,31 +299,15 @@ IoStatus JournalFile::Open(platform::FileSystem& files) {
 }
 
 JournalFile::Appended JournalFile::Append(const JournalEntry& entry, IoStatus* io) {
-  *io = IoStatus::kOk;
-  if (!file_) {
-    *io = IoStatus::kError;
-    return Appended::kFailed;
+  switch (platform::AppendAfterHeader(file_.get(), JournalHeader(), EncodeEntry(entry), io)) {
+    case platform::Appended::kOk:
+      return Appended::kOk;
+    case platform::Appended::kOtherFile:
+      return Appended::kNotJournal;
+    case platform::Appended::kFailed:
+      break;
   }
-  uint64_t size = 0;
-  if (*io = file_->Size(&size); *io != IoStatus::kOk) return Appended::kFailed;
-  std::string bytes;
-  const std::string header = JournalHeader();
-  if (size == 0) {
-    bytes = header;
-  } else {
-    // Only ever append to a journal: another file under this name is left as it is.
-    std::string start(kJournalHeaderSize, '\0');
-    if (size < kJournalHeaderSize) return Appended::kNotJournal;
-    if (*io = file_->ReadAt(0, start.data(), start.size()); *io != IoStatus::kOk) {
-      return Appended::kFailed;
-    }
-    if (start != header) return Appended::kNotJournal;
-  }
-  bytes += EncodeEntry(entry);
-  if (*io = file_->WriteAt(size, bytes.data(), bytes.size()); *io != IoStatus::kOk) {
-    return Appended::kFailed;
-  }
-  return Appended::kOk;
+  return Appended::kFailed;
 }
 
 }  // namespace qm::journal

@@ -48,9 +48,9 @@ void CloseAll(const std::vector<int>& fds) {
 }  // namespace
 
 const std::vector<std::string>& ShopLock::ShopFiles() {
-  static const std::vector<std::string> files = {"QMKCNFG.DAT",  "QMKCUST.DAT",  "QMKCUST.KEY",
-                                                 "QMKINVN.DAT",  "QMKINVN1.KEY", "QMKINVN2.KEY",
-                                                 "QMKSTORE.LOG", "QMKRCPT.DAT",  "QMKSALES.DAT"};
+  static const std::vector<std::string> files = {
+      "QMKCNFG.DAT",  "QMKCUST.DAT", "QMKCUST.KEY",  "QMKINVN.DAT", "QMKINVN1.KEY", "QMKINVN2.KEY",
+      "QMKSTORE.LOG", "QMKRCPT.DAT", "QMKSALES.DAT", "QMKDLVR.DAT", "QMKCOUNT.DAT"};
   return files;
 }
 

@@ -31,7 +31,7 @@ class ShopLock {
   };
 
   // The files of a shop folder that are locked with it: the six files, the store's log, the last
-  // receipt and the sales journal.
+  // receipt, the sales journal and the stock counts.
   static const std::vector<std::string>& ShopFiles();
 
   // Tries once, without waiting, to take the lock on `folder` and on each of `files` in it that

@@ -12,19 +12,25 @@ Program::Program(Machine machine_services, Activities program_activities)
       activities(std::move(program_activities)),
       screen(machine.console, machine.keyboard),
       store(machine.files) {
+  wordIndex.Watch(store);
   // A print job ends whenever the program next waits for a key, and a job that did not print is
   // told there. `telling` lives in the hook itself: the keys its messages wait for run the same
   // hook, which then only ends the job.
   //
   // While no key is waiting, the store writes its log back a slice at a time (a few
   // milliseconds each, and a key that arrives waits for the slice under way only), so that the
-  // log stays short: no posting has much of a checkpoint to do, nor the quit.
+  // log stays short: no posting has much of a checkpoint to do, nor the quit. Then, as long as
+  // no key comes, the word index is built a slice at a time, so that the first search of the run
+  // finds it ready.
   Machine* services = &machine;
   store::RecordStore* stored = &store;
-  machine.keyboard.SetBeforeWait([services, stored, telling = false]() mutable {
+  search::WordIndex* words = &wordIndex;
+  machine.keyboard.SetBeforeWait([services, stored, words, telling = false]() mutable {
     BeforeKeyWait(services->console, services->keyboard, services->printer, telling);
     while (stored->write_back_pending() && !services->keyboard.KeyPressed()) {
       if (stored->WriteBackSlice() != store::StoreStatus::kOk) break;
+    }
+    while (!services->keyboard.KeyPressed() && words->BuildStep()) {
     }
   });
 }

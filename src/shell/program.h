@@ -17,6 +17,7 @@
 #include "platform/printer.h"
 #include "records/config_record.h"
 #include "records/customer_record.h"
+#include "search/word_index.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "shell/screen/screen_engine.h"
@@ -117,6 +118,9 @@ class Program {
 
   screen::ScreenEngine screen;
   store::RecordStore store;
+  // The folded titles and authors of the inventory, for the search by words (Alt-W): built
+  // while the clerk is idle, kept current by the store's watch of the inventory data file.
+  search::WordIndex wordIndex;
 
   // Shortcuts to the machine's services.
   platform::Console& console() { return machine.console; }

@@ -56,6 +56,9 @@ void StockMenu(shell::Program& program) {
 
       if (choice[0] >= '1' && choice[0] < '1' + static_cast<int>(std::size(kOptions))) {
         kActions[choice[0] - '1'](program);
+        // An option that the key classifier ended hands its key on; one ended with Esc (or by
+        // F11 itself) leaves F11 pending, and the menu shows itself again.
+        if (program.PendingKey != platform::key::kF11) return;
         break;
       }
       if (shell::IsHelpKey(key)) break;

@@ -192,6 +192,7 @@ StoreStatus DataFile::WriteRecord(uint32_t n, const std::string& bytes) {
 }
 
 StoreStatus DataFile::WriteRecordAt(uint32_t n, const char* bytes, size_t count) {
+  if (notice_) notice_(n);
   StoreStatus s = WriteAt(OffsetOf(n), bytes, count);
   if (count > header_.record_length) {
     cache_.Clear();
@@ -215,6 +216,16 @@ StoreStatus DataFile::ReadLink(uint32_t n, uint32_t* link) {
     return StoreStatus::kIoFailed;
   }
   *link = Get24(bytes);
+  return StoreStatus::kOk;
+}
+
+StoreStatus DataFile::FreeNumbers(std::vector<uint32_t>* numbers) {
+  numbers->clear();
+  for (uint32_t n = header_.free_head; n != 0;) {
+    if (!IsRecordNumber(n) || numbers->size() >= header_.next_new) return StoreStatus::kFileDamaged;
+    numbers->push_back(n);
+    if (ReadLink(n, &n) != StoreStatus::kOk) return StoreStatus::kIoFailed;
+  }
   return StoreStatus::kOk;
 }
 

@@ -16,8 +16,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "store/record_cache.h"
@@ -105,6 +107,15 @@ class DataFile {
   // Links record n (CurrentRecord) into the free list and lowers the live count.
   StoreStatus FreeRecord(uint32_t n);
 
+  // The numbers on the free list, head first, for a reader that walks the records in order.
+  // kFileDamaged when the list loops or leaves the records handed out, kIoFailed when a link
+  // cannot be read; neither marks the file damaged (the store's own operations find that).
+  StoreStatus FreeNumbers(std::vector<uint32_t>* numbers);
+
+  // Called with the number of every record written (added, rewritten or freed), whether the write
+  // succeeds or not and whether its transaction is later undone: a watcher reads the record again.
+  void set_write_notice(std::function<void(uint32_t)> notice) { notice_ = std::move(notice); }
+
  private:
   StoreStatus WriteAt(uint64_t offset, const void* bytes, size_t n);
   // Writes count bytes at offset 0 of record n, keeping the read cache as the file now is.
@@ -123,6 +134,7 @@ class DataFile {
   RecordCache cache_;
   std::string read_ahead_;
   bool damaged_ = false;
+  std::function<void(uint32_t)> notice_;
 };
 
 // True when the named file is there but shorter than the `whole_size` bytes its create writes

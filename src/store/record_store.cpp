@@ -226,8 +226,17 @@ StoreStatus RecordStore::OpenDataFile(const std::string& name, int data_slot) {
   }
   slot->name = name;
   slot->handle = NewHandle();
+  slot->file.set_write_notice(watches_[i]);
   data_[i] = std::move(slot);
+  if (watches_[i]) watches_[i](0);
   return StoreStatus::kOk;
+}
+
+void RecordStore::WatchDataSlot(int data_slot, std::function<void(uint32_t)> watch) {
+  int i = SlotIndex(data_slot, nullptr);
+  if (i < 0) return;
+  watches_[i] = std::move(watch);
+  if (data_[i]) data_[i]->file.set_write_notice(watches_[i]);
 }
 
 StoreStatus RecordStore::OpenKeyFile(const std::string& name, int key_slot) {
@@ -253,6 +262,7 @@ StoreStatus RecordStore::CloseDataFile(int data_slot) {
   StoreStatus s = Atomic(nullptr, d, false, [&] { return d->file.Flush(false); });
   d->file.Release();
   data_[i].reset();
+  if (watches_[i]) watches_[i](0);
   return CheckpointIfLastClosed(s);
 }
 

@@ -24,8 +24,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "store/data_file.h"
@@ -77,6 +79,17 @@ class RecordStore {
   StoreStatus DataFileInfo(int data_slot, int& record_length, int32_t& record_count, int& handle);
   StoreStatus KeyFileInfo(int key_slot, int& key_length, int32_t& key_count, int& handle);
   StoreStatus ResetPosition(int key_slot);
+
+  // A data file read in record order by a watcher of its records (the word index), without
+  // moving the slot's current record or any key's position. The records handed out are 1 ..
+  // next_new - 1, less those on the free list; a freed record still holds its old bytes but for
+  // its first three. A failed read answers its status and marks nothing damaged.
+  StoreStatus RecordNumbers(int data_slot, uint32_t& next_new, std::vector<uint32_t>& free_records);
+  StoreStatus ReadRecordNumber(int data_slot, uint32_t n, std::string& record);
+  // Watches a data slot (an empty function ends the watch): `watch` is called with the number of
+  // every record of its file written (added, rewritten or freed, the write undone later or not),
+  // and with 0 when a file opens or closes in the slot (every record may have changed).
+  void WatchDataSlot(int data_slot, std::function<void(uint32_t)> watch);
 
   // A transaction: the writing operations between BeginTransaction and CommitTransaction, and
   // every write of a file opened through files() meanwhile, are one change of the files, whole
@@ -159,6 +172,7 @@ class RecordStore {
   StoreOptions options_;
   std::array<std::unique_ptr<DataSlot>, kSlotCount> data_;
   std::array<std::unique_ptr<KeySlot>, kSlotCount> keys_;
+  std::array<std::function<void(uint32_t)>, kSlotCount> watches_;
 
   // The open group: the slots as they were when it began, and the failure that undid it.
   struct GroupSaved {

@@ -1,5 +1,7 @@
 // The slot operations that read: find, the steps and the info questions.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/btree.h"
 #include "store/record_store.h"
@@ -153,6 +155,31 @@ StoreStatus RecordStore::ResetPosition(int key_slot) {
   if (k == nullptr) return StoreStatus::kFileNotOpen;
   k->file.ResetPosition();
   return StoreStatus::kOk;
+}
+
+StoreStatus RecordStore::RecordNumbers(int data_slot, uint32_t& next_new,
+                                       std::vector<uint32_t>& free_records) {
+  DataSlot* d = Data(data_slot);
+  free_records.clear();
+  next_new = 1;
+  if (d == nullptr) return StoreStatus::kFileNotOpen;
+  next_new = d->file.header().next_new;
+  return d->file.FreeNumbers(&free_records);
+}
+
+StoreStatus RecordStore::ReadRecordNumber(int data_slot, uint32_t n, std::string& record) {
+  DataSlot* d = Data(data_slot);
+  if (d == nullptr) return StoreStatus::kFileNotOpen;
+  if (n == 0) return StoreStatus::kInvalidRecordNumber;
+  // A failed read would mark the file damaged; the reader here only looks.
+  const bool damaged = d->file.is_damaged();
+  StoreStatus s = d->file.ReadRecord(n, &record);
+  if (s != StoreStatus::kOk && !damaged) {
+    DataFile::State state = d->file.SaveState();
+    state.damaged = false;
+    d->file.RestoreState(state);
+  }
+  return s;
 }
 
 }  // namespace qm::store

@@ -8,6 +8,7 @@
 #include "records/config_record.h"
 #include "records/customer_record.h"
 #include "records/inventory_record.h"
+#include "records/inventory_value.h"
 #include "records/money.h"
 #include "records/text.h"
 #include "shell/one_change.h"
@@ -76,20 +77,13 @@ void ZeroQtySold(shell::Program& program) {
 }
 
 void ComputeInventoryValue(shell::Program& program) {
-  const records::Span quantity = records::ItemSpan(&records::InventoryRecord::qtyOnHand);
-  const records::Span cost = records::ItemSpan(&records::InventoryRecord::cost);
-  // Each item is taken to whole cents on its own before it is added; the sum is kept wide
-  // enough that no inventory can wrap it around.
-  int64_t total = 0;
+  records::InventoryValueSum sum;
   const bool complete =
       Walk(program, records::IsbnIndex, records::kInventoryDataSlot, [&](std::string& record) {
-        const int64_t cents =
-            records::Cents(records::TextValue(records::SpanText(record, quantity)) *
-                           records::TextValue(records::SpanText(record, cost)));
-        // Far beyond anything the member can hold, the sum stops growing rather than wrapping.
-        if (__builtin_add_overflow(total, cents, &total)) total = cents < 0 ? INT64_MIN : INT64_MAX;
+        sum.Add(record);
         return true;
       });
+  const int64_t total = sum.cents();
   // A walk the store broke off (its message has been shown) gives no value of the inventory:
   // the stored one stays.
   if (!complete) return;

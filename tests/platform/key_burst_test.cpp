@@ -57,17 +57,26 @@ void ExpectAll(const char* family, const std::vector<Case>& cases) {
 
 TEST(KeyBurstTest, XtermSequences) {
   ExpectAll("xterm", {
-                         {"\033OP", "F1"},        {"\033OS", "F4"},
-                         {"\033[15~", "F5"},      {"\033[17~", "F6"},
-                         {"\033[21~", "F10"},     {"\033[23~", "Ext-133"},  // F11
-                         {"\033[24~", "Ext-134"},                           // F12
-                         {"\033[A", "Up"},        {"\033OB", "Down"},
-                         {"\033[C", "Right"},     {"\033OD", "Left"},
-                         {"\033[H", "Home"},      {"\033OF", "End"},
+                         {"\033OP", "F1"},
+                         {"\033OS", "F4"},
+                         {"\033[15~", "F5"},
+                         {"\033[17~", "F6"},
+                         {"\033[21~", "F10"},
+                         {"\033[23~", "F11"},
+                         {"\033[24~", "Ext-134"},  // F12
+                         {"\033[A", "Up"},
+                         {"\033OB", "Down"},
+                         {"\033[C", "Right"},
+                         {"\033OD", "Left"},
+                         {"\033[H", "Home"},
+                         {"\033OF", "End"},
                          {"\033[2~", "Ext-82"},  // Insert
-                         {"\033[3~", "Del"},      {"\033[5~", "PgUp"},
-                         {"\033[6~", "PgDn"},     {"\033[1;5F", "Ctrl-End"},
-                         {"\033[1;2P", "bell"},  // Shift-F1: no key here, swallowed whole
+                         {"\033[3~", "Del"},
+                         {"\033[5~", "PgUp"},
+                         {"\033[6~", "PgDn"},
+                         {"\033[1;5F", "Ctrl-End"},
+                         {"\033[1;2P", "bell"},  // Shift-F1: no key
+                                                 // here, swallowed whole
                          {"\033[1;5A", "bell"},  // Ctrl-Up
                          {"\033[200~", "bell"},  // the start of a bracketed paste
                          {"\033OM", "Enter"},    // keypad Enter in application mode

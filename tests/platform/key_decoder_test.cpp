@@ -22,7 +22,7 @@ TEST(KeyDecoderTest, TableOfInputs) {
       {Code(KEY_F(1)), "F1"},
       {Code(KEY_F(7)), "F7"},
       {Code(KEY_F(10)), "F10"},
-      {Code(KEY_F(11)), "Ext-133"},
+      {Code(KEY_F(11)), "F11"},
       {Code(KEY_F(13)), "Ext-84"},
       {Code(KEY_UP), "Up"},
       {Code(KEY_DOWN), "Down"},

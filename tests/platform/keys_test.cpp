@@ -49,7 +49,7 @@ TEST(KeysTest, NamesGiveTheKeyTextsOfTheConventions) {
 }
 
 TEST(KeysTest, UnknownNamesGiveNothing) {
-  for (const char* name : {"", "F0", "F11", "Alt-1", "Alt-", "Ext-256", "Ext-", "Ext-1x", "Fx",
+  for (const char* name : {"", "F0", "F12", "Alt-1", "Alt-", "Ext-256", "Ext-", "Ext-1x", "Fx",
                            "Enterr", "0306406152"}) {
     EXPECT_FALSE(KeyFromName(name).has_value()) << name;
   }
@@ -83,7 +83,8 @@ TEST(KeysTest, NamesOfKeysReadWell) {
   EXPECT_EQ(KeyName(Extended(scan::kCtrlEnd)), "Ctrl-End");
   EXPECT_EQ(KeyName("\r"), "Enter");
   EXPECT_EQ(KeyName("x"), "x");
-  EXPECT_EQ(KeyName(Extended(133)), "Ext-133");
+  EXPECT_EQ(KeyName(Extended(scan::kF11)), "F11");  // the stock menu's key
+  EXPECT_EQ(KeyName(Extended(scan::kF12)), "Ext-134");
 }
 
 TEST(KeysTest, ExtendedAndScanCode) {

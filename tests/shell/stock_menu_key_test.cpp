@@ -23,9 +23,9 @@ TEST(StockMenuKey, BothKeysLeadToTheMenuFromEveryScreen) {
   };
   // An empty inventory opens in Add, whose editor keeps every function key but Esc and F10 (as
   // it keeps F2 to F9): an item saved with F10 leads to the command prompt.
-  for (const Case& c : {Case{"", "F11"}, Case{"", "Alt-K"}, Case{"F1", "F11"},
-                        Case{"F1", "Alt-K"}, Case{"F2", "Alt-K"}, Case{"F9", "F11"},
-                        Case{"F9", "Alt-K"}, Case{"F4", "F11"}}) {
+  for (const Case& c :
+       {Case{"", "F11"}, Case{"", "Alt-K"}, Case{"F1", "F11"}, Case{"F1", "Alt-K"},
+        Case{"F2", "Alt-K"}, Case{"F9", "F11"}, Case{"F9", "Alt-K"}, Case{"F4", "F11"}}) {
     SCOPED_TRACE(std::string(c.from) + " then " + c.key);
     Shop shop;
     if (*c.from != '\0') shop.Type(c.from);
@@ -43,6 +43,15 @@ TEST(StockMenuKey, TheMenuLeadsOnByFunctionKeyAndShowsItselfAgainAfterEsc) {
   shop.Type("F1");
   shop.Run();
   EXPECT_EQ(shop.ScreenNumber(), 3);  // the inventory screen
+}
+
+TEST(StockMenuKey, AFunctionKeyThatEndsAnOptionLeavesTheMenuForItsActivity) {
+  Shop shop;
+  shop.Type("F11", "2", "Enter");  // counting the shelves
+  shop.Then([&] { EXPECT_FALSE(shop.ScreenHas(kMenuTitle)) << shop.Screen(); });
+  shop.Type("F2");
+  shop.Run();
+  EXPECT_TRUE(shop.ScreenHas("Print Full Inventory List")) << shop.Screen();
 }
 
 TEST(StockMenuKey, ClassifiedAsTheStockMenuAndAsAFunctionKey) {
