@@ -126,7 +126,7 @@ constexpr const char* kDrawCharts = R"(
   var charts = [
     ['chart-time', { type: 'line', data: { labels: data.timeLabels, datasets: [{
         label: 'Total sales by ' + data.timeUnit, data: data.timeSales,
-        borderColor: colours[0], backgroundColor: colours[0], tension: 0.2 }] },
+        borderColor: colours[0], backgroundColor: colours[0], tension: 0 }] },
       options: { scales: { y: { beginAtZero: true } },
                  plugins: { title: { display: true, text: 'Sales over time' } } } }],
     ['chart-best', { type: 'bar', data: { labels: data.bestLabels, datasets: [{

@@ -62,6 +62,11 @@ std::string PeriodText(const Figures& f) {
          (f.period.to ? " to " + *f.period.to : std::string(" to its end"));
 }
 
+// A count and its noun, the noun in the singular for one: "1 sale", "4 sales".
+std::string Counted(int64_t count, const char* one, const char* many) {
+  return Count(count) + " " + (count == 1 ? one : many);
+}
+
 }  // namespace
 
 std::string Shown(std::string_view cp437) { return exchange::Utf8FromCp437(cp437); }
@@ -79,19 +84,22 @@ std::vector<std::string> HeadLines(const Figures& f) {
       "Entries in the journal: " + Count(f.entries_read) +
           (f.first_day.empty()
                ? std::string("; none in the period")
-               : "; in the period, " + f.first_day + " to " + f.last_day + ": " + Count(all.sales) +
-                     " sales, " + Count(all.paid_out_count) + " paid-outs, " +
-                     Count(all.received_count) + " payments on account"),
+               : "; in the period, " + f.first_day + " to " + f.last_day + ": " +
+                     Counted(all.sales, "sale", "sales") + ", " +
+                     Counted(all.paid_out_count, "paid-out", "paid-outs") + ", " +
+                     Counted(all.received_count, "payment on account", "payments on account")),
       "Total sales " + Money(all.total_sales) + ", amount due " + Money(all.amount_due) +
           ", copies " + Count(all.copies) + ", cost of sales " + Money(all.cost_of_sales),
-      "Stock: " + Count(f.stock.titles) + " titles (" + Count(f.stock.titles_in_stock) +
-          " in stock), " + Count(f.stock.on_hand) + " copies on hand, at cost " +
+      "Stock: " + Counted(f.stock.titles, "title", "titles") + " (" +
+          Count(f.stock.titles_in_stock) + " in stock), " +
+          Counted(f.stock.on_hand, "copy", "copies") + " on hand, at cost " +
           Money(f.stock.value_at_cost) + ", at price " + Money(f.stock.value_at_price),
       "Turnover: " +
           (f.stock.turnover_hundredths ? Money(*f.stock.turnover_hundredths)
                                        : std::string("none (no stock)")) +
-          " (" + Count(f.stock.copies_sold) + " copies sold over an average stock of (" +
-          Count(f.stock.stock_at_start) + " + " + Count(f.stock.stock_at_end) + ") / 2)",
+          " (" + Counted(f.stock.copies_sold, "copy", "copies") +
+          " sold over an average stock of (" + Count(f.stock.stock_at_start) + " + " +
+          Count(f.stock.stock_at_end) + ") / 2)",
       "Titles with stock that did not sell in the period: " + Count(f.unsold_count) + ", at cost " +
           Money(f.unsold_value),
       "Titles at or below their re-order level: " + Count(f.to_reorder_count),

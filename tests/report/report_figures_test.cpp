@@ -21,7 +21,7 @@ namespace {
 // 16: Smith, Anna pays 10.00 cash. 17: 25.00 + 1.94 by bank card. 18: 40.00 by check, "Jones
 // account". Stock left: 1, 3 and 4 copies at cost 8.00, 20.00 and 6.50.
 const char* const kSummary = R"(Quill Books: the owner's report, the whole journal
-Entries in the journal: 7; in the period, 2026-12-21 to 2026-12-23: 4 sales, 1 paid-outs, 2 payments on account
+Entries in the journal: 7; in the period, 2026-12-21 to 2026-12-23: 4 sales, 1 paid-out, 2 payments on account
 Total sales 101.80, amount due 107.73, copies 6, cost of sales 72.00
 Stock: 3 titles (3 in stock), 8 copies on hand, at cost 94.00, at price 142.95
 Turnover: 0.55 (6 copies sold over an average stock of (14 + 8) / 2)
@@ -160,9 +160,9 @@ TEST_F(ReportFiguresTest, APeriodTakesItsDaysAndTheAccountsUpToItsEnd) {
   ASSERT_EQ(ran.status, 0) << ran.err;
   for (const char* line : {
            "Quill Books: the owner's report, from 2026-12-22 to 2026-12-22\n",
-           "Entries in the journal: 7; in the period, 2026-12-22 to 2026-12-22: 1 sales, 1 "
-           "paid-outs, 0 payments on account\n",
-           "Turnover: 0.11 (1 copies sold over an average stock of (10 + 9) / 2)\n",
+           "Entries in the journal: 7; in the period, 2026-12-22 to 2026-12-22: 1 sale, 1 "
+           "paid-out, 0 payments on account\n",
+           "Turnover: 0.11 (1 copy sold over an average stock of (10 + 9) / 2)\n",
            "Day         Sales  Copies  Total sales  Discounts  Sales tax  Amount due  Cost of "
            "sales\n"
            "2026-12-22      1       1        12.95       0.00       1.00       13.95           "
