@@ -2,8 +2,10 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-BUILD_PKGS := g++ cmake make pkg-config libncurses-dev libssl-dev zlib1g-dev
-TEST_PKGS := $(BUILD_PKGS) googletest libgtest-dev libgmock-dev tmux groff-base
+# libjs-chart.js: Chart.js, which quillmark-report inlines into its page at run time.
+BUILD_PKGS := g++ cmake make pkg-config libncurses-dev libssl-dev zlib1g-dev libjs-chart.js
+# chromium: the report's page is drawn in it, headless, by the tests.
+TEST_PKGS := $(BUILD_PKGS) googletest libgtest-dev libgmock-dev tmux groff-base chromium
 BENCH_PKGS := $(BUILD_PKGS) libbenchmark-dev libsqlite3-dev googletest libgtest-dev
 # libFuzzer comes with clang; its runtime (libclang_rt.fuzzer) is in libclang-rt-dev.
 FUZZ_PKGS := $(BUILD_PKGS) clang libclang-rt-dev

@@ -32,6 +32,8 @@ set(rules
   "check:deliveries journal stock_counts shop_stores settings records store platform"
   "backup:check settings store platform"
   "exchange:check cli deliveries journal shop_stores settings records store platform"
+  # The owner's report opens the shop as the exchange commands do (exchange/opened_shop.h).
+  "report:exchange check cli journal shop_stores settings records store platform"
   # The owner's password without the screens, for the program and quillmark-password alike.
   "password:records store platform"
   # The configuration, the program's own backups, the utilities and the day's close, on the screens.
@@ -45,7 +47,7 @@ set(rules
   # The top: the program's wiring knows every library; the shipped commands know the work behind
   # them and the layers below it, never the screens nor the doubles.
   "app:stock deliveries stock_counts closing utilities program_backups configuration password backup exchange cash_register customers inventory journal shell shell/screen shop_stores cli settings records store platform search"
-  "tools:check password backup exchange cli deliveries journal stock_counts shop_stores settings records store platform"
+  "tools:report check password backup exchange cli deliveries journal stock_counts shop_stores settings records store platform"
 )
 
 set(layers "")

@@ -7,10 +7,12 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/exit_status.h"
 #include "cli/shop_command.h"
+#include "exchange/sales_export.h"
 #include "settings/settings.h"
 
 namespace qm::exchange {
@@ -35,6 +37,11 @@ struct ExchangeLimits {
 bool ShopLimits(const char* command, const std::string& folder_path,
                 const std::optional<ExchangeLimits>& given, ExchangeLimits* limits,
                 std::ostream& err);
+
+// The days of --from and --to on a command line (YYYY-MM-DD, both included); false, with the
+// reason on `err` after the command's name, when one is no day or they are the wrong way round.
+bool ReadDays(const cli::CommandLine& line, std::string_view command, SalesDays* days,
+              std::ostream& err);
 
 // quillmark-export inventory|customers|sales [--from DATE --to DATE] [--out FILE]
 //   [--shop FOLDER | FOLDER]; `args` without the program's name. The CSV goes to `out` or to

@@ -44,26 +44,6 @@ namespace {
 
 constexpr const char* kCommand = "quillmark-export";
 
-// The days of --from and --to; false, with the reason on `err`, when one is no date or they
-// are the wrong way round.
-bool ReadSalesDays(const cli::CommandLine& split, exchange::SalesDays* days, std::ostream& err) {
-  for (const char* option : {"--from", "--to"}) {
-    const std::string* given = split.Value(option);
-    if (given == nullptr) continue;
-    if (!exchange::IsIsoDate(*given)) {
-      err << kCommand << ": " << option << " \"" << *given
-          << "\" is not a day written YYYY-MM-DD\n";
-      return false;
-    }
-    (std::string_view(option) == "--from" ? days->from : days->to) = *given;
-  }
-  if (days->from && days->to && *days->from > *days->to) {
-    err << kCommand << ": --from " << *days->from << " is after --to " << *days->to << "\n";
-    return false;
-  }
-  return true;
-}
-
 // The entries of the sales export turned into rows together, a batch at a time, so that a
 // journal of any length is written in bounded memory.
 constexpr size_t kEntriesPerBatch = 256;
@@ -122,6 +102,24 @@ bool ReadRecords(platform::FileSystem& files, Exchanged kind, const std::string&
 
 }  // namespace
 
+bool ReadDays(const cli::CommandLine& split, std::string_view command, SalesDays* days,
+              std::ostream& err) {
+  for (const char* option : {"--from", "--to"}) {
+    const std::string* given = split.Value(option);
+    if (given == nullptr) continue;
+    if (!exchange::IsIsoDate(*given)) {
+      err << command << ": " << option << " \"" << *given << "\" is not a day written YYYY-MM-DD\n";
+      return false;
+    }
+    (std::string_view(option) == "--from" ? days->from : days->to) = *given;
+  }
+  if (days->from && days->to && *days->from > *days->to) {
+    err << command << ": --from " << *days->from << " is after --to " << *days->to << "\n";
+    return false;
+  }
+  return true;
+}
+
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   cli::CommandLine split;
   if (std::optional<int> wrong = cli::ReadShopCommandLine(
@@ -149,7 +147,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         << " has no days\n";
     return cli::kExitUsage;
   }
-  if (!ReadSalesDays(split, &days, err)) return cli::kExitUsage;
+  if (!ReadDays(split, kCommand, &days, err)) return cli::kExitUsage;
 
   // The files as the next start finds them, or a view of them while the program runs: the shop's
   // own are only read.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/appended_file.h"
 #include "platform/coding.h"
 
 namespace qm::stock_counts {
@@ -22,31 +23,7 @@ void PutText(std::string* out, std::string_view text, size_t width) {
   out->append(width - cut.size(), ' ');
 }
 
-// The numbers and texts of a body, in order; a read past the end gives 0 and clears ok().
-class Fields {
- public:
-  explicit Fields(std::string_view bytes) : bytes_(bytes) {}
-  uint64_t Number(size_t width) {
-    if (!Take(width)) return 0;
-    return platform::GetFixed(bytes_.data() + at_ - width, width);
-  }
-  std::string Text(size_t width) {
-    if (!Take(width)) return {};
-    return std::string(bytes_.substr(at_ - width, width));
-  }
-  bool ok() const { return ok_; }
-  bool AtEnd() const { return at_ == bytes_.size(); }
-
- private:
-  bool Take(size_t width) {
-    if (!ok_ || bytes_.size() - at_ < width) return ok_ = false;
-    at_ += width;
-    return true;
-  }
-  std::string_view bytes_;
-  size_t at_ = 0;
-  bool ok_ = true;
-};
+using Fields = platform::FieldReader;
 
 bool QuantityFits(ScanHow how, int32_t quantity) {
   switch (how) {
@@ -262,31 +239,16 @@ IoStatus CountFile::Open(platform::FileSystem& files) {
 }
 
 CountFile::Appended CountFile::Append(const CountEntry& entry, IoStatus* io) {
-  *io = IoStatus::kOk;
-  if (!file_) {
-    *io = IoStatus::kError;
-    return Appended::kFailed;
+  // Only ever append to a count file: another file under this name is left as it is.
+  switch (platform::AppendAfterHeader(file_.get(), CountHeader(), EncodeEntry(entry), io)) {
+    case platform::Appended::kOk:
+      return Appended::kOk;
+    case platform::Appended::kOtherFile:
+      return Appended::kNotCountFile;
+    case platform::Appended::kFailed:
+      break;
   }
-  uint64_t size = 0;
-  if (*io = file_->Size(&size); *io != IoStatus::kOk) return Appended::kFailed;
-  std::string bytes;
-  const std::string header = CountHeader();
-  if (size == 0) {
-    bytes = header;
-  } else {
-    // Only ever append to a count file: another file under this name is left as it is.
-    if (size < kCountHeaderSize) return Appended::kNotCountFile;
-    std::string start(kCountHeaderSize, '\0');
-    if (*io = file_->ReadAt(0, start.data(), start.size()); *io != IoStatus::kOk) {
-      return Appended::kFailed;
-    }
-    if (start != header) return Appended::kNotCountFile;
-  }
-  bytes += EncodeEntry(entry);
-  if (*io = file_->WriteAt(size, bytes.data(), bytes.size()); *io != IoStatus::kOk) {
-    return Appended::kFailed;
-  }
-  return Appended::kOk;
+  return Appended::kFailed;
 }
 
 }  // namespace qm::stock_counts
