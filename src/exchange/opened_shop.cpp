@@ -103,6 +103,11 @@ int ReadShop(const std::string& command, const std::string& folder, Exchanged ki
   return cli::kExitFailed;
 }
 
+bool ViewBroke(platform::FileSystem& files) {
+  auto* shown = dynamic_cast<check::NextStartFiles*>(&files);
+  return shown != nullptr && shown->view() != nullptr && shown->view()->broken();
+}
+
 std::string MissingStoreFile(platform::FileSystem& files, Exchanged kind) {
   std::vector<StoreFile> needed = FilesOf(kind);
   if (kind == Exchanged::kSales) needed.push_back({records::kConfigFileName, true, 0});

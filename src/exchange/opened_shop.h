@@ -61,6 +61,11 @@ int ReadShop(const std::string& command, const std::string& folder, Exchanged ki
              const std::string& nothing_done, std::ostream& err,
              const std::function<int(OpenedShop& shop, std::ostream& err)>& read);
 
+// True when `files` are a read view (OpenShopToRead's `next_start` while the program runs) that
+// the program's write-back broke: what was read from them must not be handed on, and ReadShop
+// reads again. False for any other files.
+bool ViewBroke(platform::FileSystem& files);
+
 // The files `kind` needs (the data file first; QMKCNFG.DAT for the sales), and a message when
 // one is missing.
 std::string MissingStoreFile(platform::FileSystem& files, Exchanged kind);
