@@ -1,8 +1,8 @@
 // The reading tools while the program runs on the shop: the whole day worked by the headless
 // program in another thread (checkpoints in slices, the shop's lock held as the program holds
-// it), and meanwhile quillmark-export, quillmark-check and quillmark-backup run again and again:
-// each exits 0 with output as one moment of the shop leaves it, and quillmark-import still
-// refuses with status 4, changing nothing.
+// it), and meanwhile quillmark-export, quillmark-check, quillmark-report and quillmark-backup run
+// again and again: each exits 0 with output as one moment of the shop leaves it, and
+// quillmark-import still refuses with status 4, changing nothing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,7 +39,7 @@ std::set<std::string> Invoices(const std::string& csv) {
   return invoices;
 }
 
-TEST(ReadWhileRunning, ExportCheckAndBackupReadAConsistentShopAndImportStillRefuses) {
+TEST(ReadWhileRunning, ExportCheckBackupAndReportReadAConsistentShopAndImportStillRefuses) {
   const std::string folder = MakeFolder();
   const std::string out = MakeFolder();
   std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
@@ -76,6 +76,8 @@ TEST(ReadWhileRunning, ExportCheckAndBackupReadAConsistentShopAndImportStillRefu
       ASSERT_EQ(RunCommand(folder, {QMK_EXPORT_TOOL, what, "--out", file}, &said), 0)
           << what << ": " << said;
     }
+    ASSERT_EQ(RunCommand(folder, {QMK_REPORT_TOOL, "--out", out + "/report.html"}, &said), 0)
+        << said;
     // The sales posted so far, never fewer than a view taken before saw.
     const size_t invoices = Invoices(ReadText(out + "/sales.csv")).size();
     EXPECT_GE(invoices, last_invoices);
