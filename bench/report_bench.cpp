@@ -21,6 +21,7 @@
 
 #include "big_shop.h"
 #include "journal/sales_journal.h"
+#include "platform/shop_lock.h"
 #include "records/inventory_record.h"
 #include "records/text.h"
 #include "report/report_command.h"
@@ -186,9 +187,14 @@ std::vector<double> TimeReport(const std::vector<std::string>& args, int runs, b
 int main(int argc, char** argv) {
   using namespace qm::bench;
   int runs = 7;
+  // --beside-program: this process holds the shop's lock as the program does, so that the report
+  // reads a view of the files (store/read_view.h), as it does while the program runs.
+  bool beside = false;
   for (int i = 1; i < argc; ++i) {
-    if (!IntOption(argv[i], "--runs=", &runs)) {
-      std::fprintf(stderr, "usage: report_bench [--runs=N]\n");
+    if (std::string(argv[i]) == "--beside-program") {
+      beside = true;
+    } else if (!IntOption(argv[i], "--runs=", &runs)) {
+      std::fprintf(stderr, "usage: report_bench [--runs=N] [--beside-program]\n");
       return 2;
     }
   }
@@ -196,6 +202,12 @@ int main(int argc, char** argv) {
       (fs::canonical("/proc/self/exe").parent_path().parent_path() / "quillmark-report").string();
   RegisterShop shop;
   if (!FillShop(shop)) return 1;
+  std::unique_ptr<qm::platform::ShopLock> held;
+  if (beside) {
+    qm::platform::ShopLock::Result lock = qm::platform::ShopLock::Acquire(shop.folder());
+    if (lock.outcome != qm::platform::ShopLock::Outcome::kLocked) return 1;
+    held = std::move(lock.lock);
+  }
   const std::string journal = shop.folder() + "/" + qm::journal::kJournalFileName;
   const std::string page = shop.folder() + "/report.html";
   bool failed = false;

@@ -1,7 +1,7 @@
 // quillmark-backup [--to FOLDER] [--shop FOLDER | FOLDER]: takes a backup of the shop in FOLDER
 // (the current folder by default) into the backups folder beside its files, or into the --to
-// folder, and prints the backup's folder. It takes the shop's lock as the program does and
-// refuses while the program runs; it only reads the shop's files.
+// folder, and prints the backup's folder. It takes the shop's lock as the program does; while the
+// program runs it copies a read view of the files instead. It only reads the shop's files.
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -16,6 +16,7 @@
 #include "platform/folders.h"
 #include "platform/system_clock.h"
 #include "settings/settings_file.h"
+#include "store/read_view.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ constexpr const char* kUsage =
     "settings (quillmark.conf: backups, by default backups/ beside the files) or under the\n"
     "--to FOLDER. The copy is checked as quillmark-check checks a shop; the newest backups_keep\n"
     "(60) backups are kept there, older ones removed. Prints the new backup's folder.\n"
-    "The program must not be running on the shop.\n"
+    "While the program runs on the shop, the backup holds its files with every change\n"
+    "committed so far, and the clerk does not wait for it.\n"
     "Exit status: 0 taken, 1 not taken (the reason is printed), 2 wrong command line,\n"
     "4 the shop is in use.\n";
 
@@ -43,7 +45,8 @@ int main(int argc, char** argv) {
   const std::string& shop = line.shop.path;
 
   const cli::ShopLockAnswer lock = cli::TakeShopLock(shop);
-  if (lock.access != cli::ShopAccess::kLocked) {
+  const bool running = cli::ProgramHasTheShop(lock);
+  if (lock.access != cli::ShopAccess::kLocked && !running) {
     return cli::TellShopRefused(kProgram, shop, lock, std::cerr);
   }
 
@@ -66,10 +69,30 @@ int main(int argc, char** argv) {
     return cli::kExitFailed;
   }
   // With the program not running the files and the store's log agree as they are: they are
-  // copied so, and the shop itself is not written.
-  const backup::BackupResult result =
-      backup::TakeBackup(platform::RealFolders(), shop, *files, options, backup::Reason::kByHand,
-                         platform::HostLocalTime());
+  // copied so, and the shop itself is not written. While it runs, the backup holds a read view
+  // of the files (every change committed before it, none in part, no log left to write back),
+  // taken again when the program's write-back broke it during the copy.
+  options.beside_program = running;
+  backup::BackupResult result;
+  for (int attempt = 0; attempt < (running ? store::kViewAttempts : 1); ++attempt) {
+    if (!running) {
+      result = backup::TakeBackup(platform::RealFolders(), shop, *files, options,
+                                  backup::Reason::kByHand, platform::HostLocalTime());
+      break;
+    }
+    store::ReadView view;
+    std::string problem;
+    if (!view.Take(*files, &problem)) {
+      std::fprintf(stderr, "%s: %s: %s; no backup was taken.\n", kProgram, shop.c_str(),
+                   problem.c_str());
+      return cli::kExitFailed;
+    }
+    result = backup::TakeBackup(platform::RealFolders(), shop, view, options,
+                                backup::Reason::kByHand, platform::HostLocalTime());
+    if (result.taken || !view.broken()) break;
+    result.problem = "the program wrote its changes back to the files each time they were read (" +
+                     std::to_string(store::kViewAttempts) + " times): try again in a moment";
+  }
   if (!result.taken) {
     std::fprintf(stderr, "%s: %s; no backup was taken.\n", kProgram, result.problem.c_str());
     return cli::kExitFailed;

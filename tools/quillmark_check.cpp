@@ -3,7 +3,8 @@
 // current folder by default) without changing them; with --repair it first rebuilds, as the
 // program's start does, a key file lost beside the records it indexes. Exit status 0 when they
 // are sound (warnings allowed), 1 when they are damaged or missing, 2 when they cannot be checked
-// now (the program has them open), the command line is wrong or FOLDER is not there.
+// now (another command has them, or --repair while the program runs), the command line is wrong
+// or FOLDER is not there. While the program runs, the check reads a view of its files.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "platform/system_clock.h"
 #include "shop_stores/shop_stores.h"
 #include "store/key_rebuild.h"
+#include "store/read_view.h"
 #include "store/record_store.h"
 
 namespace {
@@ -43,8 +45,11 @@ constexpr const char* kUsage =
     "  --shop FOLDER   the shop's folder (it must exist)\n"
     "  --help          this text\n"
     "  --version       the version\n"
-    "Exit status: 0 sound, 1 damaged or missing, 2 not checked (the program runs, a wrong\n"
-    "command line, or no such folder). See man quillmark-check.\n";
+    "While the program runs on the shop, the files are checked as they stand with every\n"
+    "change committed so far (not with --repair, which waits until the program has ended).\n"
+    "Exit status: 0 sound, 1 damaged or missing, 2 not checked (another command has the\n"
+    "shop, --repair while the program runs, a wrong command line, or no such folder).\n"
+    "See man quillmark-check.\n";
 
 // --repair: writes back what the store's log holds, rebuilds the lost key files in one
 // transaction and writes them to the files, telling what was done. False when the files could
@@ -67,6 +72,38 @@ bool Repair(qm::platform::FileSystem& files, bool quiet) {
     }
   }
   return outcome.status == store::StoreStatus::kOk && written == store::StoreStatus::kOk;
+}
+
+// The check of a shop the program runs on, through a read view of its files.
+int CheckRunning(const std::string& folder, bool quiet) {
+  using namespace qm;
+  std::unique_ptr<platform::FileSystem> files = platform::MakePosixFileSystem(folder);
+  for (int attempt = 0; attempt < store::kViewAttempts; ++attempt) {
+    store::ReadView view;
+    std::string problem;
+    if (!view.Take(*files, &problem)) {
+      if (!quiet) std::printf("Nothing was checked: %s\n", problem.c_str());
+      return kExitUsage;
+    }
+    const std::vector<store::Finding> findings =
+        check::CheckShop(view, check::SettingsCheck::kRead);
+    if (view.broken()) continue;
+    if (!quiet) {
+      std::printf(
+          "The program runs on the shop: its files were checked as they stand with the %lld "
+          "changes committed so far.\n",
+          static_cast<long long>(view.transactions()));
+      std::fputs(check::DescribeFindings(findings).c_str(), stdout);
+    }
+    return store::HasErrors(findings) ? kExitFailed : kExitDone;
+  }
+  if (!quiet) {
+    std::printf(
+        "Nothing was checked: the program wrote its changes back to the files each time "
+        "they were read (%d times); try again in a moment.\n",
+        store::kViewAttempts);
+  }
+  return kExitUsage;
 }
 
 }  // namespace
@@ -97,9 +134,11 @@ int main(int argc, char** argv) {
     return store::HasErrors(findings) ? kExitFailed : kExitDone;
   }
 
-  // While the program runs its headers live in memory: a check would only see them lag. Holding
-  // the lock also keeps the program from starting in the middle of the check.
+  // Holding the lock keeps the program from starting in the middle of the check. While the
+  // program runs, the check reads a view of its files instead (every change committed before it,
+  // none in part), taken again when the program's write-back broke it during the check.
   const cli::ShopLockAnswer lock = cli::TakeShopLock(folder);
+  if (cli::ProgramHasTheShop(lock) && !repair) return CheckRunning(folder, quiet);
   if (lock.access == cli::ShopAccess::kCannotOpen) {
     if (!quiet) std::printf("%s: cannot open the folder: %s\n", folder.c_str(), lock.error.c_str());
     return kExitFailed;

@@ -247,7 +247,7 @@ BackupResult TakeBackup(platform::Folders& folders, const std::string& shop_fold
           ShortIoProblem(made));
     }
   }
-  RemovePartials(folders, folder);
+  if (!options.beside_program) RemovePartials(folders, folder);
   // A failed backup leaves nothing: not even the backups folder when it made it.
   const auto fail = [&](std::string problem, std::string short_problem) {
     if (made_folder) folders.RemoveLeftoverTree(folder);

@@ -28,6 +28,9 @@ inline constexpr const char* kPartialPrefix = ".partial-";
 struct BackupOptions {
   std::string folder;       // empty: kBackupsFolderName in the shop's folder
   int keep = kDefaultKeep;  // the newest this many are kept (never fewer than 1)
+  // Set for a backup taken beside the running program (from a read view of its files): the
+  // program may be writing a backup of its own under a temporary name, which is left alone.
+  bool beside_program = false;
 };
 
 // Why a backup was taken: the last part of its folder's name.

@@ -259,8 +259,17 @@ std::string FirstUnreadShopFile(platform::FileSystem& files) {
 NextStartFiles::NextStartFiles() = default;
 NextStartFiles::~NextStartFiles() = default;
 
+bool NextStartFiles::ShowRunning(platform::FileSystem& folder, std::string* problem) {
+  overlay_.reset();
+  view_ = std::make_unique<store::ReadView>();
+  if (view_->Take(folder, problem)) return true;
+  view_.reset();
+  return false;
+}
+
 bool NextStartFiles::Show(platform::FileSystem& folder, std::string* problem) {
   overlay_.reset();
+  view_.reset();
   read_only_ = std::make_unique<ReadOnlyFolder>(folder);
   const store::LogContents log = store::InspectLog(*read_only_);
   if (!log.readable || !log.belongs || log.damaged) {
@@ -284,20 +293,27 @@ bool NextStartFiles::Show(platform::FileSystem& folder, std::string* problem) {
 }
 
 IoStatus NextStartFiles::Create(const std::string& name, std::unique_ptr<platform::File>* file) {
+  if (view_) return view_->Create(name, file);
   return overlay_ ? overlay_->Create(name, file) : IoStatus::kDenied;
 }
 
 IoStatus NextStartFiles::Open(const std::string& name, std::unique_ptr<platform::File>* file) {
+  if (view_) return view_->Open(name, file);
   return overlay_ ? overlay_->Open(name, file) : IoStatus::kNotFound;
 }
 
-bool NextStartFiles::Exists(const std::string& name) { return overlay_ && overlay_->Exists(name); }
+bool NextStartFiles::Exists(const std::string& name) {
+  if (view_) return view_->Exists(name);
+  return overlay_ && overlay_->Exists(name);
+}
 
 IoStatus NextStartFiles::QueryFreeSpace(const std::string& name, platform::FreeSpace* space) {
+  if (view_) return view_->QueryFreeSpace(name, space);
   return overlay_ ? overlay_->QueryFreeSpace(name, space) : IoStatus::kNotFound;
 }
 
 IoStatus NextStartFiles::Remove(const std::string& name) {
+  if (view_) return view_->Remove(name);
   return overlay_ ? overlay_->Remove(name) : IoStatus::kNotFound;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "store/read_view.h"
 #include "store/store_checker.h"
 
 namespace qm::check {
@@ -51,6 +52,14 @@ class NextStartFiles : public platform::FileSystem {
   // the log is damaged, does not belong to the files or cannot be written back. Before it has
   // succeeded, the view holds no file.
   [[nodiscard]] bool Show(platform::FileSystem& folder, std::string* problem);
+  // Shows the files of `folder` while the program runs on them and may commit and write back as
+  // they are read: a read view (store/read_view.h) of every transaction committed before it and
+  // none in part, read-only (what is written here is refused). False, with *problem in plain
+  // words, when no view settled. A read that finds the view broken (the program wrote back what
+  // the view must not see) fails, and view()->broken() says so: the reader starts again.
+  [[nodiscard]] bool ShowRunning(platform::FileSystem& folder, std::string* problem);
+  // The view ShowRunning showed; null after Show.
+  store::ReadView* view() { return view_.get(); }
 
   platform::IoStatus Create(const std::string& name,
                             std::unique_ptr<platform::File>* file) override;
@@ -62,6 +71,7 @@ class NextStartFiles : public platform::FileSystem {
  private:
   std::unique_ptr<platform::FileSystem> read_only_;
   std::unique_ptr<OverlayFolder> overlay_;
+  std::unique_ptr<store::ReadView> view_;
 };
 
 // The findings in plain words, one a line, then one closing sentence that says whether the

@@ -1,6 +1,7 @@
 // The shop's lock as every command takes it: the program and each tool that works on a shop hold
-// it for their whole run, so that no two of them have the shop's files at once. A file system
-// that takes no locks is worked on unlocked, by every command alike.
+// it for their whole run, so that no two of them have the shop's files at once. Only the tools
+// that just read go on while the program holds it, through a read view (store/read_view.h). A file
+// system that takes no locks is worked on unlocked, by every command alike.
 #pragma once
 
 #include <iosfwd>
@@ -30,6 +31,13 @@ struct ShopLockAnswer {
   std::string holder_command;
   std::string error;  // kCannotOpen: the system's words
 };
+
+// True when the program itself has the shop (not one of the shop's commands): its changes go
+// through the store's log, so a command that only reads may read a view of the files meanwhile
+// (store/read_view.h) instead of refusing.
+inline bool ProgramHasTheShop(const ShopLockAnswer& answer) {
+  return answer.access == ShopAccess::kInUse && answer.holder_command.empty();
+}
 
 // Tries once, without waiting, to take the lock on the shop in `folder`.
 ShopLockAnswer TakeShopLock(const std::string& folder);

@@ -1,7 +1,7 @@
 // quillmark-export: the inventory, the customers or the sales as a CSV file for a spreadsheet. It
 // reads the shop's files without writing them, as the next start of the program would find them
-// (changes still in the store's log included), under the shop's lock: while the program runs,
-// the files are not quiet enough for one consistent reading, and the command refuses.
+// (changes still in the store's log included), under the shop's lock; while the program runs, from
+// a read view of the files (every change committed before it), without the lock.
 #include <iostream>
 
 #include "cli/exit_status.h"
@@ -24,7 +24,8 @@ const char* const kExportUsage =
     "13.95, dates as YYYY-MM-DD, ISBN-13s as 978-0306406157, a text that a spreadsheet would\n"
     "take for a formula (beginning =, +, -, @) with an apostrophe before it. The shop is the\n"
     "one in FOLDER (default: the current folder);\n"
-    "its files are only read. It does not run while the program runs on the shop.\n"
+    "its files are only read. While the program runs on the shop it reads them as they stand\n"
+    "with every change committed so far, and the clerk does not wait for it.\n"
     "  --out FILE        write FILE (whole, or not at all) instead of standard output; a FILE\n"
     "                    that is a FIFO or a device is written into, never replaced\n"
     "  --from, --to DAY  sales only: the days posted from and to DAY, both included\n"
@@ -37,7 +38,7 @@ const char* const kExportUsage =
     "An invoice's own columns and amounts repeat on each of its rows. A damaged journal is not\n"
     "exported at all.\n"
     "Exit status: 0 written, 1 not written (the reason on standard error), 2 wrong command\n"
-    "line, 4 the program runs on the shop.\n";
+    "line, 4 another of the shop's commands has the shop.\n";
 
 namespace {
 
@@ -148,37 +149,42 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   if (!ReadDays(split, kCommand, &days, err)) return cli::kExitUsage;
 
-  // The files as the next start finds them: the shop's own are only read.
-  OpenedShop shop;
-  int status = cli::kExitDone;
-  if (!OpenShop(kCommand, split.shop.path, kind, "nothing was exported", err, &status, &shop)) {
-    return status;
-  }
-  const platform::Producer produce = [&](std::ostream& csv) {
-    return kind == Exchanged::kSales ? ReadSales(shop.next_start, days, csv, err)
-                                     : ReadRecords(shop.next_start, kind, what, csv, err);
-  };
-  bool produced = false;
-  std::string problem;
+  // The files as the next start finds them, or a view of them while the program runs: the shop's
+  // own are only read.
   const std::string* out_file = split.Value("--out");
-  if (out_file == nullptr) {
-    const bool sent = platform::ThroughSpool(
-        produce,
-        [&](std::istream& text) {
-          out << text.rdbuf();
-          out.flush();
-          return static_cast<bool>(out);
-        },
-        &produced, &problem);
-    if (!sent && produced) err << kCommand << ": the standard output " << problem << "\n";
-    return sent ? cli::kExitDone : cli::kExitFailed;
-  }
-  if (!platform::WriteOutput(*out_file, produce, &produced, &problem)) {
-    if (produced || !problem.empty())
-      err << kCommand << ": " << *out_file << " " << problem << "\n";
-    return cli::kExitFailed;
-  }
-  return cli::kExitDone;
+  return ReadShop(kCommand, split.shop.path, kind, "nothing was exported", err,
+                  [&](OpenedShop& shop, std::ostream& said) {
+                    store::ReadView* view = shop.next_start.view();
+                    const platform::Producer produce = [&](std::ostream& csv) {
+                      const bool read = kind == Exchanged::kSales
+                                            ? ReadSales(shop.next_start, days, csv, said)
+                                            : ReadRecords(shop.next_start, kind, what, csv, said);
+                      // A view the program's write-back broke hands nothing on: the run is made
+                      // again.
+                      return read && (view == nullptr || !view->broken());
+                    };
+                    bool produced = false;
+                    std::string problem;
+                    if (out_file == nullptr) {
+                      const bool sent = platform::ThroughSpool(
+                          produce,
+                          [&](std::istream& text) {
+                            out << text.rdbuf();
+                            out.flush();
+                            return static_cast<bool>(out);
+                          },
+                          &produced, &problem);
+                      if (!sent && produced)
+                        said << kCommand << ": the standard output " << problem << "\n";
+                      return sent ? cli::kExitDone : cli::kExitFailed;
+                    }
+                    if (!platform::WriteOutput(*out_file, produce, &produced, &problem)) {
+                      if (produced || !problem.empty())
+                        said << kCommand << ": " << *out_file << " " << problem << "\n";
+                      return cli::kExitFailed;
+                    }
+                    return cli::kExitDone;
+                  });
 }
 
 }  // namespace qm::exchange

@@ -2,6 +2,7 @@
 #include "exchange/opened_shop.h"
 
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "check/shop_check.h"
@@ -37,17 +38,24 @@ std::vector<StoreFile> FilesOf(Exchanged kind) {
 
 }  // namespace
 
-bool OpenShop(const std::string& command, const std::string& folder, Exchanged kind,
-              const std::string& nothing_done, std::ostream& err, int* status, OpenedShop* shop) {
+namespace {
+
+bool OpenLockedOrRunning(const std::string& command, const std::string& folder, Exchanged kind,
+                         const std::string& nothing_done, std::ostream& err, int* status,
+                         OpenedShop* shop, bool to_read) {
   cli::ShopLockAnswer lock = cli::TakeShopLock(folder);
-  if (lock.access != cli::ShopAccess::kLocked) {
+  shop->running = to_read && cli::ProgramHasTheShop(lock);
+  if (lock.access != cli::ShopAccess::kLocked && !shop->running) {
     *status = cli::TellShopRefused(command, folder, lock, err);
     return false;
   }
   shop->lock = std::move(lock.lock);
   shop->folder = platform::MakePosixFileSystem(folder);
   std::string problem = MissingStoreFile(*shop->folder, kind);
-  if (problem.empty() && shop->next_start.Show(*shop->folder, &problem)) {
+  const bool shown =
+      problem.empty() && (shop->running ? shop->next_start.ShowRunning(*shop->folder, &problem)
+                                        : shop->next_start.Show(*shop->folder, &problem));
+  if (shown) {
     // A file larger than its format allows is damage the store would read on regardless.
     for (const StoreFile& file : FilesOf(kind)) {
       problem = check::LargerThanItsFormat(shop->next_start, file.name, file.data);
@@ -58,6 +66,46 @@ bool OpenShop(const std::string& command, const std::string& folder, Exchanged k
   err << command << ": " << folder << ": " << problem << "; " << nothing_done << "\n";
   *status = cli::kExitFailed;
   return false;
+}
+
+}  // namespace
+
+bool OpenShop(const std::string& command, const std::string& folder, Exchanged kind,
+              const std::string& nothing_done, std::ostream& err, int* status, OpenedShop* shop) {
+  return OpenLockedOrRunning(command, folder, kind, nothing_done, err, status, shop, false);
+}
+
+bool OpenShopToRead(const std::string& command, const std::string& folder, Exchanged kind,
+                    const std::string& nothing_done, std::ostream& err, int* status,
+                    OpenedShop* shop) {
+  return OpenLockedOrRunning(command, folder, kind, nothing_done, err, status, shop, true);
+}
+
+int ReadShop(const std::string& command, const std::string& folder, Exchanged kind,
+             const std::string& nothing_done, std::ostream& err,
+             const std::function<int(OpenedShop& shop, std::ostream& err)>& read) {
+  for (int attempt = 0; attempt < store::kViewAttempts; ++attempt) {
+    OpenedShop shop;
+    int status = cli::kExitDone;
+    if (!OpenShopToRead(command, folder, kind, nothing_done, err, &status, &shop)) return status;
+    // What a run says is kept until it is known to have read the view throughout.
+    std::ostringstream said;
+    status = read(shop, said);
+    store::ReadView* view = shop.next_start.view();
+    if (view == nullptr || !view->broken()) {
+      err << said.str();
+      return status;
+    }
+  }
+  err << command << ": " << folder << ": the program wrote its changes back to the files each "
+      << "time they were read (" << store::kViewAttempts << " times); " << nothing_done
+      << ": try again in a moment\n";
+  return cli::kExitFailed;
+}
+
+bool ViewBroke(platform::FileSystem& files) {
+  auto* shown = dynamic_cast<check::NextStartFiles*>(&files);
+  return shown != nullptr && shown->view() != nullptr && shown->view()->broken();
 }
 
 std::string MissingStoreFile(platform::FileSystem& files, Exchanged kind) {

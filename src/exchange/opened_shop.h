@@ -2,6 +2,7 @@
 // their usual slots, under the shop's lock.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -19,7 +20,10 @@ enum class Exchanged { kInventory, kCustomers, kSales };
 // A shop opened for one of the commands: its lock held, its folder, and its files as the next
 // start finds them (`next_start`: the log's committed changes written back in memory over the
 // folder seen read-only; what is written there stays in memory and never reaches the folder).
+// Opened to read while the program runs (OpenShopToRead), no lock is held and `next_start` is
+// a read view of the files (check::NextStartFiles::ShowRunning), `running` set.
 struct OpenedShop {
+  bool running = false;
   std::unique_ptr<platform::ShopLock> lock;
   std::unique_ptr<platform::FileSystem> folder;
   check::NextStartFiles next_start;
@@ -41,6 +45,26 @@ inline constexpr uint64_t kCommandCheckpointBytes = uint64_t{8} << 20;
 [[nodiscard]] bool OpenShop(const std::string& command, const std::string& folder, Exchanged kind,
                             const std::string& nothing_done, std::ostream& err, int* status,
                             OpenedShop* shop);
+
+// OpenShop for a command that only reads (an export, the report): while the program runs on the
+// shop, instead of refusing, it shows a read view of the files without taking the lock, so that
+// the clerk never waits for the command. The commands that write keep to OpenShop.
+[[nodiscard]] bool OpenShopToRead(const std::string& command, const std::string& folder,
+                                  Exchanged kind, const std::string& nothing_done,
+                                  std::ostream& err, int* status, OpenedShop* shop);
+
+// Opens the shop with OpenShopToRead and runs `read` on it (which returns the exit status). When
+// the program wrote back, in the middle of it, what the view must not see, the run is dropped
+// (with what it said on its stream) and made again on a new view, store::kViewAttempts runs at
+// most, then the command says so and that `nothing_done`.
+int ReadShop(const std::string& command, const std::string& folder, Exchanged kind,
+             const std::string& nothing_done, std::ostream& err,
+             const std::function<int(OpenedShop& shop, std::ostream& err)>& read);
+
+// True when `files` are a read view (OpenShopToRead's `next_start` while the program runs) that
+// the program's write-back broke: what was read from them must not be handed on, and ReadShop
+// reads again. False for any other files.
+bool ViewBroke(platform::FileSystem& files);
 
 // The files `kind` needs (the data file first; QMKCNFG.DAT for the sales), and a message when
 // one is missing.

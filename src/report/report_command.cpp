@@ -1,6 +1,7 @@
 // quillmark-report: the owner's picture of the shop as one HTML page and a text summary, and a
 // house-account customer's statement. It reads the shop's files without writing them, opened as
-// quillmark-export opens them (exchange::OpenShop).
+// quillmark-export opens them (exchange::ReadShop: under the lock, or as a read view while the
+// program runs).
 #include "report/report_command.h"
 
 #include <iostream>
@@ -39,11 +40,12 @@ const char* const kReportUsage =
     "another file) and inlined; without it the page has no charts and a warning says so.\n"
     "statement prints the statement of one house-account customer (every charge and payment\n"
     "in the journal, the balance) on the shop's printer, or writes it to FILE.\n"
-    "The shop's files are only read; a damaged journal gives no report at all.\n"
+    "The shop's files are only read, while the program runs too (the clerk does not wait\n"
+    "for it); a damaged journal gives no report at all.\n"
     "  --from, --to DAY  the days of the report, both included (a statement: up to DAY)\n"
     "  --out FILE        the page's (or the statement's) file, written whole or not at all\n"
     "Exit status: 0 written, 1 not written (the reason on standard error), 2 wrong command\n"
-    "line, 4 the program runs on the shop.\n";
+    "line, 4 another of the shop's commands has the shop.\n";
 
 namespace {
 
@@ -163,31 +165,36 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return cli::kExitUsage;
   }
 
-  exchange::OpenedShop shop;
-  int status = cli::kExitDone;
-  if (!exchange::OpenShop(kCommand, split.shop.path, exchange::Exchanged::kInventory,
-                          "nothing was written", err, &status, &shop)) {
-    return status;
-  }
-  for (const exchange::Exchanged also :
-       {exchange::Exchanged::kCustomers, exchange::Exchanged::kSales}) {
-    if (std::string missing = exchange::MissingStoreFile(shop.next_start, also); !missing.empty()) {
-      err << kCommand << ": " << split.shop.path << ": " << missing << "; nothing was written\n";
-      return cli::kExitFailed;
-    }
-  }
+  // The shop as quillmark-export opens it: under its lock, or as a read view while the program
+  // runs (read again when the program's write-back broke the view in the middle).
   const std::string* out_file = split.Value("--out");
-  if (statement) {
-    return PrintStatement({kCommand, split.shop.path, split.words[1], period.to, out_file},
-                          shop.next_start, err);
-  }
-  Figures figures;
-  std::string problem;
-  if (!GatherFigures(shop.next_start, period, &figures, &problem)) {
-    err << kCommand << ": " << problem << "; nothing was written. quillmark-check tells more.\n";
-    return cli::kExitFailed;
-  }
-  return WritePageAndSummary(figures, out_file != nullptr ? *out_file : kDefaultPage, out, err);
+  return exchange::ReadShop(
+      kCommand, split.shop.path, exchange::Exchanged::kInventory, "nothing was written", err,
+      [&](exchange::OpenedShop& shop, std::ostream& said) -> int {
+        for (const exchange::Exchanged also :
+             {exchange::Exchanged::kCustomers, exchange::Exchanged::kSales}) {
+          if (std::string missing = exchange::MissingStoreFile(shop.next_start, also);
+              !missing.empty()) {
+            said << kCommand << ": " << split.shop.path << ": " << missing
+                 << "; nothing was written\n";
+            return cli::kExitFailed;
+          }
+        }
+        if (statement) {
+          return PrintStatement({kCommand, split.shop.path, split.words[1], period.to, out_file},
+                                shop.next_start, said);
+        }
+        Figures figures;
+        std::string problem;
+        if (!GatherFigures(shop.next_start, period, &figures, &problem)) {
+          said << kCommand << ": " << problem
+               << "; nothing was written. quillmark-check tells more.\n";
+          return cli::kExitFailed;
+        }
+        if (exchange::ViewBroke(shop.next_start)) return cli::kExitFailed;
+        return WritePageAndSummary(figures, out_file != nullptr ? *out_file : kDefaultPage, out,
+                                   said);
+      });
 }
 
 }  // namespace qm::report

@@ -105,6 +105,8 @@ int PrintStatement(const StatementRequest& request, platform::FileSystem& files,
     business = records::UnpackConfig(*config);
   }
   const std::string text = StatementText(business, builder.name(), address, builder.lines());
+  // Read from a view the program's write-back broke: nothing is printed, the caller reads again.
+  if (exchange::ViewBroke(files)) return cli::kExitFailed;
   if (request.out == nullptr) return ToPrinter(request, builder.name(), text, err);
   bool produced = false;
   if (!platform::WriteOutput(

@@ -131,20 +131,22 @@ void TakeRecord(const Record& r, Images* images) {
   }
 }
 
-// The whole records that follow one another from `at` (the first of them sequence `sequence`,
-// chained from `chain`) into *images; where they end.
-uint64_t ReadRun(LogReader& log, uint64_t at, uint32_t salt, uint64_t sequence, uint32_t chain,
+}  // namespace
+
+uint64_t ReadRun(LogReader& log, uint64_t at, uint32_t salt, uint64_t sequence, uint32_t* chain,
                  Images* images, int64_t* count) {
   Record r;
-  while (ReadRecord(log, at, {false, salt, sequence, sequence}, chain, &r)) {
+  while (ReadRecord(log, at, {false, salt, sequence, sequence}, *chain, &r)) {
     TakeRecord(r, images);
-    chain = r.crc;
+    *chain = r.crc;
     ++sequence;
     ++*count;
     at += r.length;
   }
   return at;
 }
+
+namespace {
 
 // The first whole record past `from` under the rule, its CRC chained from the four bytes before
 // it (the CRC of the record before it, or the header's); its place, or 0 when there is none.
@@ -202,7 +204,8 @@ void ReadLaterRecords(LogReader& log, uint64_t from, bool any_salt, uint32_t sal
     any_salt = false;
     salt = r.salt;
     int64_t count = 0;
-    at = ReadRun(log, found + r.length, salt, r.sequence + 1, r.crc, &parsed->later, &count);
+    uint32_t chain = r.crc;
+    at = ReadRun(log, found + r.length, salt, r.sequence + 1, &chain, &parsed->later, &count);
     last = r.sequence + static_cast<uint64_t>(count);
     parsed->last_unread = static_cast<int64_t>(last);
   }
@@ -224,9 +227,10 @@ void ParseLog(LogReader& log, ParsedLog* parsed) {
   parsed->header_sound = true;
   parsed->salt = static_cast<uint32_t>(GetField(header, header::kSalt));
   parsed->generation = GetField(header, header::kGeneration);
-  const uint64_t end = ReadRun(log, kLogHeaderSize, parsed->salt, 1,
-                               static_cast<uint32_t>(GetField(header, header::kCrc)),
-                               &parsed->files, &parsed->transactions);
+  parsed->chain = static_cast<uint32_t>(GetField(header, header::kCrc));
+  const uint64_t end = ReadRun(log, kLogHeaderSize, parsed->salt, 1, &parsed->chain, &parsed->files,
+                               &parsed->transactions);
+  parsed->end = end;
   const auto next = static_cast<uint64_t>(parsed->transactions) + 1;
   char head[kRecordHead];
   // A record of this log begun there and not whole: the end a crash leaves.

@@ -69,6 +69,8 @@ struct ParsedLog {
   uint32_t salt = 0;
   uint64_t generation = 0;
   int64_t transactions = 0;  // whole records one after another from the header
+  uint64_t end = 0;          // where they end
+  uint32_t chain = 0;        // the CRC of the last of them (the header's when there is none)
   Images files;              // their pages
   int64_t torn_record = 0;   // the record begun after them and cut short, if any
   // Whole records found beyond bytes that are no record: the first and last sequence numbers
@@ -77,6 +79,12 @@ struct ParsedLog {
   int64_t last_unread = 0;
   Images later;
 };
+
+// The whole records that follow one another from `at` (the first of them sequence `sequence`,
+// under `salt`, chained from *chain) into *images, counted in *count; where they end, with *chain
+// the CRC of the last of them.
+uint64_t ReadRun(LogReader& log, uint64_t at, uint32_t salt, uint64_t sequence, uint32_t* chain,
+                 Images* images, int64_t* count);
 
 // Reads the log: the header, the whole records that follow it, and whole records beyond bytes
 // that are no record (their first and last sequence numbers, and their pages). A failed read

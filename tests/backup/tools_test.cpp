@@ -126,22 +126,25 @@ TEST_F(ToolsTest, ABackupTakenAndPutBack) {
   EXPECT_EQ(shop.CheckFiles(), "");
 }
 
-TEST_F(ToolsTest, BothRefuseWhileTheShopIsInUseAndADamagedBackupIsRefused) {
+TEST_F(ToolsTest, RestoreRefusesWhileTheProgramRunsBackupReadsAViewAndADamagedBackupIsRefused) {
   Ran ran = Run(QMK_BACKUP_TOOL, "");
   ASSERT_EQ(ran.status, 0) << ran.err;
   const std::string backup = ran.out.substr(0, ran.out.find('\n'));
   const std::map<std::string, std::string> before = Snapshot(shop.folder());
   {
+    // Held by a process that is none of the shop's commands: the program, as the tools see it.
     platform::ShopLock::Result held = platform::ShopLock::Acquire(shop.folder());
     ASSERT_EQ(held.outcome, platform::ShopLock::Outcome::kLocked);
-    for (const auto& [tool, args] :
-         {std::pair{QMK_BACKUP_TOOL, ""}, std::pair{QMK_RESTORE_TOOL, backup.c_str()}}) {
-      ran = Run(tool, args);
-      EXPECT_EQ(ran.status, 4) << tool;
-      EXPECT_NE(ran.err.find("nothing was done: end the program first."), std::string::npos)
-          << ran.err;
-      EXPECT_EQ(Snapshot(shop.folder()), before) << tool;
-    }
+    ran = Run(QMK_RESTORE_TOOL, backup);
+    EXPECT_EQ(ran.status, 4);
+    EXPECT_NE(ran.err.find("nothing was done: end the program first."), std::string::npos)
+        << ran.err;
+    EXPECT_EQ(Snapshot(shop.folder()), before);
+    // The backup reads a view of the files instead, and writes only its own folder.
+    ran = Run(QMK_BACKUP_TOOL, "--to " + output.path() + "/beside");
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out.rfind(output.path() + "/beside/", 0), 0u) << ran.out;
+    EXPECT_EQ(Snapshot(shop.folder()), before);
   }
   std::filesystem::resize_file(
       shop.folder() + "/" + backup + "/" + backup.substr(backup.rfind('/') + 1) + ".QMP", 10);

@@ -241,21 +241,29 @@ TEST(ImportInventory, TheLimitComesFromTheShopsSettings) {
   EXPECT_NE(refused.err.find("quillmark.conf line 1"), std::string::npos) << refused.err;
 }
 
-TEST(ExchangeCommands, RefuseWhileTheProgramHoldsTheShop) {
+TEST(ExchangeCommands, ImportRefusesWhileTheProgramHoldsTheShopAndExportReadsAView) {
   ExchangeShop shop;
   const std::string csv = shop.WriteCsv("in.csv", kCatalogue);
   const std::map<std::string, std::string> before = shop.AllFileBytes();
+  // Held by a process that is none of the shop's commands: the program, as the tools see it.
   platform::ShopLock::Result held = platform::ShopLock::Acquire(shop.folder());
   ASSERT_EQ(held.outcome, platform::ShopLock::Outcome::kLocked);
-  for (const Ran& ran : {shop.Import({"inventory", csv}), shop.Export({"customers"}),
-                         shop.Export({"inventory", "--out", shop.PathOf("out.csv")})}) {
-    EXPECT_EQ(ran.status, exchange::kExchangeShopInUse);
-    EXPECT_NE(ran.err.find("are in use by another copy of the program"), std::string::npos)
-        << ran.err;
-    EXPECT_EQ(ran.out, "");
-  }
+  const Ran refused = shop.Import({"inventory", csv});
+  EXPECT_EQ(refused.status, exchange::kExchangeShopInUse);
+  EXPECT_NE(refused.err.find("are in use by another copy of the program"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(refused.out, "");
   EXPECT_EQ(shop.AllFileBytes(), before);
-  EXPECT_FALSE(shop.FileExists("out.csv"));
+  // The exports read a view of the files instead, and write only their own output.
+  const Ran customers = shop.Export({"customers"});
+  EXPECT_EQ(customers.status, 0) << customers.err;
+  EXPECT_EQ(customers.out.rfind("Name", 0), 0u) << customers.out;
+  const Ran inventory = shop.Export({"inventory", "--out", shop.PathOf("out.csv")});
+  EXPECT_EQ(inventory.status, 0) << inventory.err;
+  EXPECT_TRUE(shop.FileExists("out.csv"));
+  std::map<std::string, std::string> after = shop.AllFileBytes();
+  after.erase("out.csv");
+  EXPECT_EQ(after, before);
 }
 
 struct CommandLineCase {

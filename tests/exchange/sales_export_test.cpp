@@ -105,13 +105,16 @@ TEST_F(SalesDayTest, EveryLineOfTheDayIsARowWithItsInvoicesColumns) {
     EXPECT_EQ(shop.FileBytes(name), bytes) << name << ": the export writes nothing";
   }
 
-  // --out writes the same text; a second copy of the program's lock refuses the export.
+  // --out writes the same text; with the program's lock held elsewhere the export reads a view
+  // of the files and writes the same text again.
   const std::string file = shop.folder() + "/sales.csv";
   ASSERT_EQ(ExportSalesOf(shop.folder(), {"--out", file}).status, 0);
   EXPECT_EQ(shop.FileBytes("sales.csv"), exported.out);
   platform::ShopLock::Result held = platform::ShopLock::Acquire(shop.folder());
   ASSERT_EQ(held.outcome, platform::ShopLock::Outcome::kLocked);
-  EXPECT_EQ(ExportSalesOf(shop.folder(), {}).status, exchange::kExchangeShopInUse);
+  const Ran beside = ExportSalesOf(shop.folder(), {});
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  EXPECT_EQ(beside.out, exported.out);
 }
 
 TEST_F(SalesDayTest, ADamagedJournalIsRefusedWholeInTheCheckersWords) {

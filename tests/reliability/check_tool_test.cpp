@@ -153,13 +153,17 @@ TEST_F(CheckToolTest, AHeaderThatLagsIsOnlyAWarning) {
       << output;
 }
 
-TEST_F(CheckToolTest, AFolderInUseIsNotCheckedAndAnEmptyOneIsNotSound) {
+TEST_F(CheckToolTest, AFolderInUseIsCheckedThroughAViewButNotRepairedAndAnEmptyOneIsNotSound) {
   std::string output;
   {
+    // Held by a process that is none of the shop's commands: the program, as the tools see it.
     platform::ShopLock::Result held = platform::ShopLock::Acquire(folder_);
     ASSERT_EQ(held.outcome, platform::ShopLock::Outcome::kLocked);
-    EXPECT_EQ(Check({}, &output), 2);
+    EXPECT_EQ(Check({"--repair"}, &output), 2);
     EXPECT_NE(output.find("Nothing was checked"), std::string::npos) << output;
+    EXPECT_EQ(Check({}, &output), 0);
+    EXPECT_NE(output.find("The program runs on the shop"), std::string::npos) << output;
+    EXPECT_NE(output.find("The shop's files are sound"), std::string::npos) << output;
   }
   const std::string empty = MakeFolder();
   EXPECT_EQ(RunCommand(empty, {QMK_CHECK_TOOL}, &output), 1);

@@ -129,20 +129,24 @@ TEST_F(ReportCommandTest, AShopWithoutAJournalHasItsStockAndNoSales) {
   EXPECT_TRUE(fs::exists(shop.PathOf("report.html")));
 }
 
-TEST_F(ReportCommandTest, AShopItCannotReportOnWritesNothing) {
+TEST_F(ReportCommandTest, AShopItCannotReportOnWritesNothingAndOneThatRunsIsReadAsAView) {
   // The page's folder is not there: no summary either.
   const Ran unwritable = shop.Reported({"--out", shop.PathOf("no-such-folder/report.html")});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_EQ(unwritable.out, "");
   EXPECT_NE(unwritable.err.find("nothing was written"), std::string::npos) << unwritable.err;
 
-  // The program has the shop's files.
+  // The program has the shop's files: the report reads a view of them and says the same.
   {
+    const Ran alone = shop.Reported({"--out", shop.PathOf("alone.html")});
+    ASSERT_EQ(alone.status, 0) << alone.err;
     platform::ShopLock::Result held = platform::ShopLock::Acquire(shop.folder());
     ASSERT_EQ(held.outcome, platform::ShopLock::Outcome::kLocked);
-    const Ran ran = shop.Reported();
-    EXPECT_EQ(ran.status, 4);
-    ExpectNothingWritten(ran);
+    const Ran beside = shop.Reported({"--out", shop.PathOf("beside.html")});
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_EQ(beside.out, alone.out);
+    fs::remove(shop.PathOf("alone.html"));
+    fs::remove(shop.PathOf("beside.html"));
   }
 
   // A damaged journal: part of the sales must never pass for all of them.
