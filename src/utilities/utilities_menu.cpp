@@ -1,13 +1,13 @@
 // The utilities menu (F9): seven maintenance options on the general page, the menu shown again
 // after each of them.
+#include <optional>
 #include <string>
 
 #include "configuration/configuration.h"
 #include "configuration/owner_password.h"
 #include "inventory/inventory.h"
 #include "program_backups/program_backups.h"
-#include "shell/classify_key.h"
-#include "shell/general_page.h"
+#include "shell/option_menu.h"
 #include "shell/program.h"
 #include "utilities/utilities.h"
 
@@ -15,15 +15,13 @@ namespace qm::utilities {
 
 namespace {
 
-// The option texts go into text lines 3, 5, ..., 15.
+// The option texts, on text lines 3, 5, ..., 15.
 constexpr const char* kOptions[] = {
     "1. Change or View Config. File",           "2. Change Daily, Monthly or Yearly Data",
     "3. Inventory Adjustments & Price Updates", "4. Zero all Customer Totals    ",
     "5. Zero Inventory  Qty On Hand ",          "6. Zero Inventory  Qty Sold    ",
     "7. Calculate Value of Inventory On Hand",
 };
-constexpr int kFirstOptionLine = 3;
-constexpr int kChoiceField = 17;  // one cell inside the prompt line
 const std::string kMenuPrompt = std::string(20, ' ') + "Enter Option Desired   [F1] to [F9]";
 
 using Option = void (*)(shell::Program&);
@@ -55,40 +53,14 @@ bool MayRun(shell::Program& program, int option) {
          program_backups::BackupBeforeChange(program, backup::Reason::kBeforeZeroing);
 }
 
-void ShowMenu(shell::Program& program) {
-  program.screen.ShowScreen(shell::kGeneralPage);
-  shell::ClearPageLines(program);
-  int line = kFirstOptionLine;
-  for (const char* text : kOptions) {
-    program.screen.PutField(text, line);
-    line += 2;
-  }
-}
-
 }  // namespace
 
 void UtilitiesMenu(shell::Program& program) {
-  for (;;) {
-    ShowMenu(program);
-    for (;;) {  // the choice, until it is one that shows the menu again
-      program.screen.PutField(kMenuPrompt, shell::kPromptLine);
-      std::string choice(1, ' ');
-      const platform::Key ending = program.screen.InputField(choice, kChoiceField);
-
-      // A function key that ended the entry counts, otherwise the character typed.
-      platform::Key key =
-          shell::IsFunctionKey(ending) ? ending : platform::Key::Character(choice[0]);
-      if (shell::ClassifyKey(program, key)) return;
-      // Esc ends the menu with the pending key as it is (normally F9, which shows it again).
-      if (ending == platform::key::kEsc) return;
-
-      if (choice[0] >= '1' && choice[0] <= '7') {
-        const int option = choice[0] - '1';
-        if (MayRun(program, option)) kActions[option](program);
-        break;
-      }
-      if (shell::IsHelpKey(key)) break;
-    }
+  const shell::OptionMenu menu{kOptions, kMenuPrompt};
+  // The menu ends when the key classifier takes a key, or with Esc and the pending key as it is
+  // (normally F9, which shows it again); it shows itself again after each option.
+  while (const std::optional<int> option = shell::ChooseOption(program, menu)) {
+    if (MayRun(program, *option)) kActions[*option](program);
   }
 }
 
