@@ -46,7 +46,7 @@ std::optional<PostingFailure> AppendToJournal(journal::JournalFile& file,
   switch (file.Append(entry, &io)) {
     case journal::JournalFile::Appended::kOk:
       return std::nullopt;
-    case journal::JournalFile::Appended::kNotJournal:
+    case journal::JournalFile::Appended::kOtherFile:
       return PostingFailure{std::string(journal::kJournalFileName) + " is not a sales journal"};
     default:
       return WriteFailed(journal::kJournalFileName, io);

@@ -316,22 +316,14 @@ IoStatus DeliveryFile::Open(platform::FileSystem& files) {
 }
 
 DeliveryFile::Appended DeliveryFile::Append(const DeliveryEntry& entry, IoStatus* io) {
-  switch (platform::AppendAfterHeader(file_.get(), DeliveriesHeader(), EncodeEntry(entry), io)) {
-    case platform::Appended::kOk:
-      return Appended::kOk;
-    case platform::Appended::kOtherFile:
-      return Appended::kNotDeliveries;
-    case platform::Appended::kFailed:
-      break;
-  }
-  return Appended::kFailed;
+  return platform::AppendAfterHeader(file_.get(), DeliveriesHeader(), EncodeEntry(entry), io);
 }
 
 std::string AppendFailure(DeliveryFile::Appended appended) {
   switch (appended) {
     case DeliveryFile::Appended::kOk:
       return "";
-    case DeliveryFile::Appended::kNotDeliveries:
+    case DeliveryFile::Appended::kOtherFile:
       return std::string(kDeliveriesFileName) + " is not a deliveries file";
     case DeliveryFile::Appended::kFailed:
       break;

@@ -43,6 +43,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/appended_file.h"
 #include "platform/file_system.h"
 
 namespace qm::deliveries {
@@ -148,10 +149,8 @@ class DeliveryFile {
 
   platform::IoStatus Open(platform::FileSystem& files);
 
-  // clang-format off
-  enum class [[nodiscard]] Appended { kOk, kNotDeliveries, kFailed };
-  // clang-format on
-  // Appends the entry at the end (after a new header when the file is empty). kNotDeliveries
+  using Appended = platform::Appended;
+  // Appends the entry at the end (after a new header when the file is empty). kOtherFile
   // when the file does not begin with the header (nothing written); kFailed with `io` set.
   Appended Append(const DeliveryEntry& entry, platform::IoStatus* io);
 

@@ -299,15 +299,7 @@ IoStatus JournalFile::Open(platform::FileSystem& files) {
 }
 
 JournalFile::Appended JournalFile::Append(const JournalEntry& entry, IoStatus* io) {
-  switch (platform::AppendAfterHeader(file_.get(), JournalHeader(), EncodeEntry(entry), io)) {
-    case platform::Appended::kOk:
-      return Appended::kOk;
-    case platform::Appended::kOtherFile:
-      return Appended::kNotJournal;
-    case platform::Appended::kFailed:
-      break;
-  }
-  return Appended::kFailed;
+  return platform::AppendAfterHeader(file_.get(), JournalHeader(), EncodeEntry(entry), io);
 }
 
 }  // namespace qm::journal

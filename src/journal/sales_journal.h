@@ -43,6 +43,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/appended_file.h"
 #include "platform/file_system.h"
 
 namespace qm::journal {
@@ -164,10 +165,8 @@ class JournalFile {
   // so a create outside the transaction leaves nothing to undo).
   platform::IoStatus Open(platform::FileSystem& files);
 
-  // clang-format off
-  enum class [[nodiscard]] Appended { kOk, kNotJournal, kFailed };
-  // clang-format on
-  // Appends the entry at the end (after a new header when the file is empty). kNotJournal when
+  using Appended = platform::Appended;
+  // Appends the entry at the end (after a new header when the file is empty). kOtherFile when
   // the file does not begin with a journal's header (nothing is written then); kFailed with
   // `io` set when a read or write failed. The caller then undoes its transaction.
   Appended Append(const JournalEntry& entry, platform::IoStatus* io);

@@ -240,15 +240,7 @@ IoStatus CountFile::Open(platform::FileSystem& files) {
 
 CountFile::Appended CountFile::Append(const CountEntry& entry, IoStatus* io) {
   // Only ever append to a count file: another file under this name is left as it is.
-  switch (platform::AppendAfterHeader(file_.get(), CountHeader(), EncodeEntry(entry), io)) {
-    case platform::Appended::kOk:
-      return Appended::kOk;
-    case platform::Appended::kOtherFile:
-      return Appended::kNotCountFile;
-    case platform::Appended::kFailed:
-      break;
-  }
-  return Appended::kFailed;
+  return platform::AppendAfterHeader(file_.get(), CountHeader(), EncodeEntry(entry), io);
 }
 
 }  // namespace qm::stock_counts

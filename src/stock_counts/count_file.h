@@ -46,6 +46,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/appended_file.h"
 #include "platform/file_system.h"
 
 namespace qm::stock_counts {
@@ -143,10 +144,8 @@ class CountFile {
   // Opens the file, creating it empty first when it is missing.
   platform::IoStatus Open(platform::FileSystem& files);
 
-  // clang-format off
-  enum class [[nodiscard]] Appended { kOk, kNotCountFile, kFailed };
-  // clang-format on
-  // Appends the entry at the end (after a new header when the file is empty). kNotCountFile when
+  using Appended = platform::Appended;
+  // Appends the entry at the end (after a new header when the file is empty). kOtherFile when
   // the file does not begin with the header (nothing is written then); kFailed with `io` set
   // when a read or write failed. The caller then undoes its transaction.
   Appended Append(const CountEntry& entry, platform::IoStatus* io);

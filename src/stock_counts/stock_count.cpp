@@ -62,7 +62,7 @@ std::optional<std::string> AppendEntry(CountFile& file, const CountEntry& entry)
   switch (file.Append(entry, &io)) {
     case CountFile::Appended::kOk:
       return std::nullopt;
-    case CountFile::Appended::kNotCountFile:
+    case CountFile::Appended::kOtherFile:
       return std::string(kCountFileName) + " is not a stock count file";
     default:
       return store::StatusOfWrite(io) == StoreStatus::kDiskFull

@@ -162,7 +162,7 @@ TEST(DeliveryFile, AnAppendGoesOnlyAfterTheDeliveriesHeader) {
   files.SetContents(kDeliveriesFileName, "something else entirely");
   DeliveryFile other;
   ASSERT_EQ(other.Open(files), platform::IoStatus::kOk);
-  EXPECT_EQ(other.Append(Entry(1, EntryKind::kBegun), &io), DeliveryFile::Appended::kNotDeliveries);
+  EXPECT_EQ(other.Append(Entry(1, EntryKind::kBegun), &io), DeliveryFile::Appended::kOtherFile);
   EXPECT_EQ(*files.Contents(kDeliveriesFileName), "something else entirely");
 }
 

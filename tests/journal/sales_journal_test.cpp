@@ -192,7 +192,7 @@ TEST(JournalFileTest, AppendsAfterANewHeaderThenAtTheEndAndRefusesAnotherFile) {
   files.SetContents(kJournalFileName, "Notes of the day");
   JournalFile other;
   ASSERT_EQ(other.Open(files), platform::IoStatus::kOk);
-  EXPECT_EQ(other.Append(Sale(14), &io), JournalFile::Appended::kNotJournal);
+  EXPECT_EQ(other.Append(Sale(14), &io), JournalFile::Appended::kOtherFile);
   std::string bytes;
   ASSERT_TRUE(platform::ReadWhole(files, kJournalFileName, &bytes));
   EXPECT_EQ(bytes, "Notes of the day");
