@@ -2,8 +2,6 @@
 // dry run on the files as the next start finds them, then, for a sound file, on the shop's own.
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "cli/exit_status.h"
 #include "exchange/delivery_import.h"
@@ -51,13 +49,17 @@ bool ReadDeliveryFile(const std::string& path, std::string* bytes, std::ostream&
     file.open(path, std::ios::binary);
     in = &file;
   }
-  std::ostringstream read;
-  if (*in) read << in->rdbuf();
-  if (!*in || in->bad()) {
+  // Read no more than a chunk past what a delivery can hold, whatever the size of the file.
+  bytes->clear();
+  char chunk[64 * 1024];
+  while (*in && bytes->size() <= kMostDeliveryFileBytes) {
+    in->read(chunk, sizeof chunk);
+    bytes->append(chunk, static_cast<size_t>(in->gcount()));
+  }
+  if (in->bad() || (!*in && !in->eof())) {
     err << kCommand << ": " << path << ": cannot be read; nothing was changed\n";
     return false;
   }
-  *bytes = read.str();
   if (bytes->size() > kMostDeliveryFileBytes) {
     err << kCommand << ": " << path << ": more than a delivery can hold; nothing was changed\n";
     return false;

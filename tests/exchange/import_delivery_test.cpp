@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "deliveries/delivery_file.h"
+#include "exchange/delivery_import.h"
 #include "exchange_shop.h"
 #include "records/config_record.h"
 #include "records/inventory_record.h"
@@ -111,6 +113,20 @@ TEST_F(ImportDeliveryTest, AFileWithAFaultChangesNothing) {
     EXPECT_NE(ran.err.find(c.error), std::string::npos) << c.what << ": " << ran.err;
     EXPECT_NE(ran.err.find("nothing was changed"), std::string::npos) << c.what;
     EXPECT_EQ(shop.AllFileBytes(), before) << c.what;
+  }
+}
+
+TEST_F(ImportDeliveryTest, AFileThatCannotBeReadOrIsTooLargeChangesNothing) {
+  const auto before = shop.AllFileBytes();
+  const std::string huge =
+      shop.WriteCsv("huge.csv", std::string(exchange::kMostDeliveryFileBytes + 1, ' ') + "\r\n");
+  for (const auto& [path, error] :
+       {std::pair<std::string, std::string>{huge, "more than a delivery can hold"},
+        {shop.WriteCsv("gone.csv", "") + ".missing", "cannot be read"}}) {
+    const Ran ran = shop.Import({"delivery", path, "--supplier", "ACME"});
+    EXPECT_EQ(ran.status, 1) << path;
+    EXPECT_NE(ran.err.find(error + "; nothing was changed"), std::string::npos) << ran.err;
+    EXPECT_EQ(shop.AllFileBytes(), before) << path;
   }
 }
 
