@@ -5,6 +5,7 @@
 #include <cctype>
 #include <utility>
 
+#include "exchange/sales_export.h"
 #include "records/inventory_record.h"
 #include "records/money.h"
 #include "records/text.h"
@@ -137,12 +138,6 @@ void Totals::Add(const journal::JournalEntry& entry) {
   }
 }
 
-std::string IsoDay(std::string_view date) {
-  if (date.size() != 10 || date[2] != '-' || date[5] != '-') return "";
-  return std::string(date.substr(6, 4)) + "-" + std::string(date.substr(0, 2)) + "-" +
-         std::string(date.substr(3, 2));
-}
-
 std::string Money(int64_t cents) {
   const bool negative = cents < 0;
   const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(cents) : cents;
@@ -180,7 +175,7 @@ void FigureBuilder::AddToAccounts(const journal::JournalEntry& entry) {
 
 void FigureBuilder::AddEntry(const journal::JournalEntry& entry) {
   ++figures_.entries_read;
-  const std::string day = IsoDay(entry.date);
+  const std::string day = exchange::IsoOfJournalDate(entry.date);
   // A balance is owed from the first charge on: the accounts take every entry up to the end.
   if (!figures_.period.to || day <= *figures_.period.to) AddToAccounts(entry);
   if (figures_.period.to && day > *figures_.period.to) {

@@ -150,8 +150,6 @@ inline constexpr size_t kRanked = 20;
 inline constexpr size_t kUnsoldListed = 50;
 inline constexpr size_t kReorderListed = 100;
 
-// The journal's date MM-DD-YYYY as YYYY-MM-DD (empty when it is not in that form).
-std::string IsoDay(std::string_view journal_date);
 // Amounts for the owner: "-1,234.56".
 std::string Money(int64_t cents);
 // The text without its leading and trailing blanks.

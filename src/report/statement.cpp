@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "exchange/sales_export.h"
 #include "records/text.h"
 #include "report/report_figures.h"
 
@@ -24,7 +25,7 @@ StatementBuilder::StatementBuilder(std::string customer, std::optional<std::stri
     : key_(AccountKey(customer)), name_(Trimmed(customer)), to_(std::move(to)) {}
 
 void StatementBuilder::AddEntry(const journal::JournalEntry& entry) {
-  if (to_ && IsoDay(entry.date) > *to_) return;
+  if (to_ && exchange::IsoOfJournalDate(entry.date) > *to_) return;
   const std::string tender = Trimmed(entry.tenderType);
   if (entry.kind == journal::EntryKind::kSale && tender == "CHARGE" &&
       AccountKey(entry.customer) == key_) {
